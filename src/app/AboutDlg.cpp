@@ -1,0 +1,30 @@
+#include "AboutDlg.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("About Zorvane v3.0"));
+    setAccessibleName(windowTitle());
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QPixmap(QStringLiteral(":/icons/zorvane.xpm")));
+    icon->setAccessibleName(QStringLiteral("Zorvane icon"));
+    auto* name = new QLabel(QStringLiteral("Zorvane v3.0"), this);
+    name->setAccessibleName(name->text());
+    auto* notice = new QLabel(QStringLiteral("A text-art editor for the Linux desktop.\nFree to use, share and change."), this);
+    notice->setAccessibleName(QStringLiteral("Notice"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    ok->setAccessibleName(QStringLiteral("OK"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(name, 0, 1);
+    layout->addWidget(notice, 1, 1);
+    layout->addWidget(ok, 0, 2, Qt::AlignTop);
+    setSizeGripEnabled(false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/CmdTarget.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+class CZorvaneView;
+class CZorvaneDoc;
+
+// A document window: one view of a drawing inside the main frame's MDI area.
+class CChildFrame : public QMdiSubWindow, public CCmdTarget {
+    Q_OBJECT
+public:
+    explicit CChildFrame(QWidget* parent = nullptr);
+
+    void SetView(CZorvaneView* view);
+    CZorvaneView* GetView() const;
+    CZorvaneDoc* GetDocument() const;
+
+    // Its window number among its document's windows (1, 2, ...), shown as ":n" when there are several.
+    void SetWindowNumber(int number, int count);
+    void UpdateTitle();
+
+    // Closes without the save question (the document already answered it).
+    void CloseWithoutAsking();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<CZorvaneView> m_pView;
+    int m_nWindow = 0;
+    int m_nWindowCount = 1;
+    bool m_bAsked = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "framework/CommandIds.h"
+
+#include <span>
+
+// One command of the program: the id and how menus, toolbars and screen readers present it.
+struct SCommandInfo {
+    int id;
+    const char* text;    // menu text as the menus show it, mnemonic and "\t" shortcut included
+    const char* name;    // accessible name (the text without mnemonic and shortcut)
+    const char* toolTip; // nullptr: the command shows no tooltip
+    bool checkable;      // shows a check mark or a pressed state
+};
+
+std::span<const SCommandInfo> AllCommands();
+const SCommandInfo* FindCommand(int id);
+
+// Accelerator table: in force with or without a document window.
+struct SAccelerator {
+    const char* keys; // QKeySequence portable text
+    int id;
+};
+std::span<const SAccelerator> Accelerators();
+
+// Menu tables. kSeparator stands for a separator; ID_FILE_MRU_FILE1 is the place of the
+// recent-file entries ("Recent File" while the list is empty).
+inline constexpr int kSeparator = 0;
+
+struct SMenuInfo {
+    const char* title;
+    std::span<const int> items;
+};
+
+std::span<const SMenuInfo> MainMenu();     // no document window active
+std::span<const SMenuInfo> DocumentMenu(); // a document window active
+std::span<const int> ContextMenu();        // the view's right-button menu

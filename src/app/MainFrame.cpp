@@ -1,0 +1,305 @@
+#include "MainFrame.h"
+
+#include "ChildFrame.h"
+#include "Commands.h"
+#include "ZorvaneApp.h"
+#include "document/ZorvaneDoc.h"
+#include "view/ZorvaneView.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolBar>
+
+namespace {
+const QString kTitle = QStringLiteral("Zorvane v3.0");
+
+QString StripMnemonic(QString text) {
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    return text.remove(QLatin1Char('&'));
+}
+} // namespace
+
+CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
+    setWindowTitle(kTitle);
+    setAccessibleName(QStringLiteral("Zorvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane.xpm")));
+    m_pMdiArea->setAccessibleName(QStringLiteral("Documents"));
+    m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_pMdiArea);
+
+    CreateActions();
+    m_menus128 = BuildMenus(false);
+    m_menus129 = BuildMenus(true);
+    ShowMenusFor(false);
+
+    m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_wndToolBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_wndToolBar->setAccessibleName(QStringLiteral("Toolbar"));
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+    MapCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
+    MapUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_wndToolBar->isVisibleTo(this)); });
+    // There is no status bar: the item stays enabled, unchecked, and does nothing.
+    MapCommand(ID_VIEW_STATUS_BAR, [] {});
+    MapUpdate(ID_VIEW_STATUS_BAR, [](CCmdUI& ui) { ui.SetCheck(false); });
+    MapCommand(ID_WINDOW_NEW, [this] {
+        if (CChildFrame* frame = GetActiveFrame())
+            m_pApp->NewWindow(frame->GetDocument());
+    });
+    MapCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    MapCommand(ID_WINDOW_TILE_HORZ, [this] { TileOneAboveTheOther(); });
+    MapCommand(ID_WINDOW_ARRANGE, [this] { ArrangeMinimized(); });
+    // Export with no document window: the frame has no active document, so nothing happens.
+    MapCommand(ID_EXPORT_TEXT, [] {});
+    MapUpdate(ID_EXPORT_TEXT, [](CCmdUI&) {});
+
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnActiveFrameChanged(); });
+    // Toolbar buttons and shortcuts follow the update rule whenever the program falls idle.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { UpdateCommandStates(); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateActions() {
+    for (const SCommandInfo& info : AllCommands()) {
+        auto* action = new QAction(QString::fromUtf8(info.text).section(QLatin1Char('\t'), 0, 0), this);
+        action->setObjectName(QStringLiteral("command%1").arg(info.id));
+        action->setCheckable(info.checkable);
+        action->setToolTip(info.toolTip ? QString::fromUtf8(info.toolTip) : QString());
+        action->setIconText(QString::fromUtf8(info.name));
+        action->setData(info.id);
+        action->setEnabled(false);
+        const int id = info.id;
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_actions.insert(id, action);
+        addAction(action); // shortcuts work whichever menu is shown
+    }
+    QHash<int, QList<QKeySequence>> keys;
+    for (const SAccelerator& accel : Accelerators())
+        keys[accel.id].append(QKeySequence(QString::fromUtf8(accel.keys), QKeySequence::PortableText));
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        QAction* action = m_actions.value(it.key());
+        action->setShortcuts(it.value());
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+}
+
+QList<QMenu*> CMainFrame::BuildMenus(bool forDocument) {
+    QList<QMenu*> menus;
+    for (const SMenuInfo& info : forDocument ? DocumentMenu() : MainMenu()) {
+        const QString title = QString::fromUtf8(info.title);
+        auto* menu = new QMenu(title, this);
+        menu->setAccessibleName(StripMnemonic(title));
+        menu->setSeparatorsCollapsible(false);
+        for (int id : info.items) {
+            if (id == kSeparator)
+                menu->addSeparator();
+            else
+                menu->addAction(m_actions.value(id));
+        }
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            FillRecentFiles(menu);
+            FillWindowList(menu);
+            UpdateMenuStates(menu);
+        });
+        menus.append(menu);
+    }
+    return menus;
+}
+
+void CMainFrame::ShowMenusFor(bool forDocument) {
+    m_bDocumentMenu = forDocument;
+    menuBar()->clear();
+    for (QMenu* menu : forDocument ? m_menus129 : m_menus128)
+        menuBar()->addMenu(menu);
+}
+
+QList<QMenu*> CMainFrame::CurrentMenus() const { return m_bDocumentMenu ? m_menus129 : m_menus128; }
+
+CChildFrame* CMainFrame::GetActiveFrame() const {
+    // currentSubWindow(), unlike activeSubWindow(), still answers while the main window is inactive.
+    return qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow());
+}
+
+QList<CChildFrame*> CMainFrame::GetFrames() const {
+    QList<CChildFrame*> frames;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* frame = qobject_cast<CChildFrame*>(w))
+            frames.append(frame);
+    return frames;
+}
+
+void CMainFrame::AddFrame(CChildFrame* frame) {
+    m_pMdiArea->addSubWindow(frame);
+    connect(frame, &QObject::destroyed, this, [this] { OnActiveFrameChanged(); });
+    frame->show();
+    m_pMdiArea->setActiveSubWindow(frame);
+    OnActiveFrameChanged();
+}
+
+CCommandRoute CMainFrame::GetRoute() const {
+    const CChildFrame* frame = GetActiveFrame();
+    if (!frame || !frame->GetView())
+        return CCommandRoute({m_pApp, this});
+    const CZorvaneView* view = frame->GetView();
+    return CCommandRoute({view, view->GetDocument(), frame, m_pApp, this});
+}
+
+bool CMainFrame::OnCommand(int id) {
+    const bool handled = GetRoute().Dispatch(id);
+    UpdateCommandStates();
+    return handled;
+}
+
+void CMainFrame::UpdateCommandStates() {
+    const CCommandRoute route = GetRoute();
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const SCommandState state = route.QueryState(it.key());
+        QAction* action = it.value();
+        action->setEnabled(state.enabled);
+        if (action->isCheckable())
+            action->setChecked(state.checked.value_or(false));
+    }
+}
+
+void CMainFrame::UpdateMenuStates(QMenu* menu) {
+    const CCommandRoute route = GetRoute();
+    for (QAction* action : menu->actions()) {
+        bool ok = false;
+        const int id = action->data().toInt(&ok);
+        if (!ok || action->isSeparator())
+            continue;
+        const SCommandState state = route.QueryState(id);
+        action->setEnabled(state.enabled);
+        if (action->isCheckable())
+            action->setChecked(state.checked.value_or(false));
+    }
+}
+
+void CMainFrame::ClearDynamicItems(QMenu* menu) {
+    for (QAction* action : m_dynamicActions.take(menu)) {
+        menu->removeAction(action);
+        action->deleteLater();
+    }
+}
+
+void CMainFrame::FillRecentFiles(QMenu* menu) {
+    // The placeholder "Recent File" stays in the menu; while the list has entries they stand
+    // before it and it is hidden.
+    QAction* placeholder = m_actions.value(ID_FILE_MRU_FILE1);
+    if (!menu->actions().contains(placeholder))
+        return;
+    ClearDynamicItems(menu);
+    const CRecentFileList& list = m_pApp->GetRecentFileList();
+    placeholder->setVisible(list.GetCount() == 0);
+    QList<QAction*> added;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const int id = ID_FILE_MRU_FILE1 + i;
+        auto* action = new QAction(list.GetMenuText(i, QDir::currentPath()), menu);
+        action->setData(id);
+        action->setObjectName(QStringLiteral("recentFile%1").arg(i + 1));
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        menu->insertAction(placeholder, action);
+        added.append(action);
+    }
+    m_dynamicActions.insert(menu, added);
+}
+
+void CMainFrame::FillWindowList(QMenu* menu) {
+    if (!menu->actions().contains(m_actions.value(ID_WINDOW_NEW)))
+        return;
+    ClearDynamicItems(menu);
+    const QList<CChildFrame*> frames = GetFrames();
+    if (frames.isEmpty())
+        return;
+    QList<QAction*> added{menu->addSeparator()};
+    int number = 1;
+    for (CChildFrame* frame : frames) {
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(number++).arg(frame->windowTitle()), menu);
+        action->setCheckable(true);
+        action->setChecked(frame == GetActiveFrame());
+        QPointer<CChildFrame> target(frame);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_pMdiArea->setActiveSubWindow(target);
+        });
+        menu->addAction(action);
+        added.append(action);
+    }
+    m_dynamicActions.insert(menu, added);
+}
+
+void CMainFrame::OnActiveFrameChanged() {
+    const bool hasDocument = GetActiveFrame() != nullptr;
+    if (hasDocument != m_bDocumentMenu)
+        ShowMenusFor(hasDocument);
+    UpdateTitle();
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateTitle() {
+    const CChildFrame* frame = GetActiveFrame();
+    if (frame && !frame->isMaximized())
+        setWindowTitle(kTitle + QStringLiteral(" - ") + frame->windowTitle());
+    else
+        setWindowTitle(kTitle);
+}
+
+void CMainFrame::TileOneAboveTheOther() {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+        if (!w->isMinimized())
+            windows.append(w);
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_pMdiArea->viewport()->rect();
+    const int height = area.height() / static_cast<int>(windows.size());
+    int y = 0;
+    for (QMdiSubWindow* w : windows) {
+        w->showNormal();
+        w->setGeometry(0, y, area.width(), height);
+        y += height;
+    }
+}
+
+void CMainFrame::ArrangeMinimized() {
+    const QRect area = m_pMdiArea->viewport()->rect();
+    int x = 0;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        w->move(x, area.height() - w->height());
+        x += w->width();
+    }
+}
+
+bool CMainFrame::SaveAllModified() {
+    for (CChildFrame* frame : GetFrames()) {
+        CZorvaneDoc* doc = frame->GetDocument();
+        // Each document is asked once, through its first window.
+        if (doc && doc->GetViews().value(0) == frame->GetView() && !doc->SaveModified())
+            return false;
+    }
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_bClosing) {
+        if (!SaveAllModified()) {
+            event->ignore();
+            return;
+        }
+        m_bClosing = true;
+        for (CChildFrame* frame : GetFrames())
+            frame->CloseWithoutAsking();
+    }
+    QMainWindow::closeEvent(event);
+}

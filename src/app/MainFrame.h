@@ -1,0 +1,74 @@
+#pragma once
+
+#include "framework/CmdTarget.h"
+#include "framework/CommandRoute.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+
+class CChildFrame;
+class CZorvaneApp;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+// The program's top-level window: the MDI area with the document windows, the menus, the
+// toolbars. Menus, accelerators and toolbar buttons send command ids here; the frame offers each
+// along the route view -> document -> child frame -> application -> main frame.
+class CMainFrame : public QMainWindow, public CCmdTarget {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CZorvaneApp* app);
+    ~CMainFrame() override;
+
+    QMdiArea* MdiArea() const { return m_pMdiArea; }
+    CChildFrame* GetActiveFrame() const;
+    QList<CChildFrame*> GetFrames() const;
+
+    // Adds a new document window to the MDI area, shows and activates it.
+    void AddFrame(CChildFrame* frame);
+
+    CCommandRoute GetRoute() const;
+    // Offers a command along the route; false when no target took it.
+    bool OnCommand(int id);
+    // Sets the enabled, checked and pressed states of every action by the update rule.
+    void UpdateCommandStates();
+
+    QAction* GetAction(int id) const { return m_actions.value(id); }
+    // The menus now on the menu bar.
+    QList<QMenu*> CurrentMenus() const;
+    // The menu bar's titles and items for the current state, for tests and screen readers.
+    bool IsDocumentMenuShown() const { return m_bDocumentMenu; }
+
+    QToolBar* m_wndToolBar = nullptr;
+
+    // Asks about every modified document; false when the user cancelled.
+    bool SaveAllModified();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    QList<QMenu*> BuildMenus(bool forDocument);
+    void ShowMenusFor(bool forDocument);
+    void UpdateMenuStates(QMenu* menu);
+    void ClearDynamicItems(QMenu* menu);
+    void FillRecentFiles(QMenu* menu);
+    void FillWindowList(QMenu* menu);
+    void OnActiveFrameChanged();
+    void UpdateTitle();
+    void TileOneAboveTheOther();
+    void ArrangeMinimized();
+
+    CZorvaneApp* m_pApp;
+    QMdiArea* m_pMdiArea;
+    QHash<int, QAction*> m_actions;
+    QList<QMenu*> m_menus128;
+    QList<QMenu*> m_menus129;
+    QHash<QMenu*, QList<QAction*>> m_dynamicActions; // recent files, window list
+    bool m_bDocumentMenu = false;
+    bool m_bClosing = false;
+};

@@ -1,0 +1,154 @@
+#include "ZorvaneApp.h"
+
+#include "AboutDlg.h"
+#include "ChildFrame.h"
+#include "MainFrame.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/MainWindow.h"
+#include "framework/Modal.h"
+#include "view/ZorvaneView.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+
+namespace {
+CZorvaneApp* g_pApp = nullptr;
+}
+
+CZorvaneApp* ZorvaneApp() { return g_pApp; }
+
+CZorvaneApp::CZorvaneApp() {
+    g_pApp = this;
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    MapCommand(ID_APP_EXIT, [this] {
+        if (m_pMainFrame)
+            m_pMainFrame->close();
+    });
+    for (int i = 0; i < m_recentFileList.GetSize(); ++i) {
+        MapCommand(ID_FILE_MRU_FILE1 + i, [this, i] { OnOpenRecentFile(i); });
+        MapUpdate(ID_FILE_MRU_FILE1 + i, [this, i](CCmdUI& ui) { ui.Enable(i < m_recentFileList.GetCount()); });
+    }
+}
+
+CZorvaneApp::~CZorvaneApp() {
+    delete m_pMainFrame;
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+bool CZorvaneApp::InitInstance(const QStringList& arguments) {
+    Q_UNUSED(arguments); // parsed by nobody: the program always starts with no document
+    m_recentFileList.ReadList();
+    m_pMainFrame = new CMainFrame(this);
+    SetZMainWindow(m_pMainFrame);
+    m_pMainFrame->show();
+    return true;
+}
+
+int CZorvaneApp::ExitInstance() {
+    m_recentFileList.WriteList();
+    return 0;
+}
+
+QList<CZorvaneDoc*> CZorvaneApp::GetDocuments() const {
+    QList<CZorvaneDoc*> docs;
+    for (const auto& doc : m_documents)
+        if (doc)
+            docs.append(doc);
+    return docs;
+}
+
+CChildFrame* CZorvaneApp::CreateFrame(CZorvaneDoc* doc) {
+    auto* frame = new CChildFrame;
+    auto* view = new CZorvaneView(doc, frame);
+    frame->SetView(view);
+    connect(doc, &CZorvaneDoc::closeAllFrames, frame, &CChildFrame::CloseWithoutAsking);
+    connect(doc, &CZorvaneDoc::titleChanged, frame, [this, doc] { Renumber(doc); });
+    return frame;
+}
+
+void CZorvaneApp::Renumber(CZorvaneDoc* doc) {
+    const QList<QWidget*> views = doc->GetViews();
+    for (int i = 0; i < views.size(); ++i)
+        if (auto* frame = qobject_cast<CChildFrame*>(views.at(i)->parentWidget()))
+            frame->SetWindowNumber(i + 1, static_cast<int>(views.size()));
+}
+
+CZorvaneDoc* CZorvaneApp::OnFileNew() {
+    auto* doc = new CZorvaneDoc;
+    CChildFrame* frame = CreateFrame(doc);
+    if (!doc->OnNewDocument()) {
+        delete frame;
+        delete doc;
+        return nullptr;
+    }
+    // The number is taken only now, so a cancelled New does not use one up.
+    doc->SetTitle(QStringLiteral("Zorvane%1").arg(++m_nUntitledCount));
+    m_documents.append(doc);
+    connect(doc, &CZorvaneDoc::lastViewRemoved, doc, &QObject::deleteLater);
+    frame->GetView()->OnInitialUpdate();
+    Renumber(doc);
+    m_pMainFrame->AddFrame(frame);
+    return doc;
+}
+
+CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (CZorvaneDoc* doc : GetDocuments())
+        if (doc->GetPathName() == absolute) {
+            if (auto* frame = qobject_cast<CChildFrame*>(doc->GetViews().value(0)->parentWidget()))
+                m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
+            return doc;
+        }
+    auto* doc = new CZorvaneDoc;
+    CChildFrame* frame = CreateFrame(doc);
+    if (!doc->OnOpenDocument(absolute)) {
+        delete frame;
+        delete doc;
+        return nullptr;
+    }
+    doc->SetPathName(absolute);
+    m_recentFileList.Add(absolute);
+    m_documents.append(doc);
+    connect(doc, &CZorvaneDoc::lastViewRemoved, doc, &QObject::deleteLater);
+    frame->GetView()->OnInitialUpdate();
+    Renumber(doc);
+    m_pMainFrame->AddFrame(frame);
+    return doc;
+}
+
+CChildFrame* CZorvaneApp::NewWindow(CZorvaneDoc* doc) {
+    if (!doc)
+        return nullptr;
+    CChildFrame* frame = CreateFrame(doc);
+    frame->GetView()->OnInitialUpdate();
+    Renumber(doc);
+    connect(frame, &QObject::destroyed, doc, [this, doc] { Renumber(doc); });
+    m_pMainFrame->AddFrame(frame);
+    return frame;
+}
+
+void CZorvaneApp::OnAppAbout() {
+    CAboutDlg dlg(m_pMainFrame);
+    ZRunModal(dlg);
+}
+
+void CZorvaneApp::OnFileOpen() {
+    SFileDialogRequest request;
+    request.filters = {QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*)")};
+    request.owner = m_pMainFrame;
+    const QString path = ZChooseFile(request);
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+void CZorvaneApp::OnOpenRecentFile(int index) {
+    const QString path = m_recentFileList.GetPath(index);
+    if (path.isEmpty())
+        return;
+    if (!OpenDocumentFile(path))
+        m_recentFileList.Remove(index);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "framework/CmdTarget.h"
+#include "settings/RecentFileList.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class CChildFrame;
+#include "MainFrame.h"
+class CZorvaneDoc;
+
+// The application: start-up and shut-down, the document template (one document, frame and view
+// for each new or opened drawing), and the commands New, Open, About, Exit and the recent files.
+class CZorvaneApp : public QObject, public CCmdTarget {
+    Q_OBJECT
+public:
+    CZorvaneApp();
+    ~CZorvaneApp() override;
+
+    // Builds and shows the main frame with no document open. The command line is read and
+    // discarded: a file named on it is not opened.
+    bool InitInstance(const QStringList& arguments = {});
+    // Writes the recent-file list back. Gives the exit code.
+    int ExitInstance();
+
+    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    CRecentFileList& GetRecentFileList() { return m_recentFileList; }
+    const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
+    QList<CZorvaneDoc*> GetDocuments() const;
+
+    // File New through the template: document, frame, view, then the new-document step.
+    CZorvaneDoc* OnFileNew();
+    // Opens a file as File Open does once a name is chosen; an open file's window is activated.
+    CZorvaneDoc* OpenDocumentFile(const QString& path);
+    // A further window on an open document.
+    CChildFrame* NewWindow(CZorvaneDoc* doc);
+
+    void OnAppAbout();
+    void OnFileOpen();
+
+private:
+    CChildFrame* CreateFrame(CZorvaneDoc* doc);
+    void Renumber(CZorvaneDoc* doc);
+    void OnOpenRecentFile(int index);
+
+    QPointer<CMainFrame> m_pMainFrame;
+    CRecentFileList m_recentFileList{3};
+    QList<QPointer<CZorvaneDoc>> m_documents;
+    int m_nUntitledCount = 0;
+};
+
+// The one application object of the run.
+CZorvaneApp* ZorvaneApp();

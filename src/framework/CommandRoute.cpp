@@ -1,0 +1,41 @@
+#include "CommandRoute.h"
+
+CCommandRoute::CCommandRoute(std::vector<const CCmdTarget*> targets) {
+    for (const CCmdTarget* t : targets)
+        if (t)
+            m_targets.push_back(t);
+}
+
+SCommandState CCommandRoute::QueryState(int id) const {
+    SCommandState state;
+    CCmdUI ui(id);
+    for (const CCmdTarget* t : m_targets) {
+        if (t->HasUpdateHandler(id)) {
+            t->RunUpdate(id, ui);
+            break;
+        }
+    }
+    if (ui.m_enabled) {
+        state.enabled = *ui.m_enabled;
+    } else {
+        for (const CCmdTarget* t : m_targets)
+            if (t->HasCommandHandler(id)) {
+                state.enabled = true;
+                break;
+            }
+    }
+    state.checked = ui.m_checked;
+    state.radio = ui.m_bRadio;
+    return state;
+}
+
+bool CCommandRoute::Dispatch(int id) const {
+    if (!QueryState(id).enabled)
+        return false;
+    for (const CCmdTarget* t : m_targets)
+        if (t->HasCommandHandler(id)) {
+            t->RunCommand(id);
+            return true;
+        }
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CmdTarget.h"
+
+#include <optional>
+#include <vector>
+
+// The state of one command as its menu item or toolbar button should show it.
+struct SCommandState {
+    bool enabled = false;
+    std::optional<bool> checked;
+    bool radio = false;
+};
+
+// An ordered list of command targets. A command goes to the first target that has a handler for
+// it; its state comes from the first target with an update handler, and where that sets no
+// enabled state (or none has one), the command is enabled exactly when some target handles it.
+class CCommandRoute {
+public:
+    CCommandRoute() = default;
+    explicit CCommandRoute(std::vector<const CCmdTarget*> targets);
+
+    SCommandState QueryState(int id) const;
+    // Asks the state once more, then runs the first handler. False when the command was dropped.
+    bool Dispatch(int id) const;
+
+    const std::vector<const CCmdTarget*>& Targets() const { return m_targets; }
+
+private:
+    std::vector<const CCmdTarget*> m_targets;
+};

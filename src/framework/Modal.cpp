@@ -1,0 +1,48 @@
+#include "Modal.h"
+
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace {
+ModalRunner& Runner() {
+    static ModalRunner runner;
+    return runner;
+}
+FileChooser& Chooser() {
+    static FileChooser chooser;
+    return chooser;
+}
+} // namespace
+
+void SetModalRunner(ModalRunner runner) { Runner() = std::move(runner); }
+
+int ZRunModal(QDialog& dialog) {
+    if (Runner())
+        return Runner()(dialog);
+    return dialog.exec();
+}
+
+void SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
+
+QString ZChooseFile(const SFileDialogRequest& request) {
+    if (Chooser())
+        return Chooser()(request);
+    QFileDialog dialog(request.owner ? request.owner : ZMainWindow(), request.title);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.filters);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.proposedName.isEmpty())
+        dialog.selectFile(request.proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+CWaitCursor::~CWaitCursor() { QApplication::restoreOverrideCursor(); }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The recently used document files, newest first, held in memory from start-up to exit and kept
+// in section "Recent File List" (File1, File2, ...) of the store.
+class CRecentFileList {
+public:
+    explicit CRecentFileList(int size = 3) : m_nSize(size) {}
+
+    void ReadList();  // fills the places from the store
+    void WriteList() const; // replaces the section with the filled places
+
+    // Puts path (made absolute) at the top; an entry already listed, compared without regard to
+    // case, moves up instead of appearing twice.
+    void Add(const QString& path);
+    void Remove(int index);
+
+    int GetSize() const { return m_nSize; }
+    int GetCount() const { return static_cast<int>(m_arrNames.size()); }
+    QString GetPath(int index) const { return m_arrNames.value(index); }
+
+    // The menu text of an entry: "&1 " and the display name, with any "&" of the name doubled.
+    QString GetMenuText(int index, const QString& currentDir) const;
+    // The file's name when it lies in currentDir, else its path shortened to maxLength characters.
+    static QString GetDisplayName(const QString& path, const QString& currentDir, int maxLength = 30);
+
+private:
+    int m_nSize;
+    QStringList m_arrNames;
+};

@@ -1,0 +1,35 @@
+#include "ZorvaneView.h"
+
+#include "document/ZorvaneDoc.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent), m_pDocument(doc) {
+    setAccessibleName(QStringLiteral("Drawing"));
+    if (m_pDocument)
+        m_pDocument->AddView(this);
+}
+
+CZorvaneView::~CZorvaneView() {
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+void CZorvaneView::OnInitialUpdate() {
+    if (!m_pDocument)
+        return;
+    if (QWidget* frame = parentWidget()) {
+        frame->move(kCanvasOffset, kCanvasOffset);
+        frame->resize(m_pDocument->m_nWidth + 30, m_pDocument->m_nHeight + 50);
+    }
+    update();
+}
+
+void CZorvaneView::paintEvent(QPaintEvent* event) {
+    if (!m_pDocument)
+        return;
+    QPainter painter(this);
+    const QRect canvas(kCanvasOffset, kCanvasOffset, m_pDocument->m_nWidth, m_pDocument->m_nHeight);
+    painter.fillRect(canvas.intersected(event->rect()), Qt::white);
+}
