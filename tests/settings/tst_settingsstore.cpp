@@ -1,0 +1,131 @@
+#include "TestEnv.h"
+#include "settings/RecentFileList.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace SettingsStore;
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ZorvaneTest::ClearSettings(); }
+
+    void storeLivesInPrivateConfigFolder() {
+        // Tests never touch the real user's settings.
+        QVERIFY(FilePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+        QVERIFY(FilePath().endsWith(QStringLiteral("Zorvane/Zorvane.ini")));
+    }
+
+    void defaultsOnFirstRun() {
+        QCOMPARE(Settings::CanvasWidth(), 400);
+        QCOMPARE(Settings::CanvasHeight(), 208);
+        QCOMPARE(Settings::GridWidth(), 8);
+        QCOMPARE(Settings::GridHeight(), 16);
+        QCOMPARE(Settings::IsGrid(), 1);
+        QCOMPARE(Settings::Character(), QString());
+        // A read leaves nothing behind: defaults are the reader's, not stored.
+        QVERIFY(!QFileInfo::exists(FilePath()) || QSettings(FilePath(), QSettings::IniFormat).allKeys().isEmpty());
+    }
+
+    void roundTrips_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("value");
+        QTest::newRow("negative cell width") << "GridWidth" << -5;
+        QTest::newRow("zero cell height") << "GridHeight" << 0;
+        QTest::newRow("int max") << "width" << 2147483647;
+        QTest::newRow("int min") << "height" << int(-2147483648LL);
+    }
+    void roundTrips() {
+        QFETCH(QString, key);
+        QFETCH(int, value);
+        QVERIFY(WriteProfileInt(kSection, key, value));
+        QCOMPARE(GetProfileInt(kSection, key, 12345), value);
+    }
+
+    void textsRoundTripAsTyped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hash") << "#";
+        QTest::newRow("comma and quotes") << "a,b \"c\" ;d";
+        QTest::newRow("empty") << "";
+        QTest::newRow("long") << QString(500, QLatin1Char('x'));
+    }
+    void textsRoundTripAsTyped() {
+        QFETCH(QString, text);
+        WriteProfileString(kSection, QStringLiteral("character"), text);
+        QCOMPARE(Settings::Character(), text);
+    }
+
+    void cellSizeBelowOneReadsAsDefault() {
+        WriteProfileInt(kSection, QStringLiteral("GridWidth"), 0);
+        WriteProfileInt(kSection, QStringLiteral("GridHeight"), -3);
+        QCOMPARE(Settings::GridWidth(), 0); // stored values come back unchanged
+        QCOMPARE(Settings::CellWidth(), 8);
+        QCOMPARE(Settings::CellHeight(), 16);
+    }
+
+    // A hand-edited or damaged file: values that are not numbers read as the caller's default.
+    void damagedFileReadsDefaults() {
+        QDir().mkpath(QFileInfo(FilePath()).path());
+        QFile file(FilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[setting]\nGridWidth=abc\nGridHeight=99999999999\nIsGrid=\nwidth= 640 \n\x01\x02garbage[[[\n");
+        file.close();
+        QCOMPARE(Settings::GridWidth(), 8);
+        QCOMPARE(Settings::GridHeight(), 16);
+        QCOMPARE(Settings::IsGrid(), 1);
+        QCOMPARE(Settings::CanvasWidth(), 640);
+    }
+
+    void recentFilesNewestFirst() {
+        CRecentFileList list(3);
+        list.Add(QStringLiteral("/d/one.zvn"));
+        list.Add(QStringLiteral("/d/two.zvn"));
+        list.Add(QStringLiteral("/d/three.zvn"));
+        list.Add(QStringLiteral("/d/TWO.zvn")); // the same file by case: moves up, not listed twice
+        QCOMPARE(list.GetCount(), 3);
+        QCOMPARE(list.GetPath(0), QStringLiteral("/d/TWO.zvn"));
+        QCOMPARE(list.GetPath(1), QStringLiteral("/d/three.zvn"));
+        QCOMPARE(list.GetPath(2), QStringLiteral("/d/one.zvn"));
+        list.Add(QStringLiteral("/d/four.zvn")); // a fourth pushes the oldest out
+        QCOMPARE(list.GetPath(2), QStringLiteral("/d/three.zvn"));
+        list.Remove(0);
+        QCOMPARE(list.GetCount(), 2);
+        list.WriteList();
+
+        CRecentFileList reread(3);
+        reread.ReadList();
+        QCOMPARE(reread.GetCount(), 2);
+        QCOMPARE(reread.GetPath(0), QStringLiteral("/d/TWO.zvn"));
+        QCOMPARE(reread.GetPath(1), QStringLiteral("/d/three.zvn"));
+        QCOMPARE(GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File3"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+    }
+
+    void recentFileMenuText_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("currentDir");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("in current folder") << "/home/u/art/cat.zvn" << "/home/u/art" << "&1 cat.zvn";
+        QTest::newRow("short path") << "/home/u/cat.zvn" << "/tmp" << "&1 /home/u/cat.zvn";
+        QTest::newRow("shortened") << "/home/someone/drawings/2026/december/cat.zvn" << "/tmp"
+                                   << "&1 /home/.../december/cat.zvn";
+        QTest::newRow("ampersand doubled") << "/tmp/a&b.zvn" << "/tmp" << "&1 a&&b.zvn";
+        QTest::newRow("name alone when nothing else fits")
+            << "/home/someone/a-very-long-drawing-name-indeed.zvn" << "/tmp" << "&1 a-very-long-drawing-name-indeed.zvn";
+    }
+    void recentFileMenuText() {
+        QFETCH(QString, path);
+        QFETCH(QString, currentDir);
+        QFETCH(QString, text);
+        CRecentFileList list(3);
+        list.Add(path);
+        QCOMPARE(list.GetMenuText(0, currentDir), text);
+    }
+};
+
+ZORVANE_TEST_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
