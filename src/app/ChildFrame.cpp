@@ -51,4 +51,7 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     QMdiSubWindow::closeEvent(event);
+    // The window is going: from now on it no longer counts among the document's views.
+    if (event->isAccepted() && doc)
+        doc->RemoveView(m_pView);
 }

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "ZorvaneApp.h"
 #include "document/ZorvaneDoc.h"
+#include "help/Help.h"
 #include "view/ZorvaneView.h"
 
 #include <QAbstractEventDispatcher>
@@ -59,6 +60,10 @@ CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(
     // Export with no document window: the frame has no active document, so nothing happens.
     MapCommand(ID_EXPORT_TEXT, [] {});
     MapUpdate(ID_EXPORT_TEXT, [](CCmdUI&) {});
+    MapCommand(ID_HELP_FINDER, [] { Help::OpenHelpTopics(); });
+    MapCommand(ID_HELP, [] { Help::OpenHelpTopics(); });
+    MapCommand(ID_DEFAULT_HELP, [] { Help::OpenHelpTopics(); });
+    MapCommand(ID_CONTEXT_HELP, [] { Help::EnterContextHelp(); });
 
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnActiveFrameChanged(); });
     // Toolbar buttons and shortcuts follow the update rule whenever the program falls idle.
@@ -66,7 +71,13 @@ CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(
             [this] { UpdateCommandStates(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // Document windows die with the MDI area below; they must not call back into a half-gone frame.
+    m_bDestroying = true;
+    for (CChildFrame* frame : GetFrames())
+        frame->disconnect(this);
+    m_pMdiArea->disconnect(this);
+}
 
 void CMainFrame::CreateActions() {
     for (const SCommandInfo& info : AllCommands()) {
@@ -140,6 +151,7 @@ QList<CChildFrame*> CMainFrame::GetFrames() const {
 void CMainFrame::AddFrame(CChildFrame* frame) {
     m_pMdiArea->addSubWindow(frame);
     connect(frame, &QObject::destroyed, this, [this] { OnActiveFrameChanged(); });
+    connect(frame, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
     frame->show();
     m_pMdiArea->setActiveSubWindow(frame);
     OnActiveFrameChanged();
@@ -160,6 +172,8 @@ bool CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::UpdateCommandStates() {
+    if (m_bDestroying)
+        return;
     const CCommandRoute route = GetRoute();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const SCommandState state = route.QueryState(it.key());
@@ -238,6 +252,8 @@ void CMainFrame::FillWindowList(QMenu* menu) {
 }
 
 void CMainFrame::OnActiveFrameChanged() {
+    if (m_bDestroying)
+        return;
     const bool hasDocument = GetActiveFrame() != nullptr;
     if (hasDocument != m_bDocumentMenu)
         ShowMenusFor(hasDocument);

@@ -71,4 +71,5 @@ private:
     QHash<QMenu*, QList<QAction*>> m_dynamicActions; // recent files, window list
     bool m_bDocumentMenu = false;
     bool m_bClosing = false;
+    bool m_bDestroying = false;
 };

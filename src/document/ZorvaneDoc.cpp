@@ -58,9 +58,9 @@ void CZorvaneDoc::SetTitle(const QString& title) {
 void CZorvaneDoc::AddView(QWidget* view) { m_viewList.append(view); }
 
 void CZorvaneDoc::RemoveView(QWidget* view) {
-    m_viewList.removeAll(view);
+    const bool removed = m_viewList.removeAll(view) > 0;
     m_viewList.removeAll(nullptr);
-    if (m_viewList.isEmpty())
+    if (removed && m_viewList.isEmpty())
         emit lastViewRemoved();
 }
 

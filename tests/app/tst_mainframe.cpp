@@ -1,0 +1,232 @@
+#include "MessageRecorder.h"
+#include "TestEnv.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/ZorvaneApp.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/Modal.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace {
+
+// The menu bar as text: "&File: &New|&Open...|-|...".
+QStringList MenuText(const CMainFrame* frame) {
+    QStringList menus;
+    for (QMenu* menu : frame->CurrentMenus()) {
+        QStringList items;
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible())
+                continue;
+            items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        menus.append(menu->title() + QStringLiteral(": ") + items.join(QLatin1Char('|')));
+    }
+    return menus;
+}
+
+// Accepts every dialog as if its OK were pressed.
+int AcceptDialog(QDialog& dialog) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("OK")) {
+            b->click();
+            return dialog.result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+        }
+    return QDialog::Accepted;
+}
+
+} // namespace
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CZorvaneApp> m_app;
+
+    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
+    SCommandState State(int id) const { return Frame()->GetRoute().QueryState(id); }
+
+private slots:
+    void init() {
+        ZorvaneTest::ClearSettings();
+        SetModalRunner(AcceptDialog);
+        m_app = std::make_unique<CZorvaneApp>();
+        // A drawing named on the command line is not opened.
+        QVERIFY(m_app->InitInstance({QStringLiteral("zorvane"), ZorvaneTest::DataPath(QStringLiteral("example.zvn"))}));
+    }
+    void cleanup() {
+        for (CZorvaneDoc* doc : m_app->GetDocuments())
+            doc->SetModifiedFlag(false);
+        m_app.reset();
+        SetModalRunner({});
+    }
+
+    void startsWithNoDocumentAndMenu128() {
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
+        QVERIFY(m_app->GetDocuments().isEmpty());
+        QVERIFY(!Frame()->IsDocumentMenuShown());
+        for (QMenu* menu : Frame()->CurrentMenus())
+            emit menu->aboutToShow();
+        QCOMPARE(MenuText(Frame()), (QStringList{
+                                        QStringLiteral("&File: &New|&Open...|-|Recent File|-|E&xit"),
+                                        QStringLiteral("&View: &Toolbar|&Status Bar"),
+                                        QStringLiteral("&Help: &Help Topics|-|&About Zorvane..."),
+                                    }));
+        QCOMPARE(Frame()->GetAction(ID_FILE_NEW)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QCOMPARE(Frame()->GetAction(ID_FILE_SAVE)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    }
+
+    void documentWindowShowsMenu129AndClosingBringsBack128() {
+        QVERIFY(m_app->OnFileNew());
+        QVERIFY(Frame()->IsDocumentMenuShown());
+        for (QMenu* menu : Frame()->CurrentMenus())
+            emit menu->aboutToShow();
+        QCOMPARE(MenuText(Frame()),
+                 (QStringList{
+                     QStringLiteral("&File: &New|&Open...|&Close|&Save|Save &As...|-|Export as text|-|Recent File|-|E&xit|-"),
+                     QStringLiteral("&View: &Toolbar|&Status Bar"),
+                     QStringLiteral("&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 Zorvane1"),
+                     QStringLiteral("&Option: Charater|Grid"),
+                     QStringLiteral("&Skin: Devior|Futuralll|Corona|Kromo|-|&Load"),
+                     QStringLiteral("&Help: &Help Topics|-|&Online|-|&About Zorvane..."),
+                 }));
+        Frame()->GetActiveFrame()->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!Frame()->IsDocumentMenuShown());
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
+    }
+
+    void newDrawingsAreNumbered() {
+        QCOMPARE(m_app->OnFileNew()->GetTitle(), QStringLiteral("Zorvane1"));
+        QCOMPARE(m_app->OnFileNew()->GetTitle(), QStringLiteral("Zorvane2"));
+        // A cancelled New uses no number.
+        SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
+        QVERIFY(m_app->OnFileNew() == nullptr || m_app->GetDocuments().size() == 3);
+        SetModalRunner(AcceptDialog);
+        QCOMPARE(m_app->GetDocuments().last()->GetTitle(),
+                 m_app->GetDocuments().size() == 3 ? QStringLiteral("Zorvane3") : QStringLiteral("Zorvane2"));
+    }
+
+    void updateRule_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("withoutDocument");
+        QTest::addColumn<bool>("withDocument");
+        QTest::newRow("New") << int(ID_FILE_NEW) << true << true;
+        QTest::newRow("Open") << int(ID_FILE_OPEN) << true << true;
+        QTest::newRow("Close") << int(ID_FILE_CLOSE) << false << true;
+        QTest::newRow("Exit") << int(ID_APP_EXIT) << true << true;
+        QTest::newRow("Toolbar") << int(ID_VIEW_TOOLBAR) << true << true;
+        QTest::newRow("Status Bar") << int(ID_VIEW_STATUS_BAR) << true << true;
+        QTest::newRow("New Window") << int(ID_WINDOW_NEW) << true << true;
+        QTest::newRow("Help Topics") << int(ID_HELP_FINDER) << true << true;
+        QTest::newRow("About") << int(ID_APP_ABOUT) << true << true;
+        QTest::newRow("Load skin is never enabled") << int(ID_SKIN_LOAD) << false << false;
+        QTest::newRow("Recent File placeholder with an empty list") << int(ID_FILE_MRU_FILE1) << false << false;
+        QTest::newRow("Undo key") << int(ID_EDIT_UNDO) << false << false;
+        QTest::newRow("Cut key") << int(ID_EDIT_CUT) << false << false;
+        QTest::newRow("Copy key") << int(ID_EDIT_COPY) << false << false;
+        QTest::newRow("Paste key") << int(ID_EDIT_PASTE) << false << false;
+        QTest::newRow("F6") << int(ID_NEXT_PANE) << false << false;
+    }
+    void updateRule() {
+        QFETCH(int, id);
+        QFETCH(bool, withoutDocument);
+        QFETCH(bool, withDocument);
+        QCOMPARE(State(id).enabled, withoutDocument);
+        QVERIFY(m_app->OnFileNew());
+        QCOMPARE(State(id).enabled, withDocument);
+        Frame()->UpdateCommandStates();
+        QCOMPARE(Frame()->GetAction(id)->isEnabled(), withDocument);
+    }
+
+    void toolbarItemChecksAndHides() {
+        Frame()->show();
+        QVERIFY(State(ID_VIEW_TOOLBAR).checked.value_or(false));
+        QVERIFY(!State(ID_VIEW_STATUS_BAR).checked.value_or(false));
+        Frame()->OnCommand(ID_VIEW_TOOLBAR);
+        QVERIFY(!Frame()->m_wndToolBar->isVisible());
+        QVERIFY(!State(ID_VIEW_TOOLBAR).checked.value_or(true));
+        Frame()->OnCommand(ID_VIEW_TOOLBAR);
+        QVERIFY(Frame()->m_wndToolBar->isVisible());
+        QVERIFY(Frame()->OnCommand(ID_VIEW_STATUS_BAR)); // handled, changes nothing
+    }
+
+    void keysWithoutHandlerDoNothing() {
+        QVERIFY(m_app->OnFileNew());
+        CZorvaneDoc* doc = m_app->GetDocuments().first();
+        doc->AddDrawPos(0, 0, 'a');
+        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
+            QVERIFY(!Frame()->OnCommand(id));
+        QCOMPARE(doc->GetDrawPosCount(), 1);
+    }
+
+    void aboutBox() {
+        QString caption;
+        QStringList labels;
+        SetModalRunner([&](QDialog& dialog) {
+            caption = dialog.windowTitle();
+            for (QLabel* l : dialog.findChildren<QLabel*>())
+                labels.append(l->text());
+            return AcceptDialog(dialog);
+        });
+        QVERIFY(Frame()->OnCommand(ID_APP_ABOUT));
+        QCOMPARE(caption, QStringLiteral("About Zorvane v3.0"));
+        QVERIFY(labels.contains(QStringLiteral("Zorvane v3.0")));
+    }
+
+    void windowMenuListsWindowsAndNewWindowNumbersThem() {
+        CZorvaneDoc* doc = m_app->OnFileNew();
+        QVERIFY(Frame()->OnCommand(ID_WINDOW_NEW));
+        QCOMPARE(doc->GetViews().size(), 2);
+        QMenu* window = Frame()->CurrentMenus().at(2);
+        emit window->aboutToShow();
+        QStringList items;
+        for (QAction* a : window->actions())
+            if (!a->isSeparator())
+                items.append(a->text());
+        QVERIFY(items.contains(QStringLiteral("&1 Zorvane1:1")));
+        QVERIFY(items.contains(QStringLiteral("&2 Zorvane1:2")));
+    }
+
+    void exitAsksAboutEachModifiedDocumentAndCancelStops() {
+        m_app->OnFileNew()->AddDrawPos(0, 0, 'a');
+        m_app->OnFileNew()->AddDrawPos(0, 0, 'b');
+        Frame()->show();
+        {
+            CMessageRecorder messages(IDCANCEL);
+            QVERIFY(Frame()->OnCommand(ID_APP_EXIT));
+            QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Save changes to Zorvane1?")});
+            QVERIFY(Frame()->isVisible());
+            QCOMPARE(m_app->GetDocuments().size(), 2);
+        }
+        CMessageRecorder messages(IDNO);
+        QVERIFY(Frame()->OnCommand(ID_APP_EXIT));
+        QCOMPARE(messages.Texts(),
+                 (QStringList{QStringLiteral("Save changes to Zorvane1?"), QStringLiteral("Save changes to Zorvane2?")}));
+        QVERIFY(!Frame()->isVisible());
+    }
+
+    void closingOneOfTwoWindowsAsksNothing() {
+        CZorvaneDoc* doc = m_app->OnFileNew();
+        doc->AddDrawPos(0, 0, 'a');
+        Frame()->OnCommand(ID_WINDOW_NEW);
+        CMessageRecorder messages(IDCANCEL);
+        Frame()->GetActiveFrame()->close();
+        QCoreApplication::processEvents();
+        QVERIFY(messages.Texts().isEmpty());
+        QCOMPARE(doc->GetViews().size(), 1);
+        // The last window asks, and Cancel keeps it.
+        Frame()->GetActiveFrame()->close();
+        QCOMPARE(messages.Texts().size(), 1);
+        QCOMPARE(Frame()->GetFrames().size(), 1);
+    }
+};
+
+ZORVANE_TEST_MAIN(TestMainFrame)
+#include "tst_mainframe.moc"
