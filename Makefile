@@ -20,8 +20,11 @@ build: configure
 run: build
 	$(BUILD)/src/app/zorvane
 
+# The suite runs headless; a private session bus is started for the desktop-integration tests.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && if [ -z "$$DBUS_SESSION_BUS_ADDRESS" ] && command -v dbus-run-session >/dev/null; then \
+	    QT_QPA_PLATFORM=offscreen dbus-run-session -- ctest --output-on-failure -j $(JOBS); \
+	else QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); fi
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done

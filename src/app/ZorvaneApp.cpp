@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "ChildFrame.h"
+#include "DBusOpen.h"
 #include "MainFrame.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
@@ -44,6 +45,7 @@ bool CZorvaneApp::InitInstance(const QStringList& arguments) {
     m_recentFileList.ReadList();
     m_pMainFrame = new CMainFrame(this);
     SetZMainWindow(m_pMainFrame);
+    CDBusOpenAdaptor::Register(this);
     m_pMainFrame->show();
     return true;
 }
