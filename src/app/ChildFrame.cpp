@@ -1,6 +1,7 @@
 #include "ChildFrame.h"
 
 #include "document/ZorvaneDoc.h"
+#include "framework/Skin.h"
 #include "view/ZorvaneView.h"
 
 #include <QCloseEvent>
@@ -9,6 +10,7 @@ CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The view sizes its frame in its initial update; until then the frame is 10 x 10.
     resize(10, 10);
+    Skin::AttachWindow(this, QStringLiteral("MainFrame"));
 }
 
 void CChildFrame::SetView(CZorvaneView* view) {

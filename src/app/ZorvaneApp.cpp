@@ -8,6 +8,7 @@
 #include "framework/CommandIds.h"
 #include "framework/MainWindow.h"
 #include "framework/Modal.h"
+#include "framework/Skin.h"
 #include "view/ZorvaneView.h"
 
 #include <QFileInfo>
@@ -19,8 +20,14 @@ CZorvaneApp* g_pApp = nullptr;
 
 CZorvaneApp* ZorvaneApp() { return g_pApp; }
 
+static void InitResources() {
+    // The resources live in a static library: make sure the linker keeps them.
+    Q_INIT_RESOURCE(zorvane);
+}
+
 CZorvaneApp::CZorvaneApp() {
     g_pApp = this;
+    InitResources();
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -42,15 +49,20 @@ CZorvaneApp::~CZorvaneApp() {
 
 bool CZorvaneApp::InitInstance(const QStringList& arguments) {
     Q_UNUSED(arguments); // parsed by nobody: the program always starts with no document
+    Skin::Startup();
+    Skin::LoadSkin(QStringLiteral("Corona"));
+    Skin::SetDialogObject(QStringLiteral("Dialog"));
     m_recentFileList.ReadList();
     m_pMainFrame = new CMainFrame(this);
     SetZMainWindow(m_pMainFrame);
     CDBusOpenAdaptor::Register(this);
+    Skin::AttachWindow(m_pMainFrame, QStringLiteral("MainFrame"));
     m_pMainFrame->show();
     return true;
 }
 
 int CZorvaneApp::ExitInstance() {
+    Skin::Shutdown();
     m_recentFileList.WriteList();
     return 0;
 }

@@ -1,0 +1,63 @@
+#include "TestEnv.h"
+#include "app/ZorvaneApp.h"
+#include "framework/Skin.h"
+
+#include <QDialog>
+#include <QFile>
+
+class TestSkin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CZorvaneApp> m_app;
+
+private slots:
+    void init() {
+        ZorvaneTest::ClearSettings();
+        m_app = std::make_unique<CZorvaneApp>();
+        QVERIFY(m_app->InitInstance());
+    }
+    void cleanup() { m_app.reset(); }
+
+    void coronaAtEveryStart() {
+        QCOMPARE(Skin::Current().name, QStringLiteral("Corona"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(QStringLiteral("#efe6d8")));
+    }
+
+    void eachSkinLoadsAndReachesNewDialogs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Devior") << "Devior" << "#d9dee5";
+        QTest::newRow("Futuralll") << "Futuralll" << "#2a2e35";
+        QTest::newRow("Kromo, any case") << "KROMO" << "#e2e2e2";
+        QTest::newRow("Corona again") << "Corona" << "#efe6d8";
+    }
+    void eachSkinLoadsAndReachesNewDialogs() {
+        QFETCH(QString, name);
+        QFETCH(QString, window);
+        QVERIFY(Skin::LoadSkin(name));
+        QCOMPARE(Skin::Current().name, name);
+        QDialog dialog;
+        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(window));
+    }
+
+    void missingOrDamagedSkinKeepsTheCurrentOne() {
+        QVERIFY(Skin::LoadSkin(QStringLiteral("Kromo")));
+        QVERIFY(!Skin::LoadSkin(QStringLiteral("Nowhere")));
+        QCOMPARE(Skin::Current().name, QStringLiteral("Kromo"));
+        Skin::SSkin skin;
+        QVERIFY(!Skin::Parse("not a skin\nWindow=#fff\n", skin));
+        QVERIFY(!Skin::Parse("ZORVANE_SKIN 1\nWindow=#fff\n", skin)); // colours missing
+        QVERIFY(!Skin::Parse("ZORVANE_SKIN 1\nWindow=not-a-colour\n", skin));
+    }
+
+    void shippedSkinsAreComplete() {
+        for (const char* name : {"corona", "devior", "futuralll", "kromo"}) {
+            QFile file(QStringLiteral(":/skins/%1.skin").arg(QLatin1String(name)));
+            QVERIFY2(file.open(QIODevice::ReadOnly), name);
+            Skin::SSkin skin;
+            QVERIFY2(Skin::Parse(file.readAll(), skin), name);
+        }
+    }
+};
+
+ZORVANE_TEST_MAIN(TestSkin)
+#include "tst_skin.moc"
