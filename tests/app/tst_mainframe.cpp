@@ -169,15 +169,19 @@ private slots:
     void aboutBox() {
         QString caption;
         QStringList labels;
+        bool hasIcon = false;
         SetModalRunner([&](QDialog& dialog) {
             caption = dialog.windowTitle();
-            for (QLabel* l : dialog.findChildren<QLabel*>())
+            for (QLabel* l : dialog.findChildren<QLabel*>()) {
                 labels.append(l->text());
+                hasIcon = hasIcon || !l->pixmap().isNull();
+            }
             return AcceptDialog(dialog);
         });
         QVERIFY(Frame()->OnCommand(ID_APP_ABOUT));
         QCOMPARE(caption, QStringLiteral("About Zorvane v3.0"));
         QVERIFY(labels.contains(QStringLiteral("Zorvane v3.0")));
+        QVERIFY(hasIcon);
     }
 
     void windowMenuListsWindowsAndNewWindowNumbersThem() {
