@@ -1,6 +1,7 @@
 #include "ZorvaneView.h"
 
 #include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -9,6 +10,10 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     setAccessibleName(QStringLiteral("Drawing"));
     if (m_pDocument)
         m_pDocument->AddView(this);
+    MapCommand(ID_EXPORT_TEXT, [this] {
+        if (m_pDocument)
+            m_pDocument->ExportText();
+    });
 }
 
 CZorvaneView::~CZorvaneView() {
