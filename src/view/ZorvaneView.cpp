@@ -2,6 +2,10 @@
 
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
+#include "framework/MainWindow.h"
+#include "framework/Modal.h"
+#include "settings/CharacterDlg.h"
+#include "settings/GridDlg.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -13,6 +17,15 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     MapCommand(ID_EXPORT_TEXT, [this] {
         if (m_pDocument)
             m_pDocument->ExportText();
+    });
+    MapCommand(ID_GRID, [this] {
+        CGridDlg dialog(ZMainWindow());
+        ZRunModal(dialog);
+        update(); // OK or Cancel: this view shows the grid as the settings now stand
+    });
+    MapCommand(ID_CHARACTER, [] {
+        CCharacterDlg dialog(ZMainWindow());
+        ZRunModal(dialog);
     });
 }
 
