@@ -113,8 +113,6 @@ bool CZorvaneDoc::DoSave(const QString& path, bool replace) {
     return !path.isEmpty() && OnSaveDocument(path);
 }
 
-void CZorvaneDoc::ExportText() {}
-
 void CZorvaneDoc::OnFileClose() {
     if (!SaveModified())
         return;

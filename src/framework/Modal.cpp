@@ -1,6 +1,7 @@
 #include "Modal.h"
 
 #include "MainWindow.h"
+#include "NameFilters.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,7 +34,7 @@ QString ZChooseFile(const SFileDialogRequest& request) {
     QFileDialog dialog(request.owner ? request.owner : ZMainWindow(), request.title);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(request.filters);
+    SetNameFilters(dialog, request.filters);
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.proposedName.isEmpty())

@@ -1,6 +1,11 @@
 #include "ZorvaneView.h"
 
 #include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/MainWindow.h"
+#include "framework/Modal.h"
+#include "settings/CharacterDlg.h"
+#include "settings/GridDlg.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -9,6 +14,19 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     setAccessibleName(QStringLiteral("Drawing"));
     if (m_pDocument)
         m_pDocument->AddView(this);
+    MapCommand(ID_EXPORT_TEXT, [this] {
+        if (m_pDocument)
+            m_pDocument->ExportText();
+    });
+    MapCommand(ID_GRID, [this] {
+        CGridDlg dialog(ZMainWindow());
+        ZRunModal(dialog);
+        update(); // OK or Cancel: this view shows the grid as the settings now stand
+    });
+    MapCommand(ID_CHARACTER, [] {
+        CCharacterDlg dialog(ZMainWindow());
+        ZRunModal(dialog);
+    });
 }
 
 CZorvaneView::~CZorvaneView() {

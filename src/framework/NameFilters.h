@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+class QFileDialog;
+
+// Gives the dialog its name filters, shown exactly as written. A "*.*" pattern means every file to
+// the user, but on Linux it matches only names with a dot; the dialog gets "*" for it instead.
+void SetNameFilters(QFileDialog& dialog, const QStringList& filters);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+// Choose a character: the 94 printable characters in a list, or any text typed into its edit
+// field. OK stores the text as "character"; the dialog offers it again next time.
+class CCharacterDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CCharacterDlg(QWidget* parent = nullptr);
+
+    // Stores the edit field's text and closes; nothing is refused, so it always closes.
+    bool OnOK();
+
+    QComboBox* CharacterCombo() const { return m_pComboCharacter; }
+    QPushButton* OkButton() const { return m_pBtnOk; }
+    QPushButton* CancelButton() const { return m_pBtnCancel; }
+
+private:
+    void OnInitDialog();
+    // Selects the first item that begins with the text, letters in either case; else shows the text as it is.
+    void ShowCharacter(const QString& text);
+
+    QPushButton* m_pBtnOk;
+    QPushButton* m_pBtnCancel;
+    QComboBox* m_pComboCharacter;
+    QString m_strCharacter;
+};

@@ -1,0 +1,118 @@
+#include "GridDlg.h"
+
+#include "SettingsStore.h"
+
+#include "core/IntegerField.h"
+#include "framework/MessageBox.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+
+CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Dialog"));
+    setAccessibleName(QStringLiteral("Grid"));
+
+    m_pBtnOk = new QPushButton(QStringLiteral("OK"), this);
+    m_pBtnOk->setDefault(true);
+    m_pBtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pCheckGrid = new QCheckBox(QStringLiteral("Show Grid"), this);
+    auto* labelWidth = new QLabel(QStringLiteral("Widht:"), this);
+    auto* labelHeight = new QLabel(QStringLiteral("Height:"), this);
+    m_pEditWidth = new QLineEdit(this);
+    m_pEditHeight = new QLineEdit(this);
+    labelWidth->setBuddy(m_pEditWidth);
+    labelHeight->setBuddy(m_pEditHeight);
+
+    m_pBtnOk->setAccessibleName(QStringLiteral("OK"));
+    m_pBtnCancel->setAccessibleName(QStringLiteral("Cancel"));
+    m_pCheckGrid->setAccessibleName(QStringLiteral("Show Grid"));
+    labelWidth->setAccessibleName(labelWidth->text());
+    labelHeight->setAccessibleName(labelHeight->text());
+    m_pEditWidth->setAccessibleName(QStringLiteral("Width"));
+    m_pEditHeight->setAccessibleName(QStringLiteral("Height"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_pCheckGrid, 0, 0, 1, 4);
+    layout->addWidget(labelWidth, 1, 0);
+    layout->addWidget(m_pEditWidth, 1, 1);
+    layout->addWidget(labelHeight, 1, 2);
+    layout->addWidget(m_pEditHeight, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_pBtnOk);
+    buttons->addWidget(m_pBtnCancel);
+    buttons->addStretch();
+    layout->addLayout(buttons, 2, 0, 1, 4);
+
+    setTabOrder(m_pBtnOk, m_pBtnCancel);
+    setTabOrder(m_pBtnCancel, m_pCheckGrid);
+    setTabOrder(m_pCheckGrid, m_pEditWidth);
+    setTabOrder(m_pEditWidth, m_pEditHeight);
+
+    connect(m_pBtnOk, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_pBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pCheckGrid, &QCheckBox::clicked, this, [this] { OnCheckGrid(); });
+
+    OnInitDialog();
+}
+
+void CGridDlg::OnInitDialog() {
+    const bool gridOn = Settings::IsGrid() != 0;
+    m_pCheckGrid->setChecked(gridOn);
+    m_nGridWidth = Settings::GridWidth();
+    m_nGridHeight = Settings::GridHeight();
+    m_pEditWidth->setText(QString::number(m_nGridWidth));
+    m_pEditHeight->setText(QString::number(m_nGridHeight));
+    if (!gridOn) {
+        m_pEditWidth->setEnabled(false);
+        m_pEditHeight->setEnabled(false);
+    }
+    m_pBtnOk->setFocus();
+}
+
+// The edits start enabled exactly when the box starts checked, so flipping them keeps the two in step.
+void CGridDlg::OnCheckGrid() {
+    const bool enable = !(m_pEditWidth->isEnabled() && m_pEditHeight->isEnabled());
+    m_pEditWidth->setEnabled(enable);
+    m_pEditHeight->setEnabled(enable);
+}
+
+std::optional<int> CGridDlg::ExchangeCellSize(QLineEdit* edit) {
+    // One byte per character, so the rule's character count is the field's.
+    const QByteArray text = edit->text().toLatin1();
+    const std::optional<std::int32_t> value = ParseIntegerField(std::string_view(text.constData(), text.size()));
+    const char* refusal = nullptr;
+    if (!value)
+        refusal = "Please enter an integer.";
+    else if (*value < 1) // painting, the tools and the export all divide by the cell size
+        refusal = "Please enter an integer between 1 and 2147483647.";
+    if (!refusal)
+        return *value;
+    ZMessageBox(QString::fromLatin1(refusal));
+    edit->setFocus();
+    edit->selectAll();
+    return std::nullopt;
+}
+
+bool CGridDlg::OnOK() {
+    const std::optional<int> width = ExchangeCellSize(m_pEditWidth);
+    if (!width)
+        return false;
+    const std::optional<int> height = ExchangeCellSize(m_pEditHeight);
+    if (!height)
+        return false;
+    m_nGridWidth = *width;
+    m_nGridHeight = *height;
+
+    using SettingsStore::kSection;
+    SettingsStore::WriteProfileInt(kSection, QStringLiteral("IsGrid"), m_pCheckGrid->isChecked() ? 1 : 0);
+    SettingsStore::WriteProfileInt(kSection, QStringLiteral("GridWidth"), m_nGridWidth);
+    SettingsStore::WriteProfileInt(kSection, QStringLiteral("GridHeight"), m_nGridHeight);
+    accept();
+    return true;
+}

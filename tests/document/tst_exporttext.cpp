@@ -1,0 +1,328 @@
+#include "MessageRecorder.h"
+#include "TestEnv.h"
+
+#include "document/ZorvaneDoc.h"
+#include "framework/MainWindow.h"
+#include "framework/Modal.h"
+#include "framework/NameFilters.h"
+#include "settings/SettingsStore.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <climits>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray BlankText(int cols, int rows) { return (QByteArray(cols, ' ') + "\r\n").repeated(rows); }
+
+// The example drawing: "a" and "b" side by side on the second row of a 400 x 208 canvas.
+QByteArray ExampleText() {
+    QByteArray text = BlankText(50, 13);
+    text[52 + 1] = 'a';
+    text[52 + 2] = 'b';
+    return text;
+}
+
+bool RunAsRoot() { return geteuid() == 0; }
+
+// A tmpfs mounted for one test and unmounted when it ends.
+class CScratchMount {
+public:
+    CScratchMount(const QString& dir, const QString& options) : m_strDir(dir) {
+        m_bMounted = QProcess::execute(QStringLiteral("mount"),
+                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                                        QStringLiteral("tmpfs"), dir}) == 0;
+    }
+    ~CScratchMount() {
+        if (m_bMounted)
+            QProcess::execute(QStringLiteral("umount"), {m_strDir});
+    }
+    bool IsMounted() const { return m_bMounted; }
+
+private:
+    QString m_strDir;
+    bool m_bMounted = false;
+};
+
+// Writes into a file until the file system refuses more.
+void FillUp(const QString& path) {
+    QFile filler(path);
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(1024, 'x');
+    for (int i = 0; i < 1024 * 1024; ++i)
+        if (filler.write(block) != block.size())
+            return;
+    QFAIL("the scratch file system never filled up");
+}
+
+} // namespace
+
+class TestExportText : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<CZorvaneDoc> m_pDoc;
+    QList<SFileDialogRequest> m_requests;
+    QString m_strAnswer;
+    std::function<void()> m_onChoose;
+    QWidget m_mainWindow;
+
+    QString PathIn(const QString& name) const { return m_pDir->filePath(name); }
+
+    // Files in the folder besides the given ones: leftovers of a failed export.
+    QStringList OtherFiles(const QString& dir, const QStringList& expected) const {
+        QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : expected)
+            files.removeAll(name);
+        return files;
+    }
+
+    void MakeExampleDrawing() {
+        m_pDoc->AddDrawPos(8, 16, 'a');
+        m_pDoc->AddDrawPos(16, 16, 'b');
+        m_pDoc->SetModifiedFlag(false);
+    }
+
+private slots:
+    void initTestCase() {
+        SetZMainWindow(&m_mainWindow);
+        SetFileChooser([this](const SFileDialogRequest& request) {
+            m_requests.append(request);
+            if (m_onChoose)
+                m_onChoose();
+            return m_strAnswer;
+        });
+    }
+    void cleanupTestCase() {
+        SetFileChooser({});
+        SetZMainWindow(nullptr);
+    }
+    void init() {
+        ZorvaneTest::ClearSettings();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        m_pDoc = std::make_unique<CZorvaneDoc>();
+        m_pDoc->OnNewDocument();
+        m_requests.clear();
+        m_strAnswer.clear();
+        m_onChoose = nullptr;
+    }
+
+    void writesTheTextAndLeavesTheDocumentAlone() {
+        MakeExampleDrawing();
+        m_strAnswer = PathIn(QStringLiteral("out.txt"));
+        CMessageRecorder messages;
+        m_pDoc->ExportText();
+
+        QCOMPARE(ReadAll(m_strAnswer), ExampleText());
+        QVERIFY(messages.Texts().isEmpty());
+        QVERIFY(!m_pDoc->IsModified());
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 2);
+
+        QCOMPARE(m_requests.size(), 1);
+        const SFileDialogRequest& request = m_requests.first();
+        QVERIFY(request.save);
+        QCOMPARE(request.filters, QStringList({"TEXT FILE(*.txt)", "ALL FILE(*.*)"}));
+        QCOMPARE(request.defaultSuffix, QStringLiteral("txt"));
+        QVERIFY(request.title.isEmpty());
+        QVERIFY(request.proposedName.isEmpty());
+        QCOMPARE(request.owner, &m_mainWindow);
+    }
+
+    void cellSizeFromTheSettings_data() {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<int>("gridHeight");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("wider cells") << 16 << 16 << 25 << 13;
+        QTest::newRow("zero width reads as 8") << 0 << 16 << 50 << 13;
+        QTest::newRow("negative height reads as 16") << 8 << -3 << 50 << 13;
+        QTest::newRow("cell wider than the canvas") << 401 << 16 << 0 << 13;
+        QTest::newRow("cell higher than the canvas") << 8 << 209 << 50 << 0;
+    }
+    void cellSizeFromTheSettings() {
+        QFETCH(int, gridWidth);
+        QFETCH(int, gridHeight);
+        QFETCH(int, cols);
+        QFETCH(int, rows);
+        SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridWidth"), gridWidth);
+        SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridHeight"), gridHeight);
+        m_strAnswer = PathIn(QStringLiteral("out.txt"));
+        CMessageRecorder messages;
+        m_pDoc->ExportText();
+        QCOMPARE(ReadAll(m_strAnswer), BlankText(cols, rows));
+        QVERIFY(messages.Texts().isEmpty());
+    }
+
+    // What the dialog sees happen while it is open does not reach the file.
+    void textIsCompleteBeforeTheDialog() {
+        MakeExampleDrawing();
+        m_strAnswer = PathIn(QStringLiteral("out.txt"));
+        m_onChoose = [this] {
+            SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridWidth"), 16);
+            m_pDoc->AddDrawPos(0, 0, 'z');
+        };
+        CMessageRecorder messages;
+        m_pDoc->ExportText();
+        QCOMPARE(ReadAll(m_strAnswer), ExampleText());
+    }
+
+    void cancelWritesNothing() {
+        MakeExampleDrawing();
+        const QString existing = PathIn(QStringLiteral("old.txt"));
+        WriteAll(existing, "keep me");
+        CMessageRecorder messages;
+        m_pDoc->ExportText();
+        QCOMPARE(m_requests.size(), 1);
+        QVERIFY(messages.Texts().isEmpty());
+        QCOMPARE(ReadAll(existing), QByteArray("keep me"));
+        QCOMPARE(OtherFiles(m_pDir->path(), {QStringLiteral("old.txt")}), QStringList());
+    }
+
+    void replacesAnExistingFileWhole() {
+        MakeExampleDrawing();
+        m_strAnswer = PathIn(QStringLiteral("old.txt"));
+        WriteAll(m_strAnswer, QByteArray(5000, 'q'));
+        CMessageRecorder messages;
+        m_pDoc->ExportText();
+        QCOMPARE(ReadAll(m_strAnswer), ExampleText());
+        QVERIFY(messages.Texts().isEmpty());
+        QCOMPARE(OtherFiles(m_pDir->path(), {QStringLiteral("old.txt")}), QStringList());
+    }
+
+    void tooLargeIsRefusedBeforeTheDialog() {
+        m_pDoc->m_nWidth = INT_MAX;
+        m_pDoc->m_nHeight = INT_MAX;
+        SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridWidth"), 1);
+        SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridHeight"), 1);
+        m_strAnswer = PathIn(QStringLiteral("out.txt"));
+        CMessageRecorder messages;
+        m_pDoc->ExportText();
+        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Out of memory.")});
+        QCOMPARE(messages.Requests().first().icon, EMbIcon::Exclamation);
+        QVERIFY(m_requests.isEmpty());
+        QVERIFY(!QFile::exists(m_strAnswer));
+    }
+
+    void fileThatCannotBeCreated_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder") << "folder" << "Access to %1 was denied.";
+        QTest::newRow("in a missing folder") << "missing" << "%1 contains an invalid path.";
+        QTest::newRow("in a read-only folder") << "readonly" << "Access to %1 was denied.";
+        QTest::newRow("read-only file") << "readonlyfile" << "Access to %1 was denied.";
+    }
+    void fileThatCannotBeCreated() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        MakeExampleDrawing();
+        const QString folder = PathIn(QStringLiteral("sub"));
+        QVERIFY(QDir().mkdir(folder));
+        std::unique_ptr<CScratchMount> mount;
+        QByteArray before = "<missing>";
+        if (kind == QLatin1String("folder")) {
+            m_strAnswer = folder;
+        } else if (kind == QLatin1String("missing")) {
+            m_strAnswer = PathIn(QStringLiteral("nowhere/out.txt"));
+        } else if (kind == QLatin1String("readonly") && RunAsRoot()) {
+            // Permissions do not hold the superuser back; a read-only mount does.
+            mount = std::make_unique<CScratchMount>(folder, QStringLiteral("ro,size=16k"));
+            if (!mount->IsMounted())
+                QSKIP("cannot mount a read-only file system here");
+            m_strAnswer = folder + QStringLiteral("/out.txt");
+        } else if (kind == QLatin1String("readonly")) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            m_strAnswer = folder + QStringLiteral("/out.txt");
+        } else {
+            if (RunAsRoot())
+                QSKIP("the superuser may write any file");
+            m_strAnswer = folder + QStringLiteral("/out.txt");
+            before = "old";
+            WriteAll(m_strAnswer, before);
+            QVERIFY(QFile::setPermissions(m_strAnswer, QFile::ReadOwner));
+        }
+
+        CMessageRecorder messages;
+        m_pDoc->ExportText();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(messages.Texts(), QStringList{message.arg(m_strAnswer)});
+        QCOMPARE(messages.Requests().first().icon, EMbIcon::Stop);
+        if (kind != QLatin1String("folder"))
+            QCOMPARE(ReadAll(m_strAnswer), before);
+        QCOMPARE(OtherFiles(folder, {QStringLiteral("out.txt")}), QStringList());
+    }
+
+    // A full disk during the export: one message, and the file that was there stays whole.
+    void fullDiskLeavesTheOldFile_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("small text, refused at the flush") << 400 << "Disk full while accessing %1.";
+        QTest::newRow("large text, refused at the write")
+            << 80000 << "An unknown error occurred while accessing %1.";
+    }
+    void fullDiskLeavesTheOldFile() {
+        QFETCH(int, width);
+        QFETCH(QString, message);
+        if (!RunAsRoot())
+            QSKIP("mounting a small file system needs the superuser");
+        const QString folder = PathIn(QStringLiteral("small"));
+        QVERIFY(QDir().mkdir(folder));
+        CScratchMount mount(folder, QStringLiteral("size=16k"));
+        if (!mount.IsMounted())
+            QSKIP("cannot mount a small file system here");
+
+        m_pDoc->m_nWidth = width;
+        MakeExampleDrawing();
+        m_strAnswer = folder + QStringLiteral("/old.txt");
+        WriteAll(m_strAnswer, "the old text");
+        FillUp(folder + QStringLiteral("/filler"));
+
+        CMessageRecorder messages;
+        m_pDoc->ExportText();
+        QCOMPARE(messages.Texts(), QStringList{message.arg(m_strAnswer)});
+        QCOMPARE(messages.Requests().first().icon, EMbIcon::Stop);
+        QCOMPARE(ReadAll(m_strAnswer), QByteArray("the old text"));
+        QCOMPARE(OtherFiles(folder, {QStringLiteral("old.txt"), QStringLiteral("filler")}), QStringList());
+    }
+
+    // Under "ALL FILE(*.*)" the dialog lists names without a dot too, and both filters read as written.
+    void allFilesFilterListsEveryFile() {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        SetNameFilters(dialog, {QStringLiteral("TEXT FILE(*.txt)"), QStringLiteral("ALL FILE(*.*)")});
+        auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemText(0), QStringLiteral("TEXT FILE(*.txt)"));
+        QCOMPARE(combo->itemText(1), QStringLiteral("ALL FILE(*.*)"));
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QCOMPARE(model->nameFilters(), QStringList{QStringLiteral("*.txt")});
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        QCOMPARE(model->nameFilters(), QStringList{QStringLiteral("*")});
+    }
+};
+
+ZORVANE_TEST_MAIN(TestExportText)
+#include "tst_exporttext.moc"

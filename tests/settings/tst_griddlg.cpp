@@ -1,0 +1,214 @@
+#include "MessageRecorder.h"
+#include "TestEnv.h"
+
+#include "settings/GridDlg.h"
+#include "settings/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kAbsent = -999;
+
+int Stored(const char* key) {
+    return SettingsStore::GetProfileInt(SettingsStore::kSection, QString::fromLatin1(key), kAbsent);
+}
+
+void Store(const char* key, int value) {
+    SettingsStore::WriteProfileInt(SettingsStore::kSection, QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+class TestGridDlg : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ZorvaneTest::ClearSettings(); }
+
+    void opening_data() {
+        QTest::addColumn<int>("isGrid"); // kAbsent: never stored
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<int>("gridHeight");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("widthText");
+        QTest::addColumn<QString>("heightText");
+        QTest::newRow("first run") << kAbsent << kAbsent << kAbsent << true << "8" << "16";
+        QTest::newRow("grid off: numbers shown, edits disabled") << 0 << 20 << 30 << false << "20" << "30";
+        QTest::newRow("any non-zero is on") << 7 << 1 << 2 << true << "1" << "2";
+        QTest::newRow("stored values below 1 shown as stored") << 1 << -5 << 0 << true << "-5" << "0";
+    }
+    void opening() {
+        QFETCH(int, isGrid);
+        QFETCH(int, gridWidth);
+        QFETCH(int, gridHeight);
+        QFETCH(bool, checked);
+        QFETCH(QString, widthText);
+        QFETCH(QString, heightText);
+        if (isGrid != kAbsent)
+            Store("IsGrid", isGrid);
+        if (gridWidth != kAbsent)
+            Store("GridWidth", gridWidth);
+        if (gridHeight != kAbsent)
+            Store("GridHeight", gridHeight);
+
+        CGridDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
+        QCOMPARE(dialog.GridCheck()->text(), QStringLiteral("Show Grid"));
+        QCOMPARE(dialog.GridCheck()->isChecked(), checked);
+        QCOMPARE(dialog.WidthEdit()->text(), widthText);
+        QCOMPARE(dialog.HeightEdit()->text(), heightText);
+        QCOMPARE(dialog.WidthEdit()->isEnabled(), checked);
+        QCOMPARE(dialog.HeightEdit()->isEnabled(), checked);
+        QCOMPARE(QApplication::focusWidget(), dialog.OkButton());
+        QVERIFY(dialog.OkButton()->isDefault());
+    }
+
+    void labelsAndTabOrder() {
+        CGridDlg dialog;
+        const QStringList labels = [&] {
+            QStringList texts;
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                texts.append(label->text());
+            return texts;
+        }();
+        QVERIFY(labels.contains(QStringLiteral("Widht:")));
+        QVERIFY(labels.contains(QStringLiteral("Height:")));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const QList<QWidget*> expected = {dialog.CancelButton(), dialog.GridCheck(), dialog.WidthEdit(),
+                                          dialog.HeightEdit(), dialog.OkButton()};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void clickingTheBoxTogglesBothEdits_data() {
+        QTest::addColumn<int>("isGrid");
+        QTest::newRow("starting checked") << 1;
+        QTest::newRow("starting unchecked") << 0;
+    }
+    void clickingTheBoxTogglesBothEdits() {
+        QFETCH(int, isGrid);
+        Store("IsGrid", isGrid);
+        CGridDlg dialog;
+        for (int click = 0; click < 3; ++click) {
+            QTest::mouseClick(dialog.GridCheck(), Qt::LeftButton, {}, QPoint(4, dialog.GridCheck()->height() / 2));
+            const bool checked = dialog.GridCheck()->isChecked();
+            QCOMPARE(checked, click % 2 == 0 ? isGrid == 0 : isGrid != 0);
+            QCOMPARE(dialog.WidthEdit()->isEnabled(), checked);
+            QCOMPARE(dialog.HeightEdit()->isEnabled(), checked);
+        }
+    }
+
+    void ok_data() {
+        QTest::addColumn<QString>("widthText");
+        QTest::addColumn<QString>("heightText");
+        QTest::addColumn<bool>("uncheck");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<QString>("refused"); // "width" or "height"
+        QTest::addColumn<int>("storedWidth");
+        QTest::addColumn<int>("storedHeight");
+        const QString notInteger = QStringLiteral("Please enter an integer.");
+        const QString range = QStringLiteral("Please enter an integer between 1 and 2147483647.");
+
+        QTest::newRow("blanks around a number") << " 12 " << "\t20" << false << "" << "" << 12 << 20;
+        QTest::newRow("huge number clamps") << "99999999999" << "16" << false << "" << "" << 2147483647 << 16;
+        QTest::newRow("grid off still stores the numbers") << "9" << "17" << true << "" << "" << 9 << 17;
+        QTest::newRow("letters after the number") << "12abc" << "16" << false << notInteger << "width" << 0 << 0;
+        QTest::newRow("two numbers") << "8" << "1 2" << false << notInteger << "height" << 0 << 0;
+        QTest::newRow("empty width") << "" << "16" << false << notInteger << "width" << 0 << 0;
+        QTest::newRow("both bad: the width speaks") << "x" << "y" << false << notInteger << "width" << 0 << 0;
+        QTest::newRow("bad width beats a small height") << "x" << "0" << false << notInteger << "width" << 0 << 0;
+        QTest::newRow("bad text while the grid is off") << "x" << "16" << true << notInteger << "width" << 0 << 0;
+        QTest::newRow("zero width") << "0" << "16" << false << range << "width" << 0 << 0;
+        QTest::newRow("negative height") << "8" << "-5" << false << range << "height" << 0 << 0;
+        QTest::newRow("huge negative") << "-99999999999" << "16" << false << range << "width" << 0 << 0;
+        QTest::newRow("small width beats a bad height") << "0" << "y" << false << range << "width" << 0 << 0;
+    }
+    void ok() {
+        QFETCH(QString, widthText);
+        QFETCH(QString, heightText);
+        QFETCH(bool, uncheck);
+        QFETCH(QString, message);
+        QFETCH(QString, refused);
+        QFETCH(int, storedWidth);
+        QFETCH(int, storedHeight);
+
+        CGridDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.WidthEdit()->setText(widthText);
+        dialog.HeightEdit()->setText(heightText);
+        if (uncheck)
+            dialog.GridCheck()->click();
+        CMessageRecorder messages;
+        const bool closed = dialog.OnOK();
+
+        if (message.isEmpty()) {
+            QVERIFY(closed);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(messages.Texts().isEmpty());
+            QCOMPARE(Stored("IsGrid"), uncheck ? 0 : 1);
+            QCOMPARE(Stored("GridWidth"), storedWidth);
+            QCOMPARE(Stored("GridHeight"), storedHeight);
+            return;
+        }
+        QVERIFY(!closed);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(messages.Texts(), QStringList{message});
+        QCOMPARE(messages.Requests().first().icon, EMbIcon::Exclamation);
+        QLineEdit* edit = refused == QLatin1String("width") ? dialog.WidthEdit() : dialog.HeightEdit();
+        if (edit->isEnabled()) {
+            QCOMPARE(QApplication::focusWidget(), edit);
+            QCOMPARE(edit->selectedText(), edit->text());
+        }
+        QCOMPARE(Stored("IsGrid"), kAbsent);
+        QCOMPARE(Stored("GridWidth"), kAbsent);
+        QCOMPARE(Stored("GridHeight"), kAbsent);
+    }
+
+    // A refused field does not stick: once mended, the same dialog closes and stores.
+    void mendedFieldIsAccepted() {
+        CGridDlg dialog;
+        dialog.WidthEdit()->setText(QStringLiteral("abc"));
+        CMessageRecorder messages;
+        QVERIFY(!dialog.OnOK());
+        dialog.WidthEdit()->setText(QStringLiteral("10"));
+        QVERIFY(dialog.OnOK());
+        QCOMPARE(messages.Texts().size(), 1);
+        QCOMPARE(Stored("GridWidth"), 10);
+    }
+
+    void okButtonAndEnter() {
+        CGridDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.WidthEdit()->setText(QStringLiteral("11"));
+        QTest::keyClick(dialog.WidthEdit(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(Stored("GridWidth"), 11);
+    }
+
+    void cancelStoresNothing() {
+        Store("GridWidth", 8);
+        CGridDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.WidthEdit()->setText(QStringLiteral("40"));
+        dialog.GridCheck()->click();
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(Stored("GridWidth"), 8);
+        QCOMPARE(Stored("IsGrid"), kAbsent);
+        QCOMPARE(Stored("GridHeight"), kAbsent);
+    }
+};
+
+ZORVANE_TEST_MAIN(TestGridDlg)
+#include "tst_griddlg.moc"
