@@ -126,6 +126,9 @@ private slots:
         QTest::newRow("New Window") << int(ID_WINDOW_NEW) << true << true;
         QTest::newRow("Help Topics") << int(ID_HELP_FINDER) << true << true;
         QTest::newRow("About") << int(ID_APP_ABOUT) << true << true;
+        QTest::newRow("Export as text") << int(ID_EXPORT_TEXT) << true << true;
+        QTest::newRow("Charater, grayed in the menu table") << int(ID_CHARACTER) << false << true;
+        QTest::newRow("Grid") << int(ID_GRID) << false << true;
         QTest::newRow("Load skin is never enabled") << int(ID_SKIN_LOAD) << false << false;
         QTest::newRow("Recent File placeholder with an empty list") << int(ID_FILE_MRU_FILE1) << false << false;
         QTest::newRow("Undo key") << int(ID_EDIT_UNDO) << false << false;
