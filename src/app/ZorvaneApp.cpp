@@ -67,6 +67,8 @@ CChildFrame* CZorvaneApp::CreateFrame(CZorvaneDoc* doc) {
     frame->SetView(view);
     connect(doc, &CZorvaneDoc::closeAllFrames, frame, &CChildFrame::CloseWithoutAsking);
     connect(doc, &CZorvaneDoc::titleChanged, frame, [this, doc] { Renumber(doc); });
+    // The windows left after one closes are numbered again (the view has left its document by now).
+    connect(view, &QObject::destroyed, doc, [this, doc] { Renumber(doc); });
     return frame;
 }
 
@@ -126,7 +128,6 @@ CChildFrame* CZorvaneApp::NewWindow(CZorvaneDoc* doc) {
     CChildFrame* frame = CreateFrame(doc);
     frame->GetView()->OnInitialUpdate();
     Renumber(doc);
-    connect(frame, &QObject::destroyed, doc, [this, doc] { Renumber(doc); });
     m_pMainFrame->AddFrame(frame);
     return frame;
 }
