@@ -18,6 +18,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -256,6 +257,16 @@ private slots:
             frame->CloseWithoutAsking();
         QTRY_VERIFY(Frame()->GetFrames().isEmpty());
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
+    }
+
+    // A canvas larger than the main window stays reachable: the MDI area scrolls to it.
+    void largeCanvasScrolls() {
+        Frame()->resize(400, 300);
+        AnswerCanvasSize(3000, 3000);
+        QVERIFY(m_pApp->OnFileNew());
+        QCOMPARE(Frame()->GetActiveFrame()->size(), QSize(3030, 3050));
+        QTRY_VERIFY(Frame()->MdiArea()->horizontalScrollBar()->maximum() > 2000);
+        QVERIFY(Frame()->MdiArea()->verticalScrollBar()->maximum() > 2000);
     }
 
     // Cancel in the canvas-size dialog opens nothing and does not use up a number.
