@@ -82,6 +82,9 @@ const std::array kMenu129{
 
 constexpr int kMenu132[] = {ID_FILE_SAVE, S, ID_EXPORT_TEXT};
 
+constexpr int kToolBar128[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, S, ID_EXPORT_TEXT, S, ID_HELP_BUTTON};
+constexpr int kToolBar130[] = {ID_PEN, S, ID_ERASER, S, ID_PALETTE};
+
 } // namespace
 
 std::span<const SCommandInfo> AllCommands() { return kCommandTable; }
@@ -99,3 +102,7 @@ std::span<const SMenuInfo> MainMenu() { return kMenu128; }
 std::span<const SMenuInfo> DocumentMenu() { return kMenu129; }
 
 std::span<const int> ContextMenu() { return kMenu132; }
+
+std::span<const int> MainToolBar() { return kToolBar128; }
+
+std::span<const int> CharacterToolBar() { return kToolBar130; }

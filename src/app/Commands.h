@@ -35,3 +35,8 @@ struct SMenuInfo {
 std::span<const SMenuInfo> MainMenu();     // no document window active
 std::span<const SMenuInfo> DocumentMenu(); // a document window active
 std::span<const int> ContextMenu();        // the view's right-button menu
+
+// Toolbar tables, buttons in order; kSeparator for a separator. ID_PALETTE is the place of the
+// character palette on the character toolbar.
+std::span<const int> MainToolBar();      // toolbar 128
+std::span<const int> CharacterToolBar(); // toolbar 130

@@ -1,7 +1,9 @@
 #include "MainFrame.h"
 
+#include "CharToolBar.h"
 #include "ChildFrame.h"
 #include "Commands.h"
+#include "ToolBars.h"
 #include "ZorvaneApp.h"
 #include "document/ZorvaneDoc.h"
 #include "help/Help.h"
@@ -40,10 +42,7 @@ CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(
     m_menus129 = BuildMenus(true);
     ShowMenusFor(false);
 
-    m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
-    m_wndToolBar->setObjectName(QStringLiteral("MainToolBar"));
-    m_wndToolBar->setAccessibleName(QStringLiteral("Toolbar"));
-    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    CreateToolBars();
 
     MapCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
     MapUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_wndToolBar->isVisibleTo(this)); });
@@ -72,11 +71,30 @@ CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(
 }
 
 CMainFrame::~CMainFrame() {
-    // Document windows die with the MDI area below; they must not call back into a half-gone frame.
     m_bDestroying = true;
-    for (CChildFrame* frame : GetFrames())
+    CZorvaneView::SetCharacterSource({});
+    // Document windows still open go with the MDI area after this body: they must not call back
+    // into a frame that is half gone.
+    for (CChildFrame* frame : m_pMdiArea->findChildren<CChildFrame*>()) // closed ones included
         frame->disconnect(this);
     m_pMdiArea->disconnect(this);
+    QAbstractEventDispatcher::instance()->disconnect(this);
+}
+
+void CMainFrame::CreateToolBars() {
+    const ToolBars::ActionLookup actions = [this](int id) { return m_actions.value(id); };
+    m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    ToolBars::SetUp(m_wndToolBar, QStringLiteral("MainToolBar"));
+    ToolBars::AddButtons(m_wndToolBar, MainToolBar(), actions);
+    m_wndCharBar = new CCharToolBar(QStringLiteral("Character"), this, actions);
+    ToolBars::SetUp(m_wndCharBar, QStringLiteral("CharToolBar"));
+    m_wndCharBar->LoadPaletteBar(130);
+    m_wndCharBar->SetPaletteSel(0);
+    // Both at the top in one row, the main toolbar first; no layout is restored from an earlier run.
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    addToolBar(Qt::TopToolBarArea, m_wndCharBar);
+    // The pen asks the palette for its character at every step.
+    CZorvaneView::SetCharacterSource([this] { return m_wndCharBar->CurrentCharacter(); });
 }
 
 void CMainFrame::CreateActions() {
@@ -149,9 +167,14 @@ QList<CChildFrame*> CMainFrame::GetFrames() const {
 }
 
 void CMainFrame::AddFrame(CChildFrame* frame) {
+    // The view's initial update has placed and sized its frame; the MDI area would place it anew.
+    const QRect placed = frame->geometry();
     m_pMdiArea->addSubWindow(frame);
+    frame->setGeometry(placed);
     connect(frame, &QObject::destroyed, this, [this] { OnActiveFrameChanged(); });
+    // The main title follows the active window's caption (":2" and so on) and its maximised state.
     connect(frame, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this] { UpdateTitle(); });
     frame->show();
     m_pMdiArea->setActiveSubWindow(frame);
     OnActiveFrameChanged();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMainWindow>
 
+class CCharToolBar;
 class CChildFrame;
 class CZorvaneApp;
 class QAction;
@@ -42,7 +43,8 @@ public:
     // The menu bar's titles and items for the current state, for tests and screen readers.
     bool IsDocumentMenuShown() const { return m_bDocumentMenu; }
 
-    QToolBar* m_wndToolBar = nullptr;
+    QToolBar* m_wndToolBar = nullptr;   // the main toolbar: file, export and help
+    CCharToolBar* m_wndCharBar = nullptr; // pen, eraser and the character palette
 
     // Asks about every modified document; false when the user cancelled.
     bool SaveAllModified();
@@ -52,6 +54,7 @@ protected:
 
 private:
     void CreateActions();
+    void CreateToolBars();
     QList<QMenu*> BuildMenus(bool forDocument);
     void ShowMenusFor(bool forDocument);
     void UpdateMenuStates(QMenu* menu);

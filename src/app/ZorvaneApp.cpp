@@ -81,7 +81,8 @@ CChildFrame* CZorvaneApp::CreateFrame(CZorvaneDoc* doc) {
     frame->SetView(view);
     connect(doc, &CZorvaneDoc::closeAllFrames, frame, &CChildFrame::CloseWithoutAsking);
     connect(doc, &CZorvaneDoc::titleChanged, frame, [this, doc] { Renumber(doc); });
-    connect(frame, &QObject::destroyed, doc, [this, doc] { Renumber(doc); });
+    // The windows left after one closes are numbered again (the view has left its document by now).
+    connect(view, &QObject::destroyed, doc, [this, doc] { Renumber(doc); });
     return frame;
 }
 

@@ -1,7 +1,11 @@
 #include "ZorvaneDoc.h"
 
+#include "CanvasSizeDlg.h"
 #include "framework/CommandIds.h"
+#include "framework/MainWindow.h"
 #include "framework/MessageBox.h"
+#include "framework/Modal.h"
+#include "settings/SettingsStore.h"
 
 #include <QFileInfo>
 
@@ -76,8 +80,13 @@ bool CZorvaneDoc::OnNewDocument() {
     Clear();
     ClearPathName();
     SetModifiedFlag(false);
-    m_nWidth = 400;
-    m_nHeight = 208;
+    CCanvasSizeDlg dlg(ZMainWindow());
+    if (ZRunModal(dlg) != QDialog::Accepted)
+        return false; // no drawing, nothing stored
+    m_nWidth = dlg.m_nWidth;
+    m_nHeight = dlg.m_nHeight;
+    SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("width"), dlg.m_nWidth);
+    SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("height"), dlg.m_nHeight);
     return true;
 }
 

@@ -1,17 +1,53 @@
 #include "ZorvaneView.h"
 
+#include "CanvasRenderer.h"
+#include "ToolCursors.h"
+#include "core/CharacterOrders.h"
+#include "core/Glyphs.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/MainWindow.h"
 #include "framework/Modal.h"
 #include "settings/CharacterDlg.h"
 #include "settings/GridDlg.h"
+#include "framework/CommandRoute.h"
+#include "framework/MessageBox.h"
+#include "settings/SettingsStore.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <algorithm>
+
+namespace {
+
+// The frame around the canvas: 10 pixels left and top, 30 and 50 more than the canvas in all.
+constexpr qint64 kFrameExtraWidth = 30;
+constexpr qint64 kFrameExtraHeight = 50;
+
+CZorvaneView::CharacterSource& Source() {
+    static CZorvaneView::CharacterSource source;
+    return source;
+}
+
+CZorvaneView::PopupRunner& Popup() {
+    static CZorvaneView::PopupRunner runner;
+    return runner;
+}
+
+int ClampToWidget(qint64 size) { return static_cast<int>(std::clamp<qint64>(size, 0, QWIDGETSIZE_MAX)); }
+
+} // namespace
+
 CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent), m_pDocument(doc) {
     setAccessibleName(QStringLiteral("Drawing"));
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    MapToolCommands();
     if (m_pDocument)
         m_pDocument->AddView(this);
     MapCommand(ID_EXPORT_TEXT, [this] {
@@ -34,20 +70,190 @@ CZorvaneView::~CZorvaneView() {
         m_pDocument->RemoveView(this);
 }
 
+void CZorvaneView::MapToolCommands() {
+    MapCommand(ID_PEN, [this] { SetTool(ToolPen); });
+    MapUpdate(ID_PEN, [this](CCmdUI& ui) {
+        ui.Enable();
+        ui.SetRadio(m_nTool == ToolPen);
+    });
+    MapCommand(ID_ERASER, [this] { SetTool(ToolEraser); });
+    MapUpdate(ID_ERASER, [this](CCmdUI& ui) {
+        ui.Enable();
+        ui.SetRadio(m_nTool == ToolEraser);
+    });
+}
+
+void CZorvaneView::SetTool(ETool tool) {
+    m_nTool = tool;
+    setCursor(tool == ToolPen ? ToolCursors::Pen() : ToolCursors::Eraser());
+}
+
+bool CZorvaneView::IsShowableCanvas(qint64 width, qint64 height) {
+    return width >= 0 && height >= 0 && width + kFrameExtraWidth <= QWIDGETSIZE_MAX &&
+           height + kFrameExtraHeight <= QWIDGETSIZE_MAX;
+}
+
 void CZorvaneView::OnInitialUpdate() {
     if (!m_pDocument)
         return;
+    const qint64 width = m_pDocument->m_nWidth;
+    const qint64 height = m_pDocument->m_nHeight;
+    m_bCanvas = IsShowableCanvas(width, height);
+    if (!m_bCanvas)
+        ZMessageBox(QStringLiteral("Don't create the canvas"), EMbButtons::Ok, EMbIcon::None, QStringLiteral("ERROR"),
+                    this);
     if (QWidget* frame = parentWidget()) {
         frame->move(kCanvasOffset, kCanvasOffset);
-        frame->resize(m_pDocument->m_nWidth + 30, m_pDocument->m_nHeight + 50);
+        frame->resize(ClampToWidget(width + kFrameExtraWidth), ClampToWidget(height + kFrameExtraHeight));
     }
     update();
 }
 
-void CZorvaneView::paintEvent(QPaintEvent* event) {
-    if (!m_pDocument)
+QRect CZorvaneView::CanvasRect() const {
+    if (!m_bCanvas || !m_pDocument)
+        return {};
+    return QRect(kCanvasOffset, kCanvasOffset, m_pDocument->m_nWidth, m_pDocument->m_nHeight);
+}
+
+int CZorvaneView::GetColumnCount(int cellWidth) const {
+    return cellWidth < 1 ? 0 : CanvasRect().width() / cellWidth;
+}
+
+int CZorvaneView::GetRowCount(int cellHeight) const {
+    return cellHeight < 1 ? 0 : CanvasRect().height() / cellHeight;
+}
+
+void CZorvaneView::SetCharacterSource(CharacterSource source) { Source() = std::move(source); }
+
+char CZorvaneView::CurrentCharacter() { return Source() ? Source()() : CharacterOrders::kPalette.front(); }
+
+void CZorvaneView::SetPopupRunner(PopupRunner runner) { Popup() = std::move(runner); }
+
+void CZorvaneView::paintEvent(QPaintEvent* event) { OnPaint(event->rect()); }
+
+void CZorvaneView::OnPaint(const QRect& exposed) {
+    const QRect canvas = CanvasRect();
+    const QRect area = exposed.intersected(canvas);
+    if (area.isEmpty())
         return;
     QPainter painter(this);
-    const QRect canvas(kCanvasOffset, kCanvasOffset, m_pDocument->m_nWidth, m_pDocument->m_nHeight);
-    painter.fillRect(canvas.intersected(event->rect()), Qt::white);
+    painter.translate(canvas.topLeft());
+    RenderCanvas(painter, m_pDocument->GetDrawing(), area.translated(-canvas.topLeft()), SGridStyle::FromSettings());
+}
+
+void CZorvaneView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(event->position().toPoint());
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(event->globalPosition().toPoint());
+    event->accept();
+}
+
+void CZorvaneView::mouseMoveEvent(QMouseEvent* event) {
+    OnMouseMove(event->buttons(), event->position().toPoint());
+    event->accept();
+}
+
+void CZorvaneView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp();
+    event->accept();
+}
+
+// The second press of a double-click takes no capture and places nothing.
+void CZorvaneView::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+void CZorvaneView::contextMenuEvent(QContextMenuEvent* event) {
+    // The right press has shown the menu already; the menu key shows it at the pointer.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        OnRButtonDown(QCursor::pos());
+    event->accept();
+}
+
+void CZorvaneView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_bCapture = false; // another window has the mouse now
+    QWidget::changeEvent(event);
+}
+
+void CZorvaneView::hideEvent(QHideEvent* event) {
+    m_bCapture = false;
+    QWidget::hideEvent(event);
+}
+
+void CZorvaneView::OnLButtonDown(const QPoint& point) {
+    m_bCapture = true;
+    if (m_nTool == ToolPen)
+        PenStep(point);
+    else if (m_nTool == ToolEraser)
+        EraserStep(point);
+}
+
+void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
+    if (m_nTool == ToolPen && (buttons & Qt::LeftButton))
+        PenStep(point);
+    else if (m_nTool == ToolEraser)
+        EraserStep(point);
+}
+
+void CZorvaneView::OnLButtonUp() { m_bCapture = false; }
+
+std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point) const {
+    const QRect canvas = CanvasRect();
+    // The canvas pixel under the cursor's hot spot.
+    const int cx = point.x() - canvas.left();
+    const int cy = point.y() - canvas.top();
+    if (canvas.isEmpty() || cx < 0 || cy < 0 || cx >= canvas.width() || cy >= canvas.height())
+        return std::nullopt;
+    const int cellWidth = Settings::CellWidth();
+    const int cellHeight = Settings::CellHeight();
+    return QPoint(cellWidth * (cx / cellWidth), cellHeight * (cy / cellHeight));
+}
+
+void CZorvaneView::PenStep(const QPoint& point) {
+    if (!m_bCapture || !m_pDocument)
+        return;
+    const std::optional<QPoint> corner = CellCornerAt(point);
+    if (!corner)
+        return;
+    const char ch = CurrentCharacter();
+    if (m_pDocument->IsCharAt(corner->x(), corner->y(), ch))
+        return;
+    if (!m_pDocument->AddDrawPos(corner->x(), corner->y(), ch))
+        return;
+    UpdateBlock(*corner);
+}
+
+void CZorvaneView::EraserStep(const QPoint& point) {
+    if (!m_bCapture || !m_pDocument)
+        return;
+    const std::optional<QPoint> corner = CellCornerAt(point);
+    if (!corner)
+        return;
+    // Only the block of the removed records changes; nothing else needs painting again.
+    if (m_pDocument->RemoveDrawPos(corner->x(), corner->y()))
+        UpdateBlock(*corner);
+}
+
+void CZorvaneView::UpdateBlock(const QPoint& corner) {
+    const QRect canvas = CanvasRect();
+    update(QRect(canvas.topLeft() + corner, QSize(Glyphs::kWidth, Glyphs::kHeight)).intersected(canvas));
+}
+
+void CZorvaneView::OnRButtonDown(const QPoint& globalPos) {
+    m_bCapture = false; // the menu takes the mouse
+    const CCommandRoute route({this, m_pDocument.data()});
+    QMenu menu(this);
+    menu.setAccessibleName(QStringLiteral("POPMENU"));
+    const auto addItem = [&](int id, const QString& text) {
+        QAction* action = menu.addAction(text);
+        action->setData(id);
+        action->setEnabled(route.QueryState(id).enabled);
+    };
+    addItem(ID_FILE_SAVE, QStringLiteral("&SAVE"));
+    menu.addSeparator();
+    addItem(ID_EXPORT_TEXT, QStringLiteral("&Export as text"));
+    QAction* chosen = Popup() ? Popup()(menu, globalPos) : menu.exec(globalPos);
+    if (chosen)
+        route.Dispatch(chosen->data().toInt());
 }

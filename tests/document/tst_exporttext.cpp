@@ -122,7 +122,7 @@ private slots:
         ZorvaneTest::ClearSettings();
         m_pDir = std::make_unique<QTemporaryDir>();
         m_pDoc = std::make_unique<CZorvaneDoc>();
-        m_pDoc->OnNewDocument();
+        m_pDoc->SetDrawing(CDrawing(400, 208)); // a new 400 x 208 drawing
         m_requests.clear();
         m_strAnswer.clear();
         m_onChoose = nullptr;

@@ -73,7 +73,7 @@ private slots:
         QFETCH(bool, pressOk);
         QFETCH(int, storedWidth);
         CZorvaneDoc doc;
-        doc.OnNewDocument();
+        doc.SetDrawing(CDrawing(400, 208));
         CZorvaneView view(&doc);
         view.resize(300, 200);
         view.show();
@@ -97,7 +97,7 @@ private slots:
 
     void characterRunsTheDialog() {
         CZorvaneDoc doc;
-        doc.OnNewDocument();
+        doc.SetDrawing(CDrawing(400, 208));
         CZorvaneView view(&doc);
         m_answer = [](QDialog& dialog) {
             auto* chooser = qobject_cast<CCharacterDlg*>(&dialog);
@@ -119,7 +119,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("view.txt"));
         SetFileChooser([&](const SFileDialogRequest&) { return path; });
         CZorvaneDoc doc;
-        doc.OnNewDocument();
+        doc.SetDrawing(CDrawing(400, 208));
         doc.AddDrawPos(0, 0, 'v');
         CZorvaneView view(&doc);
         CMessageRecorder messages;

@@ -1,0 +1,142 @@
+// Painting and tool speed of the canvas view, offscreen.
+#include "core/Drawing.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "view/CanvasRenderer.h"
+#include "view/ZorvaneView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A W x H drawing with every 8 x 16 cell filled.
+CDrawing FilledDrawing(int width, int height) {
+    CDrawing drawing(width, height);
+    drawing.Reserve(static_cast<std::size_t>(width / 8 + 1) * static_cast<std::size_t>(height / 16 + 1));
+    int i = 0;
+    for (int y = 0; y < height; y += 16)
+        for (int x = 0; x < width; x += 8)
+            drawing.AddDrawPos(x, y, static_cast<char>('!' + i++ % 94));
+    return drawing;
+}
+
+void BM_FullRepaint3000(benchmark::State& state) {
+    const CDrawing drawing = FilledDrawing(3000, 3000);
+    QImage image(3000, 3000, QImage::Format_RGB32);
+    const SGridStyle grid{true, 8, 16};
+    for (auto _ : state) {
+        QPainter painter(&image);
+        RenderCanvas(painter, drawing, image.rect(), grid);
+    }
+    state.counters["records"] = static_cast<double>(drawing.GetDrawPosCount());
+}
+BENCHMARK(BM_FullRepaint3000)->Unit(benchmark::kMillisecond);
+
+// One 8 x 16 cell of a drawing of 1,000,000 records (8000 x 125 cells, every one filled).
+void BM_OneCellRepaintMillion(benchmark::State& state) {
+    const CDrawing drawing = FilledDrawing(8000 * 8, 125 * 16);
+    QImage image(8, 16, QImage::Format_RGB32);
+    const SGridStyle grid{true, 8, 16};
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 37 % 8000) * 8;
+        const int y = (i * 11 % 125) * 16;
+        ++i;
+        QPainter painter(&image);
+        painter.translate(-x, -y);
+        RenderCanvas(painter, drawing, QRect(x, y, 8, 16), grid);
+    }
+    state.counters["records"] = static_cast<double>(drawing.GetDrawPosCount());
+}
+BENCHMARK(BM_OneCellRepaintMillion)->Unit(benchmark::kMicrosecond);
+
+// A small part of a 16,000-pixel-wide canvas with cells of 1 pixel: only the exposed lines are drawn.
+void BM_SmallAreaOnePixelCells(benchmark::State& state) {
+    const CDrawing drawing(16000, 3000);
+    QImage image(64, 64, QImage::Format_RGB32);
+    const SGridStyle grid{true, 1, 1};
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.translate(-8000, -1500);
+        RenderCanvas(painter, drawing, QRect(8000, 1500, 64, 64), grid);
+    }
+}
+BENCHMARK(BM_SmallAreaOnePixelCells)->Unit(benchmark::kMicrosecond);
+
+void SendMouse(QWidget* view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, pos, view->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+// A pen drag of 1,000 moves, each over a new cell, through the view over a drawing of 1,000,000
+// records, with the repaints that follow it.
+void BM_PenDragMillion(benchmark::State& state) {
+    CZorvaneDoc doc;
+    doc.m_nWidth = 3000;
+    doc.m_nHeight = 3000;
+    for (int i = 0; i < 1000000; ++i)
+        doc.AddDrawPos((i % 375) * 8, (i / 375 % 187) * 16, static_cast<char>('!' + i % 94));
+    CZorvaneView view(&doc);
+    view.OnInitialUpdate();
+    view.resize(800, 600);
+    view.show();
+    view.RunCommand(ID_PEN);
+    char ch = '!';
+    CZorvaneView::SetCharacterSource([&ch] { return ch; });
+    for (auto _ : state) {
+        ch = static_cast<char>(ch == '~' ? '!' : ch + 1); // a new character each round, so each cell takes one
+        SendMouse(&view, QEvent::MouseButtonPress, QPoint(12, 12), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 0; i < 1000; ++i)
+            SendMouse(&view, QEvent::MouseMove, QPoint(12 + (i % 90) * 8, 12 + (i / 90) * 16), Qt::NoButton,
+                      Qt::LeftButton);
+        SendMouse(&view, QEvent::MouseButtonRelease, QPoint(12, 12), Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    CZorvaneView::SetCharacterSource({});
+    state.counters["records"] = static_cast<double>(doc.GetDrawPosCount());
+}
+BENCHMARK(BM_PenDragMillion)->Unit(benchmark::kMillisecond);
+
+// An eraser drag of 1,000 moves over full cells of a drawing of 1,000,000 records.
+void BM_EraserDragMillion(benchmark::State& state) {
+    CZorvaneDoc doc;
+    doc.m_nWidth = 3000;
+    doc.m_nHeight = 3000;
+    CZorvaneView view(&doc);
+    view.OnInitialUpdate();
+    view.resize(800, 600);
+    view.show();
+    view.RunCommand(ID_ERASER);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (doc.GetDrawPosCount() < 990000)
+            for (int i = doc.GetDrawPosCount(); i < 1000000; ++i)
+                doc.AddDrawPos((i % 375) * 8, (i / 375 % 187) * 16, static_cast<char>('!' + i % 94));
+        state.ResumeTiming();
+        SendMouse(&view, QEvent::MouseButtonPress, QPoint(12, 12), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 0; i < 1000; ++i)
+            SendMouse(&view, QEvent::MouseMove, QPoint(12 + (i % 90) * 8, 12 + (i / 90) * 16), Qt::NoButton,
+                      Qt::LeftButton);
+        SendMouse(&view, QEvent::MouseButtonRelease, QPoint(12, 12), Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_EraserDragMillion)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir settings; // the benchmark leaves the user's settings alone
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

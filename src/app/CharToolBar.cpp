@@ -1,0 +1,43 @@
+#include "CharToolBar.h"
+
+#include "Commands.h"
+#include "core/CharacterOrders.h"
+
+#include <QComboBox>
+
+namespace {
+constexpr int kPaletteWidth = 40;
+constexpr int kPaletteVisibleItems = 20;
+} // namespace
+
+CCharToolBar::CCharToolBar(const QString& title, QWidget* parent, ToolBars::ActionLookup actions)
+    : QToolBar(title, parent), m_actions(std::move(actions)) {}
+
+bool CCharToolBar::LoadPaletteBar(int nIDResource) {
+    Q_UNUSED(nIDResource); // toolbar 130 is the only one with a palette
+    const std::span<const int> table = CharacterToolBar();
+    const std::size_t place = ToolBars::AddButtons(this, table, m_actions);
+    m_wndPalette = new QComboBox(this);
+    m_wndPalette->setObjectName(QStringLiteral("palette"));
+    m_wndPalette->setAccessibleName(QStringLiteral("Palette"));
+    m_wndPalette->setEditable(false);
+    m_wndPalette->setFixedWidth(kPaletteWidth);
+    m_wndPalette->setMaxVisibleItems(kPaletteVisibleItems);
+    for (const char ch : CharacterOrders::kPalette)
+        m_wndPalette->addItem(QString(QLatin1Char(ch)));
+    addWidget(m_wndPalette);
+    // Whatever follows the palette's place in the table comes after it.
+    if (place < table.size())
+        ToolBars::AddButtons(this, table.subspan(place + 1), m_actions);
+    return true;
+}
+
+bool CCharToolBar::SetPaletteSel(int nIndex) {
+    m_wndPalette->setCurrentIndex(nIndex);
+    return true;
+}
+
+char CCharToolBar::CurrentCharacter() const {
+    const QString text = m_wndPalette ? m_wndPalette->currentText() : QString();
+    return text.isEmpty() ? CharacterOrders::kPalette.front() : text.at(0).toLatin1();
+}

@@ -1,0 +1,295 @@
+#include "app/CharToolBar.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/ZorvaneApp.h"
+
+#include "core/Glyphs.h"
+#include "document/CanvasSizeDlg.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/Modal.h"
+#include "settings/SettingsStore.h"
+#include "view/ZorvaneView.h"
+
+#include "MessageRecorder.h"
+#include "TestEnv.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+
+namespace {
+
+struct SRecord {
+    int x, y;
+    char ch;
+    bool operator==(const SRecord&) const = default;
+};
+
+QList<SRecord> Records(const CZorvaneDoc* doc) {
+    QList<SRecord> list;
+    for (int i = 0; i < doc->GetDrawPosCount(); ++i) {
+        const CDrawPos* p = doc->GetDrawPos(i);
+        list.append({p->GetX(), p->GetY(), p->GetChar()});
+    }
+    return list;
+}
+
+void SetGrid(int width, int height) {
+    SettingsStore::WriteProfileInt(SettingsStore::kSection, "GridWidth", width);
+    SettingsStore::WriteProfileInt(SettingsStore::kSection, "GridHeight", height);
+}
+
+// The view point over canvas pixel (a, b).
+QPoint Over(int a, int b) { return QPoint(CZorvaneView::kCanvasOffset + a, CZorvaneView::kCanvasOffset + b); }
+
+} // namespace
+
+QT_BEGIN_NAMESPACE
+namespace QTest {
+template <> char* toString(const SRecord& r) {
+    return qstrdup(QStringLiteral("(%1, %2, '%3')").arg(r.x).arg(r.y).arg(QChar(r.ch)).toUtf8().constData());
+}
+} // namespace QTest
+QT_END_NAMESPACE
+
+class TestDrawingTools : public QObject {
+    Q_OBJECT
+private:
+    CZorvaneApp* m_pApp = nullptr;
+    CZorvaneDoc* m_pDoc = nullptr;
+    CMainFrame* Frame() const { return m_pApp->GetMainFrame(); }
+    CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
+
+    void Choose(char ch) {
+        QComboBox* palette = Frame()->m_wndCharBar->m_wndPalette;
+        palette->setCurrentIndex(palette->findText(QString(QLatin1Char(ch))));
+    }
+    void Click(const QPoint& at) {
+        QTest::mousePress(View(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, at);
+    }
+    void Drag(const QList<QPoint>& points) {
+        QTest::mousePress(View(), Qt::LeftButton, {}, points.first());
+        for (const QPoint& p : points.mid(1))
+            QTest::mouseMove(View(), p);
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, points.last());
+    }
+    void SendMouse(QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, View()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(View(), &event);
+    }
+    QImage Canvas() const {
+        return View()->grab(View()->CanvasRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static bool Shows(const QImage& image, int x, int y, char ch) {
+        const Glyphs::Rows& rows = Glyphs::RowsOf(static_cast<unsigned char>(ch));
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 8; ++c) {
+                const bool black = (rows[static_cast<std::size_t>(r)] >> (7 - c)) & 1;
+                if (image.pixel(x + c, y + r) != (black ? qRgb(0, 0, 0) : qRgb(255, 255, 255)))
+                    return false;
+            }
+        return true;
+    }
+
+private slots:
+    void init() {
+        ZorvaneTest::ClearSettings();
+        m_pApp = new CZorvaneApp;
+        QVERIFY(m_pApp->InitInstance());
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        SetModalRunner([](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CCanvasSizeDlg&>(dialog);
+            dlg.WidthEdit()->setText(QStringLiteral("100"));
+            dlg.HeightEdit()->setText(QStringLiteral("64"));
+            dlg.OnOK();
+            return dlg.result();
+        });
+        m_pDoc = m_pApp->OnFileNew();
+        QVERIFY(m_pDoc);
+        QVERIFY(QTest::qWaitForWindowExposed(View()));
+    }
+    void cleanup() {
+        for (CChildFrame* frame : Frame()->GetFrames())
+            frame->CloseWithoutAsking();
+        QTRY_VERIFY(Frame()->GetFrames().isEmpty());
+        delete m_pApp;
+        m_pApp = nullptr;
+        SetModalRunner({});
+        CZorvaneView::SetPopupRunner({});
+    }
+
+    // The same character twice in a cell is one record; another one stacks and shows at once.
+    void penStampsOncePerCharacter() {
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Choose('x');
+        Click(Over(20, 20));
+        Click(Over(23, 30));
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{16, 16, 'x'}}));
+        QVERIFY(m_pDoc->IsModified());
+        QTRY_VERIFY(Shows(Canvas(), 16, 16, 'x'));
+        Choose('#');
+        Click(Over(17, 17));
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{16, 16, 'x'}, {16, 16, '#'}}));
+        QTRY_VERIFY(Shows(Canvas(), 16, 16, '#'));
+    }
+
+    // Dragging stamps the cell under every move; moving without the button only changes nothing.
+    void penDragAndPlainMoves() {
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Choose('o');
+        Drag({Over(1, 1), Over(9, 1), Over(12, 5), Over(30, 1)});
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'o'}, {8, 0, 'o'}, {24, 0, 'o'}}));
+        QTest::mouseMove(View(), Over(50, 40));
+        QTest::mouseMove(View(), Over(60, 40));
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 3);
+        QCOMPARE(View()->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(View()->cursor().hotSpot(), QPoint(0, 0));
+        QVERIFY(Frame()->OnCommand(ID_ERASER));
+        QCOMPARE(View()->cursor().hotSpot(), QPoint(1, 1));
+        QCOMPARE(View()->cursor().bitmap().size(), QSize(32, 32));
+    }
+
+    // The canvas pixel under the hot spot decides the cell: from pixel 0 up to W - 1 and H - 1.
+    void canvasEdges_data() {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("pixel (0, 0)") << 0 << 0 << true << 0 << 0;
+        QTest::newRow("pixel (2, 2)") << 2 << 2 << true << 0 << 0;
+        QTest::newRow("pixel (9, 17) is in cell (8, 16)") << 9 << 17 << true << 8 << 16;
+        QTest::newRow("pixel (7, 15) is in cell (0, 0)") << 7 << 15 << true << 0 << 0;
+        QTest::newRow("W - 1: partial column") << 99 << 0 << true << 96 << 0;
+        QTest::newRow("H - 1") << 0 << 63 << true << 0 << 48;
+        QTest::newRow("W refused") << 100 << 0 << false << 0 << 0;
+        QTest::newRow("H refused") << 0 << 64 << false << 0 << 0;
+        QTest::newRow("left of the canvas") << -1 << 5 << false << 0 << 0;
+        QTest::newRow("above the canvas") << 5 << -1 << false << 0 << 0;
+    }
+    void canvasEdges() {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(bool, placed);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        for (const int tool : {ID_PEN, ID_ERASER}) {
+            if (tool == ID_ERASER)
+                m_pDoc->AddDrawPos(x, y, 'q');
+            const int before = m_pDoc->GetDrawPosCount();
+            QVERIFY(Frame()->OnCommand(tool));
+            Click(Over(a, b));
+            if (tool == ID_PEN && placed)
+                QCOMPARE(Records(m_pDoc).value(before), (SRecord{x, y, 'a'}));
+            else if (tool == ID_PEN)
+                QCOMPARE(m_pDoc->GetDrawPosCount(), before);
+            else
+                QCOMPARE(m_pDoc->IsDrawPosAt(x, y), !placed);
+        }
+    }
+
+    // The eraser empties the cell of all its records, also while dragging, and marks the drawing modified.
+    void eraserClearsStacks() {
+        m_pDoc->AddDrawPos(8, 16, 'a');
+        m_pDoc->AddDrawPos(8, 16, 'b');
+        m_pDoc->AddDrawPos(16, 16, 'c');
+        m_pDoc->AddDrawPos(40, 0, 'd');
+        m_pDoc->SetModifiedFlag(false);
+        QVERIFY(Frame()->OnCommand(ID_ERASER));
+        QTest::mouseMove(View(), Over(9, 17)); // no press: nothing erased
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 4);
+        QVERIFY(!m_pDoc->IsModified());
+        Drag({Over(9, 17), Over(20, 20)});
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{40, 0, 'd'}}));
+        QVERIFY(m_pDoc->IsModified());
+        QTRY_COMPARE(Canvas().pixel(10, 20), qRgb(255, 255, 255));
+        // Moving after the release erases nothing more.
+        QTest::mouseMove(View(), Over(41, 1));
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 1);
+    }
+
+    // An erase-only change is asked about before the window closes.
+    void saveQuestionAfterErasing() {
+        m_pDoc->AddDrawPos(0, 0, 'a');
+        m_pDoc->SetModifiedFlag(false);
+        QVERIFY(Frame()->OnCommand(ID_ERASER));
+        Click(Over(3, 3));
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 0);
+        CMessageRecorder messages(IDCANCEL);
+        QVERIFY(!Frame()->GetActiveFrame()->close());
+        QCOMPARE(messages.Texts(), QStringList{"Save changes to Zorvane1?"});
+        messages.QueueAnswers({IDNO});
+        QVERIFY(Frame()->GetActiveFrame()->close());
+    }
+
+    // Records keep their pixels when the grid changes; the eraser then finds only corners of the new grid.
+    void gridChangedBetweenStrokes() {
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Click(Over(9, 17)); // (8, 16) under 8 x 16 cells
+        SetGrid(10, 10);
+        Click(Over(25, 25)); // (20, 20) under 10 x 10 cells
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{8, 16, 'a'}, {20, 20, 'a'}}));
+        QVERIFY(Frame()->OnCommand(ID_ERASER));
+        Click(Over(9, 17)); // the cell (0, 10): the old record is not on it
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 2);
+        SetGrid(0, -4); // below 1 reads as 8 x 16
+        Click(Over(9, 17));
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{20, 20, 'a'}}));
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Click(Over(25, 25));
+        QCOMPARE(Records(m_pDoc).last(), (SRecord{24, 16, 'a'}));
+    }
+
+    // The second press of a double-click takes no capture: nothing placed, also by the moves after it.
+    void doubleClickDoesNothing() {
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        SendMouse(QEvent::MouseButtonDblClick, Over(5, 5), Qt::LeftButton, Qt::LeftButton);
+        SendMouse(QEvent::MouseMove, Over(30, 30), Qt::NoButton, Qt::LeftButton);
+        SendMouse(QEvent::MouseButtonRelease, Over(30, 30), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 0);
+        QVERIFY(!View()->HoldsCapture());
+    }
+
+    // A right press shows the view's menu, places nothing, and ends the drag it interrupts.
+    void rightPressShowsTheContextMenu() {
+        QStringList shown;
+        CZorvaneView::SetPopupRunner([&shown](QMenu& menu, const QPoint&) -> QAction* {
+            for (QAction* action : menu.actions())
+                shown.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+            return nullptr;
+        });
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        QTest::mousePress(View(), Qt::LeftButton, {}, Over(1, 1));
+        QTest::mousePress(View(), Qt::RightButton, {}, Over(20, 1));
+        QTest::mouseRelease(View(), Qt::RightButton, {}, Over(20, 1));
+        QTest::mouseMove(View(), Over(40, 1));
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, Over(40, 1));
+        QCOMPARE(shown, (QStringList{"&SAVE", "|", "&Export as text"}));
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'a'}}));
+    }
+
+    // Two windows of one drawing: each has its own tool; a stroke in one shows in the other at its next paint.
+    void twoWindowsOfOneDrawing() {
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        CZorvaneView* first = View();
+        QVERIFY(Frame()->OnCommand(ID_WINDOW_NEW));
+        CZorvaneView* second = View();
+        QVERIFY(first != second);
+        QCOMPARE(second->GetDocument(), m_pDoc);
+        QCOMPARE(second->GetTool(), int(CZorvaneView::ToolNone));
+        Click(Over(1, 1));
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 0);
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Choose('Z');
+        Click(Over(1, 1));
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'Z'}}));
+        const QImage other = first->grab(first->CanvasRect()).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(Shows(other, 0, 0, 'Z'));
+    }
+};
+
+ZORVANE_TEST_MAIN(TestDrawingTools)
+#include "tst_drawingtools.moc"

@@ -1,0 +1,291 @@
+#include "app/CharToolBar.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/ZorvaneApp.h"
+
+#include "core/CharacterOrders.h"
+#include "document/CanvasSizeDlg.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/Modal.h"
+#include "view/ZorvaneView.h"
+
+#include "MessageRecorder.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace {
+
+// File New answered with OK on the given size.
+void AnswerCanvasSize(int width, int height) {
+    SetModalRunner([width, height](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CCanvasSizeDlg&>(dialog);
+        dlg.WidthEdit()->setText(QString::number(width));
+        dlg.HeightEdit()->setText(QString::number(height));
+        dlg.OnOK();
+        return dlg.result();
+    });
+}
+
+QStringList ButtonNames(QToolBar* bar) {
+    QStringList names;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator())
+            names.append(QStringLiteral("|"));
+        else if (QWidget* w = bar->widgetForAction(action))
+            names.append(w->accessibleName());
+    }
+    return names;
+}
+
+} // namespace
+
+class TestToolBars : public QObject {
+    Q_OBJECT
+private:
+    CZorvaneApp* m_pApp = nullptr;
+    CMainFrame* Frame() const { return m_pApp->GetMainFrame(); }
+    QWidget* Button(QToolBar* bar, int id) const { return bar->widgetForAction(Frame()->GetAction(id)); }
+
+private slots:
+    void init() {
+        ZorvaneTest::ClearSettings();
+        m_pApp = new CZorvaneApp;
+        QVERIFY(m_pApp->InitInstance());
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        AnswerCanvasSize(64, 48);
+    }
+    void cleanup() {
+        for (CChildFrame* frame : Frame()->GetFrames())
+            frame->CloseWithoutAsking();
+        QTRY_VERIFY(Frame()->GetFrames().isEmpty());
+        delete m_pApp;
+        m_pApp = nullptr;
+        SetModalRunner({});
+    }
+
+    void toolbarsInOneRowAtTheTop() {
+        QToolBar* main = Frame()->m_wndToolBar;
+        CCharToolBar* chars = Frame()->m_wndCharBar;
+        QCOMPARE(ButtonNames(main), (QStringList{"New", "Open", "Save", "|", "Export as text", "|", "Help"}));
+        QCOMPARE(ButtonNames(chars), (QStringList{"Pen", "|", "Eraser", "|", "Palette"}));
+        QCOMPARE(Frame()->toolBarArea(main), Qt::TopToolBarArea);
+        QCOMPARE(Frame()->toolBarArea(chars), Qt::TopToolBarArea);
+        QVERIFY(!Frame()->toolBarBreak(chars));
+        QCOMPARE(main->geometry().top(), chars->geometry().top());
+        QVERIFY(main->geometry().right() < chars->geometry().left());
+        for (QToolBar* bar : {main, static_cast<QToolBar*>(chars)}) {
+            QVERIFY(bar->isMovable());
+            QVERIFY(bar->isFloatable());
+            QCOMPARE(bar->allowedAreas(), Qt::AllToolBarAreas);
+            QCOMPARE(bar->iconSize(), QSize(16, 15));
+        }
+        QVERIFY(Frame()->findChildren<QStatusBar*>().isEmpty() || !Frame()->statusBar()->isVisible());
+        // Every button has a picture, also at twice the scale.
+        for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EXPORT_TEXT, ID_HELP_BUTTON, ID_PEN, ID_ERASER}) {
+            const QIcon icon = Frame()->GetAction(id)->icon();
+            QVERIFY(!icon.isNull());
+            const QImage big = icon.pixmap(QSize(32, 30)).toImage();
+            const QImage small = icon.pixmap(QSize(16, 15)).toImage();
+            // Doubled exactly: each picture pixel becomes a 2 x 2 block.
+            for (int y = 0; y < 15; ++y)
+                for (int x = 0; x < 16; ++x)
+                    QCOMPARE(big.pixel(2 * x + 1, 2 * y + 1), small.pixel(x, y));
+        }
+    }
+
+    void paletteHoldsTheCharactersInOrder() {
+        QComboBox* palette = Frame()->m_wndCharBar->m_wndPalette;
+        QCOMPARE(palette->width(), 40);
+        QCOMPARE(palette->count(), 94);
+        QString items;
+        for (int i = 0; i < palette->count(); ++i)
+            items += palette->itemText(i);
+        QCOMPARE(items, QString::fromLatin1(CharacterOrders::kPalette.data(), 94));
+        QCOMPARE(palette->currentText(), QStringLiteral("a"));
+        QVERIFY(!palette->isEditable());
+        QVERIFY(palette->isEnabled());
+        QVERIFY(Frame()->m_wndCharBar->SetPaletteSel(93));
+        QCOMPARE(CZorvaneView::CurrentCharacter(), ',');
+        Frame()->UpdateCommandStates();
+        QVERIFY(palette->isEnabled());
+    }
+
+    // New, Open, Save and Help show their tooltips; Export, pen and eraser show none.
+    void tooltips_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("main");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("New") << int(ID_FILE_NEW) << true << "New";
+        QTest::newRow("Open") << int(ID_FILE_OPEN) << true << "Open";
+        QTest::newRow("Save") << int(ID_FILE_SAVE) << true << "Save";
+        QTest::newRow("Help") << int(ID_HELP_BUTTON) << true << "HELP";
+        QTest::newRow("Export") << int(ID_EXPORT_TEXT) << true << "";
+        QTest::newRow("Pen") << int(ID_PEN) << false << "";
+        QTest::newRow("Eraser") << int(ID_ERASER) << false << "";
+    }
+    void tooltips() {
+        QFETCH(int, id);
+        QFETCH(bool, main);
+        QFETCH(QString, tip);
+        QWidget* button = Button(main ? Frame()->m_wndToolBar : Frame()->m_wndCharBar, id);
+        QVERIFY(button);
+        QVERIFY(!button->accessibleName().isEmpty());
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint at = button->rect().center();
+        QHelpEvent event(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &event);
+        if (tip.isEmpty()) {
+            QVERIFY(!QToolTip::isVisible());
+        } else {
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), tip);
+        }
+        QToolTip::hideText();
+    }
+
+    // "&Toolbar" hides and shows the main toolbar only.
+    void toolbarCommandTogglesTheMainToolBar() {
+        QVERIFY(Frame()->OnCommand(ID_VIEW_TOOLBAR));
+        QVERIFY(!Frame()->m_wndToolBar->isVisible());
+        QVERIFY(Frame()->m_wndCharBar->isVisible());
+        QVERIFY(!Frame()->GetAction(ID_VIEW_TOOLBAR)->isChecked());
+        QVERIFY(Frame()->OnCommand(ID_VIEW_TOOLBAR));
+        QVERIFY(Frame()->m_wndToolBar->isVisible());
+        QVERIFY(Frame()->GetAction(ID_VIEW_TOOLBAR)->isChecked());
+        Frame()->UpdateCommandStates();
+        QVERIFY(Frame()->GetAction(ID_VIEW_STATUS_BAR)->isEnabled());
+        QVERIFY(!Frame()->GetAction(ID_VIEW_STATUS_BAR)->isChecked());
+    }
+
+    // Button states with zero, one and two document windows.
+    void buttonStates() {
+        const auto enabled = [this](int id) {
+            Frame()->UpdateCommandStates();
+            return Button(id == ID_PEN || id == ID_ERASER ? Frame()->m_wndCharBar : Frame()->m_wndToolBar, id)
+                ->isEnabled();
+        };
+        for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_EXPORT_TEXT})
+            QVERIFY2(enabled(id), qPrintable(QString::number(id)));
+        for (int id : {ID_FILE_SAVE, ID_HELP_BUTTON, ID_PEN, ID_ERASER})
+            QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
+
+        CZorvaneDoc* doc = m_pApp->OnFileNew();
+        QVERIFY(doc);
+        for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_EXPORT_TEXT, ID_PEN, ID_ERASER})
+            QVERIFY2(enabled(id), qPrintable(QString::number(id)));
+        QVERIFY(!Frame()->GetAction(ID_PEN)->isChecked());
+        QVERIFY(!Frame()->GetAction(ID_ERASER)->isChecked());
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        QVERIFY(Frame()->GetAction(ID_PEN)->isChecked());
+        QVERIFY(!Frame()->GetAction(ID_ERASER)->isChecked());
+        QVERIFY(Frame()->OnCommand(ID_ERASER));
+        QVERIFY(!Frame()->GetAction(ID_PEN)->isChecked());
+        QVERIFY(Frame()->GetAction(ID_ERASER)->isChecked());
+
+        // A second window on the same document has its own tool; the buttons show the active one's.
+        QVERIFY(Frame()->OnCommand(ID_WINDOW_NEW));
+        QCOMPARE(Frame()->GetFrames().size(), 2);
+        QCOMPARE(Frame()->GetActiveFrame(), Frame()->GetFrames().at(1));
+        Frame()->UpdateCommandStates();
+        QVERIFY(!Frame()->GetAction(ID_PEN)->isChecked());
+        QVERIFY(!Frame()->GetAction(ID_ERASER)->isChecked());
+        Frame()->MdiArea()->setActiveSubWindow(Frame()->GetFrames().at(0));
+        Frame()->UpdateCommandStates();
+        QVERIFY(Frame()->GetAction(ID_ERASER)->isChecked());
+
+        for (CChildFrame* frame : Frame()->GetFrames())
+            frame->CloseWithoutAsking();
+        QTRY_VERIFY(Frame()->GetFrames().isEmpty());
+        QVERIFY(!enabled(ID_PEN));
+        QVERIFY(!enabled(ID_FILE_SAVE));
+        QVERIFY(enabled(ID_EXPORT_TEXT));
+    }
+
+    // Titles with zero, one and two windows, and with a maximised window.
+    void titles() {
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
+        QVERIFY(m_pApp->OnFileNew());
+        CChildFrame* first = Frame()->GetActiveFrame();
+        QCOMPARE(first->windowTitle(), QStringLiteral("Zorvane1"));
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane1"));
+
+        QVERIFY(Frame()->OnCommand(ID_WINDOW_NEW));
+        CChildFrame* second = Frame()->GetActiveFrame();
+        QVERIFY(second != first);
+        QCOMPARE(first->windowTitle(), QStringLiteral("Zorvane1:1"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("Zorvane1:2"));
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane1:2"));
+        Frame()->MdiArea()->setActiveSubWindow(first);
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane1:1"));
+
+        // Closing one window leaves the other with the plain title.
+        first->CloseWithoutAsking();
+        QTRY_COMPARE(Frame()->GetFrames().size(), 1);
+        QTRY_COMPARE(second->windowTitle(), QStringLiteral("Zorvane1"));
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane1"));
+
+        // A second drawing takes the next number.
+        QVERIFY(m_pApp->OnFileNew());
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane2"));
+
+        // Maximised, the frame adds no " - title"; the MDI area shows the window's name in brackets,
+        // once, whichever window is active.
+        Frame()->GetActiveFrame()->showMaximized();
+        QTRY_VERIFY(Frame()->GetActiveFrame()->isMaximized());
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - [Zorvane2]"));
+        Frame()->MdiArea()->setActiveSubWindow(second);
+        QTRY_COMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - [Zorvane1]"));
+        Frame()->MdiArea()->activateNextSubWindow();
+        QTRY_COMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - [Zorvane2]"));
+        Frame()->GetActiveFrame()->showNormal();
+        QTRY_VERIFY(!Frame()->GetActiveFrame()->isMaximized());
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane2"));
+
+        for (CChildFrame* frame : Frame()->GetFrames())
+            frame->CloseWithoutAsking();
+        QTRY_VERIFY(Frame()->GetFrames().isEmpty());
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
+    }
+
+    // A canvas larger than the main window stays reachable: the MDI area scrolls to it.
+    void largeCanvasScrolls() {
+        Frame()->resize(400, 300);
+        AnswerCanvasSize(3000, 3000);
+        QVERIFY(m_pApp->OnFileNew());
+        QCOMPARE(Frame()->GetActiveFrame()->size(), QSize(3030, 3050));
+        QTRY_VERIFY(Frame()->MdiArea()->horizontalScrollBar()->maximum() > 2000);
+        QVERIFY(Frame()->MdiArea()->verticalScrollBar()->maximum() > 2000);
+    }
+
+    // Cancel in the canvas-size dialog opens nothing and does not use up a number.
+    void cancelledNewUsesNoNumber() {
+        SetModalRunner([](QDialog& dialog) {
+            dialog.reject();
+            return dialog.result();
+        });
+        CMessageRecorder messages;
+        QVERIFY(!m_pApp->OnFileNew());
+        QVERIFY(Frame()->GetFrames().isEmpty());
+        QVERIFY(messages.Texts().isEmpty());
+        AnswerCanvasSize(64, 48);
+        QVERIFY(m_pApp->OnFileNew());
+        QCOMPARE(Frame()->GetActiveFrame()->windowTitle(), QStringLiteral("Zorvane1"));
+        QCOMPARE(Frame()->GetActiveFrame()->pos(), QPoint(10, 10));
+        QCOMPARE(Frame()->GetActiveFrame()->size(), QSize(94, 98));
+    }
+};
+
+ZORVANE_TEST_MAIN(TestToolBars)
+#include "tst_toolbars.moc"
