@@ -77,8 +77,14 @@ void CZorvaneApp::Renumber(CZorvaneDoc* doc) {
             frame->SetWindowNumber(i + 1, static_cast<int>(views.size()));
 }
 
-CZorvaneDoc* CZorvaneApp::OnFileNew() {
+CZorvaneDoc* CZorvaneApp::CreateDocument() {
     auto* doc = new CZorvaneDoc;
+    connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) { m_recentFileList.Add(path); });
+    return doc;
+}
+
+CZorvaneDoc* CZorvaneApp::OnFileNew() {
+    CZorvaneDoc* doc = CreateDocument();
     CChildFrame* frame = CreateFrame(doc);
     if (!doc->OnNewDocument()) {
         delete frame;
@@ -103,15 +109,14 @@ CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
                 m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
             return doc;
         }
-    auto* doc = new CZorvaneDoc;
+    CZorvaneDoc* doc = CreateDocument();
     CChildFrame* frame = CreateFrame(doc);
     if (!doc->OnOpenDocument(absolute)) {
         delete frame;
         delete doc;
         return nullptr;
     }
-    doc->SetPathName(absolute);
-    m_recentFileList.Add(absolute);
+    doc->SetPathName(absolute); // heads the recent files
     m_documents.append(doc);
     connect(doc, &CZorvaneDoc::lastViewRemoved, doc, &QObject::deleteLater);
     frame->GetView()->OnInitialUpdate();
@@ -138,7 +143,7 @@ void CZorvaneApp::OnAppAbout() {
 
 void CZorvaneApp::OnFileOpen() {
     SFileDialogRequest request;
-    request.filters = {QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*)")};
+    request.filters = CZorvaneDoc::FileFilters();
     request.owner = m_pMainFrame;
     const QString path = ZChooseFile(request);
     if (!path.isEmpty())

@@ -3,8 +3,10 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 
 namespace {
 ModalRunner& Runner() {
@@ -15,6 +17,20 @@ FileChooser& Chooser() {
     static FileChooser chooser;
     return chooser;
 }
+// "All Files (*.*)" means every file, also names without a dot, which the pattern alone would
+// hide here. The dialog's own list follows the chosen filter, so it is widened after each choice.
+void ListEveryFileForAllFiles(QFileDialog& dialog) {
+    const auto widen = [&dialog] {
+        if (!dialog.selectedNameFilter().endsWith(QLatin1String("(*.*)")))
+            return;
+        if (auto* model = dialog.findChild<QFileSystemModel*>())
+            model->setNameFilters({QStringLiteral("*")});
+    };
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        QObject::connect(types, &QComboBox::activated, &dialog, widen, Qt::QueuedConnection);
+    widen();
+}
+
 } // namespace
 
 void SetModalRunner(ModalRunner runner) { Runner() = std::move(runner); }
@@ -38,6 +54,7 @@ QString ZChooseFile(const SFileDialogRequest& request) {
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.proposedName.isEmpty())
         dialog.selectFile(request.proposedName);
+    ListEveryFileForAllFiles(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
