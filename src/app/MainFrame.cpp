@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -70,7 +71,13 @@ CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(
             [this] { UpdateCommandStates(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // Document windows still open close while the base class tears down, after the actions and
+    // menus are gone: their activation signals must no longer reach this frame.
+    disconnect(m_pMdiArea, nullptr, this, nullptr);
+    for (QMdiSubWindow* frame : m_pMdiArea->findChildren<QMdiSubWindow*>())
+        disconnect(frame, nullptr, this, nullptr);
+}
 
 void CMainFrame::CreateActions() {
     for (const SCommandInfo& info : AllCommands()) {

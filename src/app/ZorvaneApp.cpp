@@ -104,7 +104,8 @@ CZorvaneDoc* CZorvaneApp::OnFileNew() {
 CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (CZorvaneDoc* doc : GetDocuments())
-        if (doc->GetPathName() == absolute) {
+        // A document whose last window has just closed is on its way out and does not count.
+        if (doc->GetPathName() == absolute && !doc->GetViews().isEmpty()) {
             if (auto* frame = qobject_cast<CChildFrame*>(doc->GetViews().value(0)->parentWidget()))
                 m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
             return doc;
