@@ -51,6 +51,11 @@ public:
     void ForEachCornerIn(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                          const std::function<void(const CDrawPos&)>& fn) const;
 
+    // Replaces the records by these, in this order, and builds the indexes in one pass: much
+    // faster than adding them one by one. Throws std::bad_alloc and leaves the drawing unchanged
+    // when memory runs out.
+    void AssignRecords(std::vector<CDrawPos>&& records);
+
     void Reserve(std::size_t count);
     void Clear();
 
@@ -69,6 +74,7 @@ private:
     void ErasePositionSlot(std::size_t slot);
     void Compact() const;
     void RebuildIndexes() const;
+    void RebuildTiles() const;
 
     // mutable: compaction renumbers records but changes nothing a caller can see.
     mutable std::vector<CDrawPos> m_records;

@@ -62,13 +62,15 @@ public:
         std::uint32_t count = 0;
         if (!Take32(width) || !Take32(height) || !TakeCount(count))
             return EZvnError::EndOfFile;
-        drawing.m_nWidth = static_cast<std::int32_t>(width);
-        drawing.m_nHeight = static_cast<std::int32_t>(height);
         // The smallest record is a class tag and a payload: the rest of the file bounds the room taken.
-        drawing.Reserve(std::min<std::size_t>(count, Remaining() / kRecordSize));
+        std::vector<CDrawPos> records;
+        records.reserve(std::min<std::size_t>(count, Remaining() / kRecordSize));
         for (std::uint32_t i = 0; i < count; ++i)
-            if (const EZvnError error = ReadRecord(drawing); error != EZvnError::None)
+            if (const EZvnError error = ReadRecord(records); error != EZvnError::None)
                 return error;
+        // The indexes are built once, over all records, rather than record by record.
+        drawing = CDrawing(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        drawing.AssignRecords(std::move(records));
         return EZvnError::None;
     }
 
@@ -108,14 +110,14 @@ private:
         return std::binary_search(m_classIndices.begin(), m_classIndices.end(), index);
     }
 
-    EZvnError ReadRecord(CDrawing& drawing) {
+    EZvnError ReadRecord(std::vector<CDrawPos>& records) {
         // The usual record: the class tag of the first description, then the payload.
         if (Remaining() >= kRecordSize && Get16(m_p) == m_nFastTag && m_nFastTag != 0) {
             if (m_nNextIndex > kZvnMaxIndex)
                 return EZvnError::BadIndex;
             ++m_nNextIndex;
-            drawing.AddDrawPos(static_cast<std::int32_t>(Get32(m_p + 2)), static_cast<std::int32_t>(Get32(m_p + 6)),
-                               static_cast<char>(m_p[10]));
+            records.emplace_back(static_cast<std::int32_t>(Get32(m_p + 2)), static_cast<std::int32_t>(Get32(m_p + 6)),
+                                 static_cast<char>(m_p[10]));
             m_p += kRecordSize;
             return EZvnError::None;
         }
@@ -152,8 +154,8 @@ private:
         ++m_nNextIndex;
         if (Remaining() < kPayloadSize)
             return EZvnError::EndOfFile;
-        drawing.AddDrawPos(static_cast<std::int32_t>(Get32(m_p)), static_cast<std::int32_t>(Get32(m_p + 4)),
-                           static_cast<char>(m_p[8]));
+        records.emplace_back(static_cast<std::int32_t>(Get32(m_p)), static_cast<std::int32_t>(Get32(m_p + 4)),
+                             static_cast<char>(m_p[8]));
         m_p += kPayloadSize;
         return EZvnError::None;
     }

@@ -96,6 +96,16 @@ private slots:
         QCOMPARE(read.drawing.GetDrawPosCount(), std::size_t{2});
         QCOMPARE(*read.drawing.GetDrawPos(0), CDrawPos(8, 16, 'a'));
         QCOMPARE(*read.drawing.GetDrawPos(1), CDrawPos(16, 16, 'b'));
+        // The indexes of a drawing just read answer like those of one drawn by hand.
+        QVERIFY(read.drawing.IsCharAt(16, 16, 'b'));
+        QVERIFY(!read.drawing.IsCharAt(16, 16, 'a'));
+        int inTile = 0;
+        read.drawing.ForEachCornerIn(0, 0, 12, 20, [&](const CDrawPos&) { ++inTile; });
+        QCOMPARE(inTile, 1);
+        SZvnRead edited = ReadZvn(Span(bytes));
+        QVERIFY(edited.drawing.RemoveDrawPos(8, 16));
+        QVERIFY(!edited.drawing.IsDrawPosAt(8, 16));
+        QCOMPARE(edited.drawing.GetDrawPosCount(), std::size_t{1});
     }
 
     // Files the program writes: written exactly so, and read back to the same drawing.
