@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -43,6 +44,8 @@ std::string Folder() {
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/zorvane-bench-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();
+        // Hundreds of megabytes of test files: gone when the program ends.
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
         return pattern;
     }();
     return folder;
