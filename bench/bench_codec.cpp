@@ -39,16 +39,17 @@ const std::vector<unsigned char>& BytesOf(std::size_t n) {
 }
 
 std::string Folder() {
-    static std::string folder = [] {
+    // Kept on the heap and never freed, so the clean-up at exit still finds it.
+    static const std::string* folder = [] {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zorvane-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
+        auto* path = new std::string(std::string(base && *base ? base : "/tmp") + "/zorvane-bench-XXXXXX");
+        if (!::mkdtemp(path->data()))
             std::abort();
         // Hundreds of megabytes of test files: gone when the program ends.
         std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return pattern;
+        return path;
     }();
-    return folder;
+    return *folder;
 }
 
 std::string FileOf(std::size_t n) {
