@@ -12,8 +12,12 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -36,6 +40,7 @@ CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_pMdiArea);
+    setAcceptDrops(true); // files dropped here open as File Open opens them
 
     CreateActions();
     m_menus128 = BuildMenus(false);
@@ -341,4 +346,30 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
             frame->CloseWithoutAsking();
     }
     QMainWindow::closeEvent(event);
+}
+
+namespace {
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data)
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+    return paths;
+}
+} // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QStringList paths = DroppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    for (const QString& path : paths)
+        m_pApp->OpenDocumentFile(path);
 }

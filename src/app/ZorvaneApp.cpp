@@ -93,8 +93,14 @@ void CZorvaneApp::Renumber(CZorvaneDoc* doc) {
             frame->SetWindowNumber(i + 1, static_cast<int>(views.size()));
 }
 
-CZorvaneDoc* CZorvaneApp::OnFileNew() {
+CZorvaneDoc* CZorvaneApp::CreateDocument() {
     auto* doc = new CZorvaneDoc;
+    connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) { m_recentFileList.Add(path); });
+    return doc;
+}
+
+CZorvaneDoc* CZorvaneApp::OnFileNew() {
+    CZorvaneDoc* doc = CreateDocument();
     CChildFrame* frame = CreateFrame(doc);
     if (!doc->OnNewDocument()) {
         delete frame;
@@ -114,20 +120,20 @@ CZorvaneDoc* CZorvaneApp::OnFileNew() {
 CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (CZorvaneDoc* doc : GetDocuments())
-        if (doc->GetPathName() == absolute) {
+        // A document whose last window has just closed is on its way out and does not count.
+        if (doc->GetPathName() == absolute && !doc->GetViews().isEmpty()) {
             if (auto* frame = qobject_cast<CChildFrame*>(doc->GetViews().value(0)->parentWidget()))
                 m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
             return doc;
         }
-    auto* doc = new CZorvaneDoc;
+    CZorvaneDoc* doc = CreateDocument();
     CChildFrame* frame = CreateFrame(doc);
     if (!doc->OnOpenDocument(absolute)) {
         delete frame;
         delete doc;
         return nullptr;
     }
-    doc->SetPathName(absolute);
-    m_recentFileList.Add(absolute);
+    doc->SetPathName(absolute); // heads the recent files
     m_documents.append(doc);
     connect(doc, &CZorvaneDoc::lastViewRemoved, doc, &QObject::deleteLater);
     frame->GetView()->OnInitialUpdate();
@@ -153,7 +159,7 @@ void CZorvaneApp::OnAppAbout() {
 
 void CZorvaneApp::OnFileOpen() {
     SFileDialogRequest request;
-    request.filters = {QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*)")};
+    request.filters = CZorvaneDoc::FileFilters();
     request.owner = m_pMainFrame;
     const QString path = ZChooseFile(request);
     if (!path.isEmpty())

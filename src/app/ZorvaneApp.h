@@ -41,6 +41,7 @@ public:
     void OnFileOpen();
 
 private:
+    CZorvaneDoc* CreateDocument();
     CChildFrame* CreateFrame(CZorvaneDoc* doc);
     void Renumber(CZorvaneDoc* doc);
     void OnOpenRecentFile(int index);

@@ -113,6 +113,12 @@ const CDrawPos* CDrawing::GetDrawPos(std::size_t index) const {
     return &m_records[index];
 }
 
+std::span<const CDrawPos> CDrawing::Records() const {
+    if (m_nDead != 0)
+        Compact();
+    return m_records;
+}
+
 void CDrawing::ForEach(const std::function<void(const CDrawPos&)>& fn) const {
     for (std::size_t i = 0; i < m_records.size(); ++i)
         if (!m_dead[i])
@@ -169,6 +175,23 @@ void CDrawing::ForEachCornerIn(std::int64_t x0, std::int64_t y0, std::int64_t x1
         fn(m_records[id]);
 }
 
+void CDrawing::AssignRecords(std::vector<CDrawPos>&& records) {
+    if (records.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
+        throw std::bad_alloc();
+    CDrawing fresh(m_nWidth, m_nHeight);
+    fresh.m_dead.assign(records.size(), false);
+    std::vector<CDrawPos> taken = std::move(records);
+    try {
+        fresh.m_records.swap(taken);
+        fresh.GrowPositionIndexFor(fresh.m_records.size());
+        fresh.RebuildTiles();
+    } catch (...) {
+        records = std::move(fresh.m_records); // give the caller its records back
+        throw;
+    }
+    *this = std::move(fresh);
+}
+
 void CDrawing::Reserve(std::size_t count) {
     m_records.reserve(count);
     m_dead.reserve(count);
@@ -207,9 +230,18 @@ void CDrawing::GrowPositionIndexFor(std::size_t liveCount) {
 void CDrawing::RebuildPositionIndex(std::size_t slotCount) const {
     std::vector<Slot> slots(slotCount, 0); // may throw: the old index stays in place
     m_positionSlots.swap(slots);
-    for (std::size_t r = 0; r < m_records.size(); ++r)
+    // The slots of a large drawing lie far apart in memory: fetching a few records ahead lets
+    // the cache misses overlap instead of following one another.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t n = m_records.size();
+    for (std::size_t r = 0; r < n; ++r) {
+        if (r + kAhead < n) {
+            const CDrawPos& next = m_records[r + kAhead];
+            __builtin_prefetch(&m_positionSlots[HashSlot(PositionKey(next.GetX(), next.GetY()))], 1);
+        }
         if (!m_dead[r])
             InsertPosition(static_cast<std::uint32_t>(r));
+    }
 }
 
 void CDrawing::InsertPosition(std::uint32_t record) const {
@@ -252,7 +284,20 @@ void CDrawing::Compact() const {
 
 void CDrawing::RebuildIndexes() const {
     RebuildPositionIndex(m_positionSlots.size());
+    RebuildTiles();
+}
+
+void CDrawing::RebuildTiles() const {
     m_tiles.clear();
-    for (std::size_t i = 0; i < m_records.size(); ++i)
-        m_tiles[TileKey(m_records[i].GetX(), m_records[i].GetY())].push_back(static_cast<std::uint32_t>(i));
+    // Neighbouring records mostly share a tile: look the tile up only when it changes.
+    std::uint64_t lastKey = 0;
+    std::vector<std::uint32_t>* last = nullptr;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const std::uint64_t key = TileKey(m_records[i].GetX(), m_records[i].GetY());
+        if (!last || key != lastKey) {
+            last = &m_tiles[key];
+            lastKey = key;
+        }
+        last->push_back(static_cast<std::uint32_t>(i));
+    }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -39,12 +40,21 @@ public:
     // The record at index in list order, or null when index is not below the count.
     const CDrawPos* GetDrawPos(std::size_t index) const;
 
+    // The live records in list order, side by side; valid until the next change. For whole-drawing
+    // passes such as saving, which should not pay a call per record.
+    std::span<const CDrawPos> Records() const;
+
     // Calls fn for every record in list order.
     void ForEach(const std::function<void(const CDrawPos&)>& fn) const;
     // Calls fn, in list order, for every record whose top-left corner lies in the rectangle
     // [x0, x1) x [y0, y1) (half-open, canvas pixels). Only the tiles under the rectangle are visited.
     void ForEachCornerIn(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                          const std::function<void(const CDrawPos&)>& fn) const;
+
+    // Replaces the records by these, in this order, and builds the indexes in one pass: much
+    // faster than adding them one by one. Throws std::bad_alloc and leaves the drawing unchanged
+    // when memory runs out.
+    void AssignRecords(std::vector<CDrawPos>&& records);
 
     void Reserve(std::size_t count);
     void Clear();
@@ -64,6 +74,7 @@ private:
     void ErasePositionSlot(std::size_t slot);
     void Compact() const;
     void RebuildIndexes() const;
+    void RebuildTiles() const;
 
     // mutable: compaction renumbers records but changes nothing a caller can see.
     mutable std::vector<CDrawPos> m_records;

@@ -1,6 +1,7 @@
 #include "ZorvaneDoc.h"
 
 #include "CanvasSizeDlg.h"
+#include "DocumentFile.h"
 #include "framework/CommandIds.h"
 #include "framework/MainWindow.h"
 #include "framework/MessageBox.h"
@@ -13,6 +14,8 @@
 
 CZorvaneDoc::CZorvaneDoc() {
     MapCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
+    MapCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    MapCommand(ID_FILE_SAVE_AS, [this] { DoSave(QString()); });
 }
 
 CZorvaneDoc::~CZorvaneDoc() = default;
@@ -50,6 +53,7 @@ void CZorvaneDoc::SetModifiedFlag(bool modified) {
 void CZorvaneDoc::SetPathName(const QString& path) {
     m_strPathName = QFileInfo(path).absoluteFilePath();
     SetTitle(QFileInfo(path).fileName());
+    emit addToRecentFileList(m_strPathName);
 }
 
 void CZorvaneDoc::SetTitle(const QString& title) {
@@ -91,15 +95,32 @@ bool CZorvaneDoc::OnNewDocument() {
 }
 
 bool CZorvaneDoc::OnOpenDocument(const QString& path) {
-    Q_UNUSED(path);
-    ZMessageBox(QStringLiteral("Failed to open document."));
-    return false;
+    CDrawing drawing;
+    SDocError error;
+    {
+        CWaitCursor wait;
+        error = ReadDrawingFile(path, drawing);
+    }
+    if (error) {
+        ZMessageBox(DocErrorText(error, path));
+        return false;
+    }
+    SetDrawing(std::move(drawing));
+    return true;
 }
 
 bool CZorvaneDoc::OnSaveDocument(const QString& path) {
-    Q_UNUSED(path);
-    ZMessageBox(QStringLiteral("Failed to save document."));
-    return false;
+    SDocError error;
+    {
+        CWaitCursor wait;
+        error = WriteDrawingFile(path, GetDrawing());
+    }
+    if (error) {
+        ZMessageBox(DocErrorText(error, path));
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
 }
 
 bool CZorvaneDoc::SaveModified() {
@@ -115,11 +136,50 @@ bool CZorvaneDoc::SaveModified() {
     }
 }
 
-bool CZorvaneDoc::DoFileSave() { return DoSave(m_strPathName, m_strPathName.isEmpty()); }
+bool CZorvaneDoc::DoFileSave() {
+    const QFileInfo file(m_strPathName);
+    // A file that has gone or cannot be written is saved under a name the user chooses.
+    if (m_strPathName.isEmpty() || !file.exists() || !file.isWritable())
+        return DoSave(QString());
+    return DoSave(m_strPathName);
+}
 
 bool CZorvaneDoc::DoSave(const QString& path, bool replace) {
-    Q_UNUSED(replace);
-    return !path.isEmpty() && OnSaveDocument(path);
+    QString name = path;
+    if (name.isEmpty()) {
+        name = ZChooseFile(SaveAsRequest());
+        if (name.isEmpty())
+            return false;
+    }
+    // A failed save leaves no file behind (the old one, if any, is untouched), so there is
+    // nothing to remove here.
+    if (!OnSaveDocument(name))
+        return false;
+    if (replace)
+        SetPathName(name);
+    return true;
+}
+
+QString CZorvaneDoc::ProposedFileName(const QString& title) {
+    static const QString cutAt = QStringLiteral(" #%;/\\");
+    qsizetype end = 0;
+    while (end < title.size() && !cutAt.contains(title.at(end)))
+        ++end;
+    return title.left(end) + QStringLiteral(".zvn");
+}
+
+SFileDialogRequest CZorvaneDoc::SaveAsRequest() const {
+    SFileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Save As");
+    request.filters = FileFilters();
+    request.defaultSuffix = QStringLiteral("zvn");
+    request.proposedName = m_strPathName.isEmpty() ? ProposedFileName(m_strTitle) : m_strPathName;
+    return request;
+}
+
+QStringList CZorvaneDoc::FileFilters() {
+    return {QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)")};
 }
 
 void CZorvaneDoc::OnFileClose() {

@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+struct SFileDialogRequest;
 
 // A drawing open in the program: the core drawing with its modified flag, its file and title,
 // and the list of views that show it. The document owns its records and lives as long as its
@@ -45,7 +48,9 @@ public:
     virtual void SetModifiedFlag(bool modified = true);
 
     QString GetPathName() const { return m_strPathName; }
-    void SetPathName(const QString& path); // also sets the title to the file's name
+    // Takes the file's absolute path, makes its name the title and offers the path to the
+    // recent-file list.
+    void SetPathName(const QString& path);
     void ClearPathName() { m_strPathName.clear(); }
     QString GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title);
@@ -57,15 +62,28 @@ public:
 
     // The framework's steps, each giving true on success.
     virtual bool OnNewDocument();
+    // Reads the file into this new, empty document under the wait cursor. A failure shows its
+    // one message and leaves the document empty.
     virtual bool OnOpenDocument(const QString& path);
+    // Writes the drawing to path under the wait cursor and clears the modified flag. A failure
+    // shows its message, keeps the flag, and leaves any file at path as it was.
     virtual bool OnSaveDocument(const QString& path);
 
-    // The save question before the document closes; true when it may close.
+    // The save question before the document closes ("Save changes to %1?"); true when it may close.
     virtual bool SaveModified();
-    // Save to the document's file, or Save As when it has none or cannot be written there.
+    // Save: to the document's file, or Save As when it has none, or it has gone or cannot be written.
     bool DoFileSave();
-    // Save As when path is empty or replace is true; otherwise save to path.
+    // Saves to path, or asks for a name first when path is empty (Save As). With replace the
+    // document then takes the path written.
     bool DoSave(const QString& path, bool replace = true);
+
+    // The name Save As proposes for a document without a file: the title up to the first space,
+    // "#", "%", ";", "/" or "\", and ".zvn".
+    static QString ProposedFileName(const QString& title);
+    // The Save As dialog this document asks for.
+    SFileDialogRequest SaveAsRequest() const;
+    // The filters of the open and save dialogs.
+    static QStringList FileFilters();
 
     // Export as text. Everything the user sees happens inside.
     void ExportText();
@@ -80,6 +98,8 @@ signals:
     void closeAllFrames();
     // The last view has gone; whoever keeps the document lets it go.
     void lastViewRemoved();
+    // The document was opened from or saved to this file, which now heads the recent files.
+    void addToRecentFileList(const QString& path);
 
 private:
     bool m_bModified = false;

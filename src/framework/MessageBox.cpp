@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "MainWindow.h"
+#include "Modal.h"
 
 #include <QMessageBox>
 
@@ -50,6 +51,10 @@ int ZMessageBox(const QString& text, EMbButtons buttons, EMbIcon icon, const QSt
                                owner ? owner : ZMainWindow()};
     if (Hook())
         return Hook()(request);
+    if (TestsForbidModalLoops()) {
+        qWarning("message \"%s\" shown with nobody to answer it", qPrintable(request.text));
+        return IDCANCEL;
+    }
     QMessageBox box(ToQt(request.icon), request.caption, request.text, ToQt(request.buttons), request.owner);
     box.setAccessibleName(request.caption);
     const int pressed = box.exec();

@@ -18,11 +18,17 @@ FileChooser& Chooser() {
 }
 } // namespace
 
+bool TestsForbidModalLoops() { return qEnvironmentVariableIsSet("ZORVANE_TEST_NO_MODAL"); }
+
 void SetModalRunner(ModalRunner runner) { Runner() = std::move(runner); }
 
 int ZRunModal(QDialog& dialog) {
     if (Runner())
         return Runner()(dialog);
+    if (TestsForbidModalLoops()) {
+        qWarning("modal dialog \"%s\" shown with nobody to answer it", qPrintable(dialog.windowTitle()));
+        return QDialog::Rejected;
+    }
     return dialog.exec();
 }
 
@@ -31,6 +37,10 @@ void SetFileChooser(FileChooser chooser) { Chooser() = std::move(chooser); }
 QString ZChooseFile(const SFileDialogRequest& request) {
     if (Chooser())
         return Chooser()(request);
+    if (TestsForbidModalLoops()) {
+        qWarning("file dialog shown with nobody to answer it");
+        return {};
+    }
     QFileDialog dialog(request.owner ? request.owner : ZMainWindow(), request.title);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

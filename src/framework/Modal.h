@@ -29,6 +29,10 @@ QString ZChooseFile(const SFileDialogRequest& request);
 using FileChooser = std::function<QString(const SFileDialogRequest&)>;
 void SetFileChooser(FileChooser chooser);
 
+// True in test programs: a dialog that no test answers is refused with a warning instead of
+// waiting forever for a user who is not there.
+bool TestsForbidModalLoops();
+
 // Shows the wait cursor for the life of the object.
 class CWaitCursor {
 public:

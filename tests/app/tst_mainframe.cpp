@@ -33,15 +33,7 @@ QStringList MenuText(const CMainFrame* frame) {
     return menus;
 }
 
-// Accepts every dialog as if its OK were pressed.
-int AcceptDialog(QDialog& dialog) {
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("OK")) {
-            b->click();
-            return dialog.result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
-        }
-    return QDialog::Accepted;
-}
+int AcceptDialog(QDialog& dialog) { return ZorvaneTest::PressOk(dialog); }
 
 } // namespace
 

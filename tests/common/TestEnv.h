@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@ namespace ZorvaneTest {
 inline void PrepareEnvironment() {
     static QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    qputenv("ZORVANE_TEST_NO_MODAL", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -26,6 +29,16 @@ inline void ClearSettings() {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"), QStringLiteral("Zorvane"));
     store.clear();
     store.sync();
+}
+
+// Answers a modal dialog by pressing its OK button, as a user would; gives the dialog's result.
+inline int PressOk(QDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("OK")) {
+            button->click();
+            return dialog.result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+        }
+    return QDialog::Rejected;
 }
 
 inline QString DataPath(const QString& name) { return QStringLiteral(ZORVANE_TEST_DATA "/") + name; }

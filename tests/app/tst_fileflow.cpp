@@ -1,0 +1,243 @@
+#include "MessageRecorder.h"
+#include "TestEnv.h"
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/ZorvaneApp.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/Modal.h"
+#include "settings/SettingsStore.h"
+
+#include <QMdiArea>
+#include <QMimeData>
+#include <QSettings>
+
+namespace {
+
+QString Golden(const QString& name) { return ZorvaneTest::DataPath(name); }
+
+// Copies of the worked example under the given names in dir.
+QStringList CopiesIn(const QTemporaryDir& dir, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        QFile::copy(Golden(QStringLiteral("worked_example.zvn")), path);
+        paths.append(path);
+    }
+    return paths;
+}
+
+void Drop(CMainFrame* frame, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls.append(QUrl::fromLocalFile(p));
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = frame->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &drop);
+}
+
+QStringList Titles(CMainFrame* frame) {
+    QStringList titles;
+    for (CChildFrame* child : frame->GetFrames())
+        titles.append(child->GetDocument()->GetTitle());
+    return titles;
+}
+
+} // namespace
+
+class TestFileFlow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CZorvaneApp> m_app;
+
+    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
+
+private slots:
+    void init() {
+        ZorvaneTest::ClearSettings();
+        SetModalRunner(ZorvaneTest::PressOk); // File New: the canvas size as proposed
+        m_app = std::make_unique<CZorvaneApp>();
+        QVERIFY(m_app->InitInstance());
+    }
+    void cleanup() {
+        SetModalRunner({});
+        SetMessageBoxHook([](const SMessageBoxRequest&) { return int(IDNO); });
+        m_app.reset();
+        SetMessageBoxHook({});
+        SetFileChooser({});
+    }
+
+    void openPutsTheFileAtTheHeadOfTheRecentFiles() {
+        QTemporaryDir dir;
+        const QStringList paths = CopiesIn(dir, {"one.zvn", "two.zvn", "three.zvn", "four.zvn"});
+        CMessageRecorder messages;
+        for (const QString& p : paths)
+            QVERIFY(m_app->OpenDocumentFile(p));
+        // Three places, newest first: the fourth file pushed the first out.
+        const CRecentFileList& recent = m_app->GetRecentFileList();
+        QCOMPARE(recent.GetCount(), 3);
+        QCOMPARE(recent.GetPath(0), paths.at(3));
+        QCOMPARE(recent.GetPath(1), paths.at(2));
+        QCOMPARE(recent.GetPath(2), paths.at(1));
+        QCOMPARE(recent.GetMenuText(0, dir.path()), QStringLiteral("&1 four.zvn"));
+        QCOMPARE(Titles(Frame()), (QStringList{"one.zvn", "two.zvn", "three.zvn", "four.zvn"}));
+
+        // Opening it again reads nothing: its window is activated.
+        QCOMPARE(m_app->OpenDocumentFile(paths.at(1)), Frame()->GetFrames().at(1)->GetDocument());
+        QCOMPARE(Frame()->GetFrames().size(), 4);
+
+        // A save moves the saved file up to place 1; the others keep their order.
+        CZorvaneDoc* second = Frame()->GetFrames().at(1)->GetDocument();
+        second->AddDrawPos(0, 0, 'x');
+        QVERIFY(second->DoFileSave());
+        QCOMPARE(recent.GetPath(0), paths.at(1));
+        QCOMPARE(recent.GetPath(1), paths.at(3));
+        QCOMPARE(recent.GetPath(2), paths.at(2));
+        QVERIFY(messages.Texts().isEmpty());
+
+        // Written back at exit.
+        m_app->ExitInstance();
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"), QStringLiteral("Zorvane"));
+        QCOMPARE(store.value(QStringLiteral("Recent File List/File1")).toString(), paths.at(1));
+        QCOMPARE(store.value(QStringLiteral("Recent File List/File3")).toString(), paths.at(2));
+    }
+
+    void recentFilesIgnoreCase() {
+        CRecentFileList list(3);
+        list.Add(QStringLiteral("/tmp/Pictures/Cat.zvn"));
+        list.Add(QStringLiteral("/tmp/other.zvn"));
+        list.Add(QStringLiteral("/tmp/pictures/cat.ZVN"));
+        QCOMPARE(list.GetCount(), 2);
+        QCOMPARE(list.GetPath(0), QStringLiteral("/tmp/pictures/cat.ZVN"));
+        QCOMPARE(list.GetPath(1), QStringLiteral("/tmp/other.zvn"));
+    }
+
+    void recentFileThatFailsToOpenIsRemoved() {
+        QTemporaryDir dir;
+        const QStringList paths = CopiesIn(dir, {"kept.zvn", "deleted.zvn"});
+        CMessageRecorder messages;
+        QVERIFY(m_app->OpenDocumentFile(paths.at(0)));
+        QVERIFY(m_app->OpenDocumentFile(paths.at(1)));
+        for (CChildFrame* child : Frame()->GetFrames())
+            child->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(QFile::remove(paths.at(1)));
+        QVERIFY(Frame()->OnCommand(ID_FILE_MRU_FILE1));
+        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("%1 was not found.").arg(paths.at(1))});
+        QCOMPARE(m_app->GetRecentFileList().GetCount(), 1);
+        QCOMPARE(m_app->GetRecentFileList().GetPath(0), paths.at(0));
+        QVERIFY(Frame()->GetFrames().isEmpty());
+    }
+
+    void failedOpenLeavesNoWindowAndTouchesNothingElse() {
+        QTemporaryDir dir;
+        const QString good = CopiesIn(dir, {"good.zvn"}).at(0);
+        CMessageRecorder messages;
+        CZorvaneDoc* open = m_app->OpenDocumentFile(good);
+        QVERIFY(open);
+        open->AddDrawPos(40, 48, 'q');
+        QVERIFY(!m_app->OpenDocumentFile(Golden(QStringLiteral("bad_schema_2.zvn"))));
+        QVERIFY(!m_app->OpenDocumentFile(dir.filePath(QStringLiteral("missing.zvn"))));
+        QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Unexpected file format."),
+                                                QStringLiteral("%1 was not found.").arg(dir.filePath("missing.zvn"))}));
+        QCOMPARE(Frame()->GetFrames().size(), 1);
+        QCOMPARE(m_app->GetDocuments(), QList<CZorvaneDoc*>{open});
+        QCOMPARE(open->GetDrawPosCount(), 3);
+        QVERIFY(open->IsModified());
+        QCOMPARE(m_app->GetRecentFileList().GetCount(), 1);
+    }
+
+    void openingNeverTouchesTheCanvasSizeSettings() {
+        CMessageRecorder messages;
+        QVERIFY(m_app->OpenDocumentFile(Golden(QStringLiteral("negative_and_high_bytes.zvn"))));
+        QCOMPARE(SettingsStore::GetProfileInt(SettingsStore::kSection, QStringLiteral("width"), -7), -7);
+        QCOMPARE(SettingsStore::GetProfileInt(SettingsStore::kSection, QStringLiteral("height"), -7), -7);
+    }
+
+    void fileOpenAsksForAFile() {
+        QList<SFileDialogRequest> requests;
+        SetFileChooser([&](const SFileDialogRequest& r) {
+            requests.append(r);
+            return Golden(QStringLiteral("worked_example.zvn"));
+        });
+        CMessageRecorder messages;
+        QVERIFY(Frame()->OnCommand(ID_FILE_OPEN));
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(!requests.at(0).save);
+        QCOMPARE(requests.at(0).filters,
+                 (QStringList{QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)")}));
+        QCOMPARE(Titles(Frame()), QStringList{QStringLiteral("worked_example.zvn")});
+        CZorvaneDoc* doc = Frame()->GetFrames().at(0)->GetDocument();
+        QCOMPARE(doc->m_nWidth, 400);
+        QCOMPARE(doc->GetDrawPosCount(), 2);
+        QVERIFY(!doc->IsModified());
+    }
+
+    void saveCommandsReachTheDocument() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.zvn"));
+        SetFileChooser([&](const SFileDialogRequest&) { return path; });
+        CMessageRecorder messages;
+        CZorvaneDoc* doc = m_app->OnFileNew();
+        QVERIFY(doc);
+        Frame()->UpdateCommandStates();
+        QVERIFY(Frame()->GetAction(ID_FILE_SAVE)->isEnabled());
+        QVERIFY(Frame()->GetAction(ID_FILE_SAVE_AS)->isEnabled());
+        doc->AddDrawPos(8, 16, 'a');
+        doc->AddDrawPos(16, 16, 'b');
+        QVERIFY(Frame()->OnCommand(ID_FILE_SAVE));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QFile golden(Golden(QStringLiteral("worked_example.zvn")));
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), golden.readAll());
+        QCOMPARE(doc->GetTitle(), QStringLiteral("saved.zvn"));
+        QCOMPARE(m_app->GetRecentFileList().GetPath(0), path);
+    }
+
+    void twoDroppedFilesOpenTwoWindows() {
+        QTemporaryDir dir;
+        const QStringList paths = CopiesIn(dir, {"left.zvn", "right.zvn"});
+        CMessageRecorder messages;
+        Drop(Frame(), paths);
+        QCOMPARE(Titles(Frame()), (QStringList{QStringLiteral("left.zvn"), QStringLiteral("right.zvn")}));
+        QCOMPARE(m_app->GetRecentFileList().GetPath(0), paths.at(1));
+        QVERIFY(messages.Texts().isEmpty());
+
+        // Something that is not a file is not taken.
+        QMimeData text;
+        text.setText(QStringLiteral("not a file"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void exitAsksAboutEachModifiedDocumentAndCancelStops() {
+        CZorvaneDoc* first = m_app->OnFileNew();
+        CZorvaneDoc* untouched = m_app->OnFileNew();
+        CZorvaneDoc* third = m_app->OnFileNew();
+        QVERIFY(first && untouched && third);
+        first->AddDrawPos(0, 0, 'a');
+        third->AddDrawPos(0, 0, 'c');
+        CMessageRecorder messages;
+        messages.QueueAnswers({IDNO, IDCANCEL});
+        QVERIFY(!Frame()->close());
+        QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Save changes to %1?").arg(first->GetTitle()),
+                                                QStringLiteral("Save changes to %1?").arg(third->GetTitle())}));
+        QVERIFY(Frame()->isVisible());
+        QCOMPARE(Frame()->GetFrames().size(), 3);
+
+        messages.Clear();
+        messages.QueueAnswers({IDNO, IDNO});
+        QVERIFY(Frame()->close());
+        QCOMPARE(messages.Texts().size(), 2);
+    }
+};
+
+ZORVANE_TEST_MAIN(TestFileFlow)
+#include "tst_fileflow.moc"
