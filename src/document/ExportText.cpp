@@ -1,8 +1,8 @@
 // Export as text: the command that turns the drawing into a text file.
 
-#include "ExportFileError.h"
 #include "ZorvaneDoc.h"
 
+#include "core/FileError.h"
 #include "core/TextExport.h"
 #include "framework/MainWindow.h"
 #include "framework/MessageBox.h"
@@ -52,7 +52,10 @@ void WriteText(const QString& path, const std::string& text) {
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const int errorNumber = OpenFailureNumber(path, errno);
-        ZMessageBox(ExportFileError::OpenFailureText(errorNumber, shownPath), EMbButtons::Ok, EMbIcon::Stop);
+        // Creating a file, "no such file" can only mean a folder on the way is missing.
+        const EFileError kind = errorNumber == ENOENT ? EFileError::BadPath : FileErrorFromErrno(errorNumber);
+        ZMessageBox(QString::fromStdString(FileErrorText(kind, shownPath.toStdString())), EMbButtons::Ok,
+                    EMbIcon::Stop);
         return;
     }
     const auto size = static_cast<qint64>(text.size());
