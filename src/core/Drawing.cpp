@@ -113,6 +113,12 @@ const CDrawPos* CDrawing::GetDrawPos(std::size_t index) const {
     return &m_records[index];
 }
 
+std::span<const CDrawPos> CDrawing::Records() const {
+    if (m_nDead != 0)
+        Compact();
+    return m_records;
+}
+
 void CDrawing::ForEach(const std::function<void(const CDrawPos&)>& fn) const {
     for (std::size_t i = 0; i < m_records.size(); ++i)
         if (!m_dead[i])

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     std::size_t GetDrawPosCount() const { return m_records.size() - m_nDead; }
     // The record at index in list order, or null when index is not below the count.
     const CDrawPos* GetDrawPos(std::size_t index) const;
+
+    // The live records in list order, side by side; valid until the next change. For whole-drawing
+    // passes such as saving, which should not pay a call per record.
+    std::span<const CDrawPos> Records() const;
 
     // Calls fn for every record in list order.
     void ForEach(const std::function<void(const CDrawPos&)>& fn) const;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The kinds of file error the program tells apart, each with its own message.
+enum class EFileError {
+    Generic, // anything not listed below
+    FileNotFound,
+    BadPath,
+    TooManyOpenFiles,
+    AccessDenied,
+    InvalidFile,
+    DirectoryFull,
+    BadSeek,
+    HardIO,
+    SharingViolation,
+    LockViolation,
+    DiskFull,
+    EndOfFile,
+};
+
+// The kind of an errno value from a failed file operation.
+EFileError FileErrorFromErrno(int error);
+
+// The message for a file error; path stands where the text names the file.
+std::string FileErrorText(EFileError kind, std::string_view path);

@@ -1,0 +1,282 @@
+#include "ZvnCodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint16_t kNewClassTag = 0xFFFF;
+constexpr std::uint16_t kBigObjectTag = 0x7FFF;
+constexpr std::uint32_t kBigClassFlag = 0x80000000U;
+constexpr std::uint16_t kClassFlag = 0x8000;
+constexpr std::uint16_t kSchema = 1;
+constexpr std::uint16_t kMaxClassNameLength = 63;
+constexpr char kClassName[] = "CDrawPos";
+constexpr std::size_t kClassNameLength = sizeof(kClassName) - 1;
+constexpr std::size_t kPayloadSize = 9;
+constexpr std::size_t kRecordSize = 2 + kPayloadSize;                            // class tag and payload
+constexpr std::size_t kFirstRecordSize = 2 + 2 + 2 + kClassNameLength + kPayloadSize; // with the class
+
+inline std::uint16_t Get16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline std::uint32_t Get32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+inline void Put16(unsigned char* p, std::uint16_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+inline void Put32(unsigned char* p, std::uint32_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+inline void PutPayload(unsigned char* p, const CDrawPos& r) {
+    Put32(p, static_cast<std::uint32_t>(r.GetX()));
+    Put32(p + 4, static_cast<std::uint32_t>(r.GetY()));
+    p[8] = r.GetByte();
+}
+
+// Walks the bytes of one file. Each step checks what remains before it reads.
+class CZvnReader {
+public:
+    explicit CZvnReader(std::span<const unsigned char> bytes)
+        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+
+    EZvnError Read(CDrawing& drawing) {
+        if (m_p == m_end) {
+            drawing = CDrawing(kZvnEmptyFileWidth, kZvnEmptyFileHeight);
+            return EZvnError::None;
+        }
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::uint32_t count = 0;
+        if (!Take32(width) || !Take32(height) || !TakeCount(count))
+            return EZvnError::EndOfFile;
+        drawing.m_nWidth = static_cast<std::int32_t>(width);
+        drawing.m_nHeight = static_cast<std::int32_t>(height);
+        // The smallest record is a class tag and a payload: the rest of the file bounds the room taken.
+        drawing.Reserve(std::min<std::size_t>(count, Remaining() / kRecordSize));
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (const EZvnError error = ReadRecord(drawing); error != EZvnError::None)
+                return error;
+        return EZvnError::None;
+    }
+
+private:
+    std::size_t Remaining() const { return static_cast<std::size_t>(m_end - m_p); }
+
+    bool Take16(std::uint16_t& v) {
+        if (Remaining() < 2)
+            return false;
+        v = Get16(m_p);
+        m_p += 2;
+        return true;
+    }
+
+    bool Take32(std::uint32_t& v) {
+        if (Remaining() < 4)
+            return false;
+        v = Get32(m_p);
+        m_p += 4;
+        return true;
+    }
+
+    bool TakeCount(std::uint32_t& count) {
+        std::uint16_t shortCount = 0;
+        if (!Take16(shortCount))
+            return false;
+        if (shortCount != 0xFFFF) {
+            count = shortCount;
+            return true;
+        }
+        return Take32(count);
+    }
+
+    bool IsClassIndex(std::uint32_t index) const {
+        if (m_classIndices.size() == 1)
+            return index == m_classIndices.front();
+        return std::binary_search(m_classIndices.begin(), m_classIndices.end(), index);
+    }
+
+    EZvnError ReadRecord(CDrawing& drawing) {
+        // The usual record: the class tag of the first description, then the payload.
+        if (Remaining() >= kRecordSize && Get16(m_p) == m_nFastTag && m_nFastTag != 0) {
+            if (m_nNextIndex > kZvnMaxIndex)
+                return EZvnError::BadIndex;
+            ++m_nNextIndex;
+            drawing.AddDrawPos(static_cast<std::int32_t>(Get32(m_p + 2)), static_cast<std::int32_t>(Get32(m_p + 6)),
+                               static_cast<char>(m_p[10]));
+            m_p += kRecordSize;
+            return EZvnError::None;
+        }
+
+        std::uint16_t tag = 0;
+        if (!Take16(tag))
+            return EZvnError::EndOfFile;
+        std::uint32_t objectTag = 0;
+        if (tag == kBigObjectTag) {
+            if (!Take32(objectTag))
+                return EZvnError::EndOfFile;
+        } else {
+            objectTag = (static_cast<std::uint32_t>(tag & kClassFlag) << 16) | (tag & ~kClassFlag & 0xFFFFU);
+        }
+
+        if (!(objectTag & kBigClassFlag)) {
+            // A reference (or a null) where a new record must be.
+            if (objectTag >= m_nNextIndex)
+                return EZvnError::BadIndex;
+            return objectTag == 0 ? EZvnError::NullReference : EZvnError::ObjectReference;
+        }
+
+        if (tag == kNewClassTag) {
+            if (const EZvnError error = ReadClassDescription(); error != EZvnError::None)
+                return error;
+        } else {
+            const std::uint32_t classIndex = objectTag & ~kBigClassFlag;
+            if (classIndex == 0 || !IsClassIndex(classIndex))
+                return EZvnError::BadIndex;
+        }
+
+        if (m_nNextIndex > kZvnMaxIndex)
+            return EZvnError::BadIndex;
+        ++m_nNextIndex;
+        if (Remaining() < kPayloadSize)
+            return EZvnError::EndOfFile;
+        drawing.AddDrawPos(static_cast<std::int32_t>(Get32(m_p)), static_cast<std::int32_t>(Get32(m_p + 4)),
+                           static_cast<char>(m_p[8]));
+        m_p += kPayloadSize;
+        return EZvnError::None;
+    }
+
+    EZvnError ReadClassDescription() {
+        std::uint16_t schema = 0;
+        std::uint16_t nameLength = 0;
+        if (!Take16(schema) || !Take16(nameLength))
+            return EZvnError::EndOfFile;
+        if (nameLength > kMaxClassNameLength || Remaining() < nameLength)
+            return EZvnError::BadClass;
+        const bool known =
+            nameLength == kClassNameLength && std::memcmp(m_p, kClassName, kClassNameLength) == 0;
+        m_p += nameLength;
+        if (!known)
+            return EZvnError::BadClass;
+        if (schema != kSchema)
+            return EZvnError::BadSchema;
+        if (m_nNextIndex > kZvnMaxIndex)
+            return EZvnError::BadIndex;
+        m_classIndices.push_back(m_nNextIndex);
+        if (m_nFastTag == 0 && m_nNextIndex < kBigObjectTag)
+            m_nFastTag = static_cast<std::uint16_t>(kClassFlag | m_nNextIndex);
+        ++m_nNextIndex;
+        return EZvnError::None;
+    }
+
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    // One counter for classes and objects; 0 stands for the null reference.
+    std::uint32_t m_nNextIndex = 1;
+    // Indices at which a class description was read, rising.
+    std::vector<std::uint32_t> m_classIndices;
+    // The short class tag of the first description, which every writer repeats for each record.
+    std::uint16_t m_nFastTag = 0;
+};
+
+} // namespace
+
+SZvnRead ReadZvn(std::span<const unsigned char> bytes) {
+    SZvnRead result;
+    try {
+        result.error = CZvnReader(bytes).Read(result.drawing);
+    } catch (const std::bad_alloc&) {
+        result.error = EZvnError::NoMemory;
+    }
+    if (result.error != EZvnError::None)
+        result.drawing = CDrawing();
+    return result;
+}
+
+CZvnWriter::CZvnWriter(const CDrawing& drawing)
+    : m_nWidth(drawing.m_nWidth), m_nHeight(drawing.m_nHeight), m_records(drawing.Records()) {}
+
+EZvnError CZvnWriter::Check() const {
+    // The class takes index 1, the records 2 and up.
+    return m_records.size() >= kZvnMaxIndex ? EZvnError::BadIndex : EZvnError::None;
+}
+
+std::size_t CZvnWriter::HeaderSize() const {
+    const std::size_t n = m_records.size();
+    return 8 + (n < 0xFFFF ? 2 : 6) + (n == 0 ? 0 : kFirstRecordSize);
+}
+
+std::uint64_t CZvnWriter::Size() const {
+    const std::uint64_t n = m_records.size();
+    return HeaderSize() + (n == 0 ? 0 : (n - 1) * kRecordSize);
+}
+
+std::size_t CZvnWriter::Fill(unsigned char* out, std::size_t capacity) {
+    unsigned char* p = out;
+    if (!m_bHeaderDone) {
+        if (capacity < HeaderSize())
+            return 0;
+        Put32(p, static_cast<std::uint32_t>(m_nWidth));
+        Put32(p + 4, static_cast<std::uint32_t>(m_nHeight));
+        p += 8;
+        const std::size_t n = m_records.size();
+        if (n < 0xFFFF) {
+            Put16(p, static_cast<std::uint16_t>(n));
+            p += 2;
+        } else {
+            Put16(p, 0xFFFF);
+            Put32(p + 2, static_cast<std::uint32_t>(n));
+            p += 6;
+        }
+        if (n != 0) {
+            Put16(p, kNewClassTag);
+            Put16(p + 2, kSchema);
+            Put16(p + 4, static_cast<std::uint16_t>(kClassNameLength));
+            std::memcpy(p + 6, kClassName, kClassNameLength);
+            PutPayload(p + 6 + kClassNameLength, m_records[0]);
+            p += kFirstRecordSize;
+            m_nNext = 1;
+        }
+        m_bHeaderDone = true;
+    }
+    const std::size_t room = (capacity - static_cast<std::size_t>(p - out)) / kRecordSize;
+    const std::size_t end = m_nNext + std::min(room, m_records.size() - m_nNext);
+    const CDrawPos* records = m_records.data();
+    for (std::size_t i = m_nNext; i < end; ++i) {
+        p[0] = 0x01; // object of class index 1
+        p[1] = 0x80;
+        PutPayload(p + 2, records[i]);
+        p += kRecordSize;
+    }
+    m_nNext = end;
+    return static_cast<std::size_t>(p - out);
+}
+
+EZvnError WriteZvn(const CDrawing& drawing, std::vector<unsigned char>& out) {
+    CZvnWriter writer(drawing);
+    if (const EZvnError error = writer.Check(); error != EZvnError::None)
+        return error;
+    try {
+        out.resize(static_cast<std::size_t>(writer.Size()));
+    } catch (const std::bad_alloc&) {
+        return EZvnError::NoMemory;
+    } catch (const std::length_error&) {
+        return EZvnError::NoMemory;
+    }
+    std::size_t at = 0;
+    while (!writer.Done())
+        at += writer.Fill(out.data() + at, out.size() - at);
+    return EZvnError::None;
+}

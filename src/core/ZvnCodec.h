@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Drawing.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The .zvn document file: width, height (signed 32-bit), the record count (16-bit, or FF FF and
+// 32-bit from 65535 on), then every record as an archived object. The first record carries the
+// class description (FF FF, schema 1, name length 8, "CDrawPos"); every further one is 01 80
+// (an object of class index 1) and its 9-byte payload: x, y (signed 32-bit) and the character byte.
+// All integers are little-endian.
+
+// Why a file cannot be read or written.
+enum class EZvnError {
+    None,
+    BadClass,        // a class name of 64 bytes or more, running past the end, or not "CDrawPos"
+    BadSchema,       // a schema number other than 1
+    BadIndex,        // a class index that names no class read earlier, or the index counter ran out
+    EndOfFile,       // the file ends before everything counted has been read
+    NullReference,   // a null where a record must be
+    ObjectReference, // a reference to an object read earlier where a new record must be
+    NoMemory,        // the records do not fit into memory
+};
+
+// True for the errors that mean the bytes are not a drawing (as opposed to a lack of memory).
+constexpr bool IsFormatError(EZvnError error) { return error != EZvnError::None && error != EZvnError::NoMemory; }
+
+// The largest index the shared class-and-object counter may hand out; a file therefore holds at
+// most kZvnMaxIndex - 1 records.
+inline constexpr std::uint32_t kZvnMaxIndex = 0x3FFFFFFD;
+
+// The canvas of a zero-length file, which stores none: the program's default canvas.
+inline constexpr std::int32_t kZvnEmptyFileWidth = 400;
+inline constexpr std::int32_t kZvnEmptyFileHeight = 208;
+
+struct SZvnRead {
+    CDrawing drawing;
+    EZvnError error = EZvnError::None;
+    explicit operator bool() const { return error == EZvnError::None; }
+};
+
+// Reads a whole file's bytes. Every check is made in the order the format implies; bytes after
+// the last counted record are ignored. Never reserves more records than the bytes that remain
+// could hold, so a count from a damaged file cannot cause a huge allocation.
+SZvnRead ReadZvn(std::span<const unsigned char> bytes);
+
+// Writes a drawing in pieces of whole records, into buffers the caller provides, so a large
+// drawing never needs a second copy of itself in memory.
+class CZvnWriter {
+public:
+    // Room for the header and the first record: a buffer of this size always takes a step.
+    static constexpr std::size_t kMinChunk = 64;
+
+    explicit CZvnWriter(const CDrawing& drawing);
+
+    // BadIndex when the drawing has more records than a file can hold; nothing may be written then.
+    EZvnError Check() const;
+    // The exact size of the file.
+    std::uint64_t Size() const;
+    bool Done() const { return m_bHeaderDone && m_nNext == m_records.size(); }
+
+    // Writes the next whole records into out and gives the number of bytes written; 0 once
+    // everything is written, or when capacity is below kMinChunk and below what is left.
+    std::size_t Fill(unsigned char* out, std::size_t capacity);
+
+private:
+    std::size_t HeaderSize() const;
+
+    std::int32_t m_nWidth;
+    std::int32_t m_nHeight;
+    std::span<const CDrawPos> m_records;
+    std::size_t m_nNext = 0;
+    bool m_bHeaderDone = false;
+};
+
+// The whole file as bytes; None or BadIndex (too many records) or NoMemory.
+EZvnError WriteZvn(const CDrawing& drawing, std::vector<unsigned char>& out);

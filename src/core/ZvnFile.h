@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DocumentError.h"
+#include "Drawing.h"
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+
+// Reading and writing document files by path, for the program and the command-line companion
+// alike. Paths are in the file system's own encoding; errors come back as values with the
+// errno of the failing call mapped to its kind.
+
+// A whole file's bytes.
+struct SFileBytes {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0;
+    std::span<const unsigned char> Bytes() const { return {data.get(), size}; }
+};
+
+// Reads the whole file at path into memory.
+SDocError ReadWholeFile(const std::string& path, SFileBytes& out);
+
+struct SZvnFileRead {
+    CDrawing drawing;
+    SDocError error;
+    explicit operator bool() const { return !error; }
+};
+
+// Reads the drawing stored at path.
+SZvnFileRead ReadZvnFile(const std::string& path);
+
+// Writes drawing to path without ever touching the file already there until the new one is
+// complete on disk: a new file is written beside it, synced, and renamed over it. On any failure
+// the new file is removed and the old one stays as it was. A symbolic link at path keeps pointing
+// to its target, which is replaced; an existing file's permissions carry over.
+SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing);
