@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Drawing.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+// The drawing as plain text: one byte per grid cell, one line per grid row.
+//
+// cols = width / cell width and rows = height / cell height (a strip narrower than a cell at the
+// right or bottom is not exported). Every line is exactly cols bytes, spaces where no character
+// lies, then CR LF, the last line included. Records go in in the drawing's order, so the last one
+// in a cell wins; a record whose cell lies outside the exported columns and rows is left out.
+// The bytes are the records' raw character bytes: no header, no translation.
+namespace TextExport {
+
+enum class EError {
+    None,
+    BadCellSize, // a cell below one pixel cannot be divided by
+    OutOfMemory, // the text is larger than the limit or than memory can hold
+};
+
+struct SLayout {
+    std::int64_t cols = 0;
+    std::int64_t rows = 0;
+    std::uint64_t bytes = 0; // rows x (cols + 2): cannot overflow, both factors are below 2^32
+};
+
+struct SResult {
+    std::string text;
+    EError error = EError::None;
+    explicit operator bool() const { return error == EError::None; }
+};
+
+inline constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+
+// The columns, rows and file size for a canvas; nothing when a cell size is below 1.
+std::optional<SLayout> Measure(std::int32_t width, std::int32_t height, std::int32_t cellWidth,
+                               std::int32_t cellHeight);
+
+// The file's bytes. Refuses with OutOfMemory, before allocating anything, a text larger than
+// maxBytes or than a string can hold; a failed allocation gives OutOfMemory too.
+SResult Build(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight,
+              std::uint64_t maxBytes = kNoLimit);
+
+} // namespace TextExport
