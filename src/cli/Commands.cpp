@@ -21,11 +21,17 @@ namespace {
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
-bool IsStandardInput(const std::string& path) { return path == "-"; }
+bool IsStandardInput(const std::string& path) {
+    return path == "-";
+}
 
-std::string DisplayName(const std::string& path) { return IsStandardInput(path) ? "standard input" : path; }
+std::string DisplayName(const std::string& path) {
+    return IsStandardInput(path) ? "standard input" : path;
+}
 
-std::string PathToRead(const std::string& path) { return IsStandardInput(path) ? "/dev/stdin" : path; }
+std::string PathToRead(const std::string& path) {
+    return IsStandardInput(path) ? "/dev/stdin" : path;
+}
 
 // A file error names its file in the text itself; the other messages do not, so the file goes first.
 std::string DocMessage(const SDocError& error, const std::string& name) {
@@ -45,7 +51,8 @@ bool ReadDrawing(const std::string& path, CDrawing& drawing) {
 
 // The output beside the input: its name with the extension swapped, or nothing when that
 // would be the input itself or the input is standard input.
-std::optional<std::string> DefaultOutput(const std::string& input, const char* extension, const char* command) {
+std::optional<std::string> DefaultOutput(const std::string& input, const char* extension,
+                                         const char* command) {
     if (IsStandardInput(input)) {
         PrintError(std::string(command) + ": reading standard input needs -o OUT");
         return std::nullopt;
@@ -56,14 +63,14 @@ std::optional<std::string> DefaultOutput(const std::string& input, const char* e
     const bool hasExtension = dot != std::string::npos && dot > nameStart;
     const std::string output = (hasExtension ? input.substr(0, dot) : input) + extension;
     if (output == input) {
-        PrintError(std::string(command) + ": " + input + " would be replaced by its own output; name the output with -o");
+        PrintError(std::string(command) + ": " + input +
+                   " would be replaced by its own output; name the output with -o");
         return std::nullopt;
     }
     return output;
 }
 
-template <typename T>
-void WriteNumber(COutputFile& out, T value) {
+template <typename T> void WriteNumber(COutputFile& out, T value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.Write(digits, static_cast<std::size_t>(end - digits));
@@ -91,7 +98,9 @@ void WriteJson(COutputFile& out, const CDrawing& drawing) {
 
 } // namespace
 
-void PrintError(const std::string& message) { std::fprintf(stderr, "zorvane-cli: %s\n", message.c_str()); }
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "zorvane-cli: %s\n", message.c_str());
+}
 
 int RunInfo(const SCliOptions& options) {
     CDrawing drawing;
@@ -195,20 +204,24 @@ int RunRender(const SCliOptions& options) {
         return kExitError;
     const std::string size = std::to_string(drawing.m_nWidth) + " x " + std::to_string(drawing.m_nHeight);
     switch (CanvasRaster::CheckCanvas(drawing.m_nWidth, drawing.m_nHeight)) {
-    case CanvasRaster::ESizeCheck::Fits: break;
+    case CanvasRaster::ESizeCheck::Fits:
+        break;
     case CanvasRaster::ESizeCheck::Empty:
-        PrintError(DisplayName(options.input) + ": the canvas is " + size + " pixels: there is nothing to render");
+        PrintError(DisplayName(options.input) + ": the canvas is " + size +
+                   " pixels: there is nothing to render");
         return kExitError;
     case CanvasRaster::ESizeCheck::TooLarge:
         PrintError(DisplayName(options.input) + ": the canvas is " + size +
-                   " pixels, too large to render (at most " + std::to_string(CanvasRaster::kMaxPixels) + " pixels)");
+                   " pixels, too large to render (at most " + std::to_string(CanvasRaster::kMaxPixels) +
+                   " pixels)");
         return kExitError;
     }
 
     // The image goes out in bands of rows, so memory stays small whatever the canvas.
     const std::size_t stride = CanvasRaster::RowBytes(drawing.m_nWidth) + 1; // a filter byte leads each row
     const std::int64_t height = drawing.m_nHeight;
-    const std::int64_t band = std::clamp<std::int64_t>(static_cast<std::int64_t>((std::size_t{4} << 20) / stride), 1, height);
+    const std::int64_t band =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>((std::size_t{4} << 20) / stride), 1, height);
     std::vector<std::uint8_t> rows;
     try {
         rows.assign(static_cast<std::size_t>(band) * stride, 0);
@@ -221,7 +234,8 @@ int RunRender(const SCliOptions& options) {
         PrintError(out.Error());
         return kExitError;
     }
-    CPngWriter png(out, static_cast<std::uint32_t>(drawing.m_nWidth), static_cast<std::uint32_t>(drawing.m_nHeight));
+    CPngWriter png(out, static_cast<std::uint32_t>(drawing.m_nWidth),
+                   static_cast<std::uint32_t>(drawing.m_nHeight));
     bool ok = png.Begin();
     const CanvasRaster::SGrid grid{options.grid, options.cell.width, options.cell.height};
     for (std::int64_t y = 0; ok && y < height; y += band) {

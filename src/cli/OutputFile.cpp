@@ -43,7 +43,8 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
         char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "%06lx%04x", static_cast<unsigned long>(now.tv_nsec) & 0xFFFFFFUL,
+        std::snprintf(suffix, sizeof suffix, "%06lx%04x",
+                      static_cast<unsigned long>(now.tv_nsec) & 0xFFFFFFUL,
                       (static_cast<unsigned>(::getpid()) * 31U + attempt) & 0xFFFFU);
         temporary = stem + suffix;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -70,7 +71,9 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 
 } // namespace
 
-COutputFile::~COutputFile() { Discard(); }
+COutputFile::~COutputFile() {
+    Discard();
+}
 
 bool COutputFile::Open(const std::string& path) {
     m_buffer = std::make_unique<char[]>(kBufferSize);

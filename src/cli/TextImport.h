@@ -13,9 +13,9 @@
 namespace TextImport {
 
 struct SLayout {
-    std::int64_t cols = 0;    // the longest line, in bytes
-    std::int64_t rows = 0;    // the number of lines
-    std::size_t records = 0;  // printable characters
+    std::int64_t cols = 0;   // the longest line, in bytes
+    std::int64_t rows = 0;   // the number of lines
+    std::size_t records = 0; // printable characters
 };
 
 struct SResult {
