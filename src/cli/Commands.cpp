@@ -55,6 +55,7 @@ std::optional<std::string> DefaultOutput(const std::string& input, const char* e
                                          const char* command) {
     if (IsStandardInput(input)) {
         PrintError(std::string(command) + ": reading standard input needs -o OUT");
+        std::fputs(UsageText(), stderr);
         return std::nullopt;
     }
     const std::size_t slash = input.rfind('/');
@@ -65,6 +66,7 @@ std::optional<std::string> DefaultOutput(const std::string& input, const char* e
     if (output == input) {
         PrintError(std::string(command) + ": " + input +
                    " would be replaced by its own output; name the output with -o");
+        std::fputs(UsageText(), stderr);
         return std::nullopt;
     }
     return output;

@@ -525,7 +525,8 @@ private slots:
         WriteAll(drawing, ReadAll(worked));
         const SRun self = Run({"import", drawing});
         QCOMPARE(self.exitCode, 2);
-        QVERIFY(self.err.contains("-o"));
+        QVERIFY(self.err.contains("-o") && self.err.contains("Usage:"));
+        QCOMPARE(Run({"import", "-"}, "ab\n", dir.path()).exitCode, 2);
         QCOMPARE(ReadAll(drawing), ReadAll(worked));
 
         // A refused file leaves the old output alone, and no temporary file behind.
