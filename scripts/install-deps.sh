@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Zorvane needs to build, test and benchmark, when any is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev
+packages=(cmake ninja-build g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev zlib1g-dev
           xvfb xauth dbus)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,208 @@
+#include "CliOptions.h"
+
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+struct SCommandName {
+    std::string_view name;
+    ECliCommand command;
+};
+
+constexpr SCommandName kCommands[] = {
+    {"info", ECliCommand::Info},
+    {"export", ECliCommand::Export},
+    {"import", ECliCommand::Import},
+    {"render", ECliCommand::Render},
+};
+
+// Which options each command takes.
+bool Takes(ECliCommand command, std::string_view option) {
+    if (option == "--json")
+        return command == ECliCommand::Info;
+    if (option == "-o" || option == "--cell")
+        return command != ECliCommand::Info;
+    if (option == "--size")
+        return command == ECliCommand::Import;
+    if (option == "--no-grid")
+        return command == ECliCommand::Render;
+    return false;
+}
+
+std::optional<std::int32_t> ParseDimension(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::int32_t>::max())
+            return std::int32_t{-1}; // too large: told apart from "not a number" by the caller
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+std::optional<SCellSize> ParseSize(const std::string& text, std::string& error) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        error = "'" + text + "' is not WxH (two whole numbers such as 8x16)";
+        return std::nullopt;
+    }
+    const auto width = ParseDimension(std::string_view(text).substr(0, x));
+    const auto height = ParseDimension(std::string_view(text).substr(x + 1));
+    if (!width || !height) {
+        error = "'" + text + "' is not WxH (two whole numbers such as 8x16)";
+        return std::nullopt;
+    }
+    if (*width < 0 || *height < 0) {
+        error = "'" + text + "' is too large: width and height are at most 2147483647";
+        return std::nullopt;
+    }
+    if (*width < 1 || *height < 1) {
+        error = "'" + text + "': width and height must be at least 1";
+        return std::nullopt;
+    }
+    return SCellSize{*width, *height};
+}
+
+SCliParse ParseCommandLine(const std::vector<std::string>& args) {
+    SCliParse parse;
+    SCliOptions& options = parse.options;
+    const auto fail = [&](std::string message) {
+        parse.error = std::move(message);
+        return parse;
+    };
+    // --help and --version win wherever they stand, as users expect of them.
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            options.command = ECliCommand::Help;
+            return parse;
+        }
+        if (arg == "--version") {
+            options.command = ECliCommand::Version;
+            return parse;
+        }
+    }
+    if (args.empty())
+        return fail("no command given");
+    for (const auto& [name, command] : kCommands)
+        if (args[0] == name)
+            options.command = command;
+    if (options.command == ECliCommand::None)
+        return fail("unknown command '" + args[0] + "'");
+
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // --name=value and -oVALUE are the same as two words.
+        std::string value;
+        bool hasValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.resize(eq);
+                hasValue = true;
+            }
+        } else if (arg.size() > 2) {
+            value = arg.substr(2);
+            arg.resize(2);
+            hasValue = true;
+        }
+        if (arg == "--output")
+            arg = "-o";
+        if (!Takes(options.command, arg))
+            return fail("'" + arg + "' is not an option of " + args[0]);
+        const bool needsValue = arg == "-o" || arg == "--cell" || arg == "--size";
+        if (!needsValue) {
+            if (hasValue)
+                return fail("'" + arg + "' takes no value");
+            if (arg == "--json")
+                options.json = true;
+            else if (arg == "--no-grid")
+                options.grid = false;
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size())
+                return fail("'" + arg + "' needs a value");
+            value = args[++i];
+        }
+        if (arg == "-o") {
+            if (value.empty())
+                return fail("-o needs a file name");
+            options.output = value;
+            continue;
+        }
+        std::string error;
+        const auto size = ParseSize(value, error);
+        if (!size)
+            return fail(arg + " " + error);
+        if (arg == "--cell")
+            options.cell = *size;
+        else
+            options.size = *size;
+    }
+    if (operands.empty())
+        return fail(args[0] + " needs a file");
+    if (operands.size() > 1)
+        return fail("unexpected '" + operands[1] + "'");
+    options.input = operands[0];
+    return parse;
+}
+
+const char* UsageText() {
+    return "Usage: zorvane-cli info FILE [--json]\n"
+           "       zorvane-cli export FILE [-o OUT] [--cell WxH]\n"
+           "       zorvane-cli import TEXT [-o OUT.zvn] [--cell WxH] [--size WxH]\n"
+           "       zorvane-cli render FILE [-o OUT.png] [--cell WxH] [--no-grid]\n"
+           "Try 'zorvane-cli --help' for more information.\n";
+}
+
+const char* HelpText() {
+    return "Usage: zorvane-cli COMMAND FILE [OPTIONS]\n"
+           "Read, convert and picture Zorvane drawings (.zvn).\n"
+           "\n"
+           "Commands:\n"
+           "  info FILE [--json]       canvas size and record count; --json prints\n"
+           "                           {\"width\": W, \"height\": H, \"records\": [{\"x\": X, \"y\": Y, "
+           "\"ch\": C}, ...]}\n"
+           "  export FILE              the drawing as text, one byte per cell, CR LF lines,\n"
+           "                           byte for byte what \"Export as text\" writes;\n"
+           "                           to standard output unless -o is given\n"
+           "  import TEXT              a drawing from a text file: each character 0x21 to 0x7E\n"
+           "                           becomes a record in its cell, spaces stay empty;\n"
+           "                           TEXT - reads standard input (then -o is needed);\n"
+           "                           written to TEXT's name with .zvn unless -o is given\n"
+           "  render FILE              a one-bit PNG of the canvas as the window paints it;\n"
+           "                           written to FILE's name with .png unless -o is given\n"
+           "\n"
+           "Options:\n"
+           "  -o, --output OUT         write to OUT (- for standard output); OUT is replaced\n"
+           "                           only once the new file is complete\n"
+           "  --cell WxH               cell size in pixels (default 8x16)\n"
+           "  --size WxH               import: the canvas size in pixels\n"
+           "                           (default: the text's columns and lines in cells)\n"
+           "  --no-grid                render: leave out the grid lines\n"
+           "  --json                   info: print JSON\n"
+           "  -h, --help               show this help and exit\n"
+           "  --version                show the version and exit\n"
+           "\n"
+           "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+           "2 when the command line is wrong.\n";
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of zorvane-cli, parsed and checked before any file is touched.
+enum class ECliCommand { None, Help, Version, Info, Export, Import, Render };
+
+struct SCellSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+struct SCliOptions {
+    ECliCommand command = ECliCommand::None;
+    std::string input;                 // FILE or TEXT; "-" reads standard input
+    std::optional<std::string> output; // -o; "-" writes standard output
+    SCellSize cell{8, 16};
+    std::optional<SCellSize> size; // import's --size
+    bool json = false;
+    bool grid = true;
+};
+
+struct SCliParse {
+    SCliOptions options;
+    std::string error; // set when the command line is wrong: exit status 2 with usage
+};
+
+SCliParse ParseCommandLine(const std::vector<std::string>& args);
+
+// "WxH" with both at least 1 and at most 2^31 - 1; the error names what is wrong.
+std::optional<SCellSize> ParseSize(const std::string& text, std::string& error);
+
+// The short usage for a wrong command line, and the whole help.
+const char* UsageText();
+const char* HelpText();

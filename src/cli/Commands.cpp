@@ -1,0 +1,258 @@
+#include "Commands.h"
+
+#include "OutputFile.h"
+#include "PngWriter.h"
+#include "TextImport.h"
+
+#include "core/CanvasRaster.h"
+#include "core/DocumentError.h"
+#include "core/TextExport.h"
+#include "core/ZvnCodec.h"
+#include "core/ZvnFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+bool IsStandardInput(const std::string& path) {
+    return path == "-";
+}
+
+std::string DisplayName(const std::string& path) {
+    return IsStandardInput(path) ? "standard input" : path;
+}
+
+std::string PathToRead(const std::string& path) {
+    return IsStandardInput(path) ? "/dev/stdin" : path;
+}
+
+// A file error names its file in the text itself; the other messages do not, so the file goes first.
+std::string DocMessage(const SDocError& error, const std::string& name) {
+    const std::string text = DocErrorMessage(error, name);
+    return error.stage == SDocError::EStage::File ? text : name + ": " + text;
+}
+
+bool ReadDrawing(const std::string& path, CDrawing& drawing) {
+    SZvnFileRead read = ReadZvnFile(PathToRead(path));
+    if (read.error) {
+        PrintError(DocMessage(read.error, DisplayName(path)));
+        return false;
+    }
+    drawing = std::move(read.drawing);
+    return true;
+}
+
+// The output beside the input: its name with the extension swapped, or nothing when that
+// would be the input itself or the input is standard input.
+std::optional<std::string> DefaultOutput(const std::string& input, const char* extension,
+                                         const char* command) {
+    if (IsStandardInput(input)) {
+        PrintError(std::string(command) + ": reading standard input needs -o OUT");
+        std::fputs(UsageText(), stderr);
+        return std::nullopt;
+    }
+    const std::size_t slash = input.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = input.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;
+    const std::string output = (hasExtension ? input.substr(0, dot) : input) + extension;
+    if (output == input) {
+        PrintError(std::string(command) + ": " + input +
+                   " would be replaced by its own output; name the output with -o");
+        std::fputs(UsageText(), stderr);
+        return std::nullopt;
+    }
+    return output;
+}
+
+template <typename T> void WriteNumber(COutputFile& out, T value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.Write(digits, static_cast<std::size_t>(end - digits));
+}
+
+void WriteJson(COutputFile& out, const CDrawing& drawing) {
+    out.Write("{\"width\": ");
+    WriteNumber(out, drawing.m_nWidth);
+    out.Write(", \"height\": ");
+    WriteNumber(out, drawing.m_nHeight);
+    out.Write(", \"records\": [");
+    bool first = true;
+    for (const CDrawPos& pos : drawing.Records()) {
+        out.Write(first ? "{\"x\": " : ", {\"x\": ");
+        first = false;
+        WriteNumber(out, pos.GetX());
+        out.Write(", \"y\": ");
+        WriteNumber(out, pos.GetY());
+        out.Write(", \"ch\": ");
+        WriteNumber(out, static_cast<unsigned>(pos.GetByte()));
+        out.Write("}");
+    }
+    out.Write("]}\n");
+}
+
+} // namespace
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "zorvane-cli: %s\n", message.c_str());
+}
+
+int RunInfo(const SCliOptions& options) {
+    CDrawing drawing;
+    if (!ReadDrawing(options.input, drawing))
+        return kExitError;
+    COutputFile out;
+    out.Open("-");
+    if (options.json) {
+        WriteJson(out, drawing);
+    } else {
+        out.Write("Canvas:  ");
+        WriteNumber(out, drawing.m_nWidth);
+        out.Write(" x ");
+        WriteNumber(out, drawing.m_nHeight);
+        out.Write(" pixels\nRecords: ");
+        WriteNumber(out, drawing.GetDrawPosCount());
+        out.Write("\n");
+    }
+    if (!out.Commit()) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    return 0;
+}
+
+int RunExport(const SCliOptions& options) {
+    TextExport::SResult text;
+    {
+        CDrawing drawing; // gone before the text is written: the two need not be held together longer
+        if (!ReadDrawing(options.input, drawing))
+            return kExitError;
+        text = TextExport::Build(drawing, options.cell.width, options.cell.height);
+    }
+    if (!text) {
+        PrintError(DisplayName(options.input) + ": Out of memory.");
+        return kExitError;
+    }
+    COutputFile out;
+    if (!out.Open(options.output.value_or("-"))) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    out.Write(text.text);
+    if (!out.Commit()) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    return 0;
+}
+
+int RunImport(const SCliOptions& options) {
+    const auto output = options.output ? options.output : DefaultOutput(options.input, ".zvn", "import");
+    if (!output)
+        return kExitUsage;
+    TextImport::SResult imported;
+    {
+        SFileBytes bytes;
+        if (const SDocError error = ReadWholeFile(PathToRead(options.input), bytes)) {
+            PrintError(DocMessage(error, DisplayName(options.input)));
+            return kExitError;
+        }
+        std::optional<std::pair<std::int32_t, std::int32_t>> canvas;
+        if (options.size)
+            canvas = std::make_pair(options.size->width, options.size->height);
+        imported = TextImport::Build(bytes.Bytes(), options.cell.width, options.cell.height, canvas);
+    }
+    if (!imported.error.empty()) {
+        PrintError(DisplayName(options.input) + ": " + imported.error);
+        return kExitError;
+    }
+    if (!COutputFile::IsStandardOutput(*output)) {
+        if (const SDocError error = WriteZvnFile(*output, imported.drawing)) {
+            PrintError(DocMessage(error, *output));
+            return kExitError;
+        }
+        return 0;
+    }
+    CZvnWriter writer(imported.drawing);
+    if (const EZvnError error = writer.Check(); error != EZvnError::None) {
+        PrintError(DocMessage(SDocError::FromWrite(error), "standard output"));
+        return kExitError;
+    }
+    COutputFile out;
+    out.Open("-");
+    std::vector<unsigned char> chunk(std::size_t{1} << 16);
+    while (!writer.Done())
+        out.Write(chunk.data(), writer.Fill(chunk.data(), chunk.size()));
+    if (!out.Commit()) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    return 0;
+}
+
+int RunRender(const SCliOptions& options) {
+    const auto output = options.output ? options.output : DefaultOutput(options.input, ".png", "render");
+    if (!output)
+        return kExitUsage;
+    CDrawing drawing;
+    if (!ReadDrawing(options.input, drawing))
+        return kExitError;
+    const std::string size = std::to_string(drawing.m_nWidth) + " x " + std::to_string(drawing.m_nHeight);
+    switch (CanvasRaster::CheckCanvas(drawing.m_nWidth, drawing.m_nHeight)) {
+    case CanvasRaster::ESizeCheck::Fits:
+        break;
+    case CanvasRaster::ESizeCheck::Empty:
+        PrintError(DisplayName(options.input) + ": the canvas is " + size +
+                   " pixels: there is nothing to render");
+        return kExitError;
+    case CanvasRaster::ESizeCheck::TooLarge:
+        PrintError(DisplayName(options.input) + ": the canvas is " + size +
+                   " pixels, too large to render (at most " + std::to_string(CanvasRaster::kMaxPixels) +
+                   " pixels)");
+        return kExitError;
+    }
+
+    // The image goes out in bands of rows, so memory stays small whatever the canvas.
+    const std::size_t stride = CanvasRaster::RowBytes(drawing.m_nWidth) + 1; // a filter byte leads each row
+    const std::int64_t height = drawing.m_nHeight;
+    const std::int64_t band =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>((std::size_t{4} << 20) / stride), 1, height);
+    std::vector<std::uint8_t> rows;
+    try {
+        rows.assign(static_cast<std::size_t>(band) * stride, 0);
+    } catch (const std::bad_alloc&) {
+        PrintError(DisplayName(options.input) + ": Out of memory.");
+        return kExitError;
+    }
+    COutputFile out;
+    if (!out.Open(*output)) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    CPngWriter png(out, static_cast<std::uint32_t>(drawing.m_nWidth),
+                   static_cast<std::uint32_t>(drawing.m_nHeight));
+    bool ok = png.Begin();
+    const CanvasRaster::SGrid grid{options.grid, options.cell.width, options.cell.height};
+    for (std::int64_t y = 0; ok && y < height; y += band) {
+        const std::int64_t count = std::min(band, height - y);
+        CanvasRaster::RenderRows(drawing, grid, y, count, rows.data() + 1, stride);
+        ok = png.AddFilteredRows(rows.data(), static_cast<std::size_t>(count) * stride);
+    }
+    ok = ok && png.Finish();
+    if (!ok) {
+        PrintError(DisplayName(options.input) + ": Out of memory.");
+        return kExitError; // the output is dropped unwritten
+    }
+    if (!out.Commit()) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    return 0;
+}

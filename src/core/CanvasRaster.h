@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Drawing.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The canvas as the view paints it, as pixels without any window system: white, the grid lines
+// along the top and left edges of the whole cells, then every record's 8 x 16 glyph in the
+// drawing's order, copied opaquely and clipped to the canvas.
+//
+// Pixels are one bit each, packed into rows of bytes, the leftmost pixel in the most significant
+// bit, a set bit white and a clear bit black: exactly a one-bit grayscale PNG row.
+namespace CanvasRaster {
+
+struct SGrid {
+    bool visible = true;
+    std::int32_t cellWidth = 8;
+    std::int32_t cellHeight = 16;
+};
+
+// The most pixels a whole canvas may have to be rendered: 2^28, 32 MiB of one-bit pixels.
+inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+
+enum class ESizeCheck {
+    Fits,
+    Empty,    // a width or height of 0 (or below) leaves no pixel to render
+    TooLarge, // more than kMaxPixels
+};
+
+ESizeCheck CheckCanvas(std::int32_t width, std::int32_t height);
+
+// Bytes in one packed row of width pixels.
+constexpr std::size_t RowBytes(std::int64_t width) {
+    return static_cast<std::size_t>((width + 7) / 8);
+}
+
+// Renders the rows [y0, y0 + rows) of the canvas, full width, into out: row r starts at
+// out + r x stride and takes RowBytes(width) bytes (stride is at least that; the bytes between
+// are left alone, so a caller can keep a PNG filter byte there). The rows must lie within the
+// canvas. Bits past the canvas's right edge in a row's last byte are white.
+void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std::int64_t rows,
+                std::uint8_t* out, std::size_t stride);
+
+} // namespace CanvasRaster
