@@ -6,6 +6,8 @@
 #include "core/Glyphs.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
+#include "framework/Skin.h"
+#include "help/Help.h"
 #include "framework/MainWindow.h"
 #include "framework/Modal.h"
 #include "settings/CharacterDlg.h"
@@ -63,6 +65,22 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
         CCharacterDlg dialog(ZMainWindow());
         ZRunModal(dialog);
     });
+    MapHelpAndSkinCommands();
+}
+
+void CZorvaneView::MapHelpAndSkinCommands() {
+    MapCommand(ID_HELP_FINDER, [] { Help::OpenHelpTopics(); });
+    MapCommand(ID_HELP_BUTTON, [] { Help::OpenHelpTopics(); });
+    MapCommand(ID_ONLINE, [] { Help::OpenOnline(); });
+    // Devior changes frames and dialogs only; the other three also repaint this view.
+    MapCommand(ID_SKIN_DEVIOR, [] { Skin::LoadSkin(QStringLiteral("Devior")); });
+    const std::pair<int, const char*> repainting[] = {
+        {ID_SKIN_FUTURALLL, "Futuralll"}, {ID_SKIN_CORONA, "Corona"}, {ID_SKIN_KROMO, "Kromo"}};
+    for (const auto& [id, name] : repainting)
+        MapCommand(id, [this, skin = QString::fromLatin1(name)] {
+            Skin::LoadSkin(skin);
+            update();
+        });
 }
 
 CZorvaneView::~CZorvaneView() {

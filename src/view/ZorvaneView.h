@@ -69,6 +69,7 @@ protected:
 
 private:
     void MapToolCommands();
+    void MapHelpAndSkinCommands();
     void SetTool(ETool tool);
     void OnPaint(const QRect& exposed);
     void OnLButtonDown(const QPoint& point);

@@ -271,6 +271,45 @@ private slots:
         QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'a'}}));
     }
 
+    // The menu's two commands reach the view and the document: Save asks for a name for a new
+    // drawing, Export asks for the text file.
+    void contextMenuCommandsReachViewAndDocument_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialogTitle");
+        QTest::addColumn<QString>("firstFilter");
+        QTest::newRow("save") << "&SAVE" << "Save As" << "Zorvane Files (*.zvn)";
+        QTest::newRow("export") << "&Export as text" << "" << "TEXT FILE(*.txt)";
+    }
+    void contextMenuCommandsReachViewAndDocument() {
+        QFETCH(QString, item);
+        QFETCH(QString, dialogTitle);
+        QFETCH(QString, firstFilter);
+        bool allEnabled = true;
+        CZorvaneView::SetPopupRunner([&](QMenu& menu, const QPoint&) -> QAction* {
+            QAction* pick = nullptr;
+            for (QAction* action : menu.actions()) {
+                if (action->isSeparator())
+                    continue;
+                allEnabled = allEnabled && action->isEnabled();
+                if (action->text() == item)
+                    pick = action;
+            }
+            return pick;
+        });
+        QList<SFileDialogRequest> asked;
+        SetFileChooser([&asked](const SFileDialogRequest& request) {
+            asked.append(request);
+            return QString(); // the user cancels
+        });
+        QTest::mousePress(View(), Qt::RightButton, {}, Over(5, 5));
+        QTest::mouseRelease(View(), Qt::RightButton, {}, Over(5, 5));
+        SetFileChooser({});
+        QVERIFY(allEnabled);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().title, dialogTitle);
+        QCOMPARE(asked.first().filters.value(0), firstFilter);
+    }
+
     // Two windows of one drawing: each has its own tool; a stroke in one shows in the other at its next paint.
     void twoWindowsOfOneDrawing() {
         QVERIFY(Frame()->OnCommand(ID_PEN));

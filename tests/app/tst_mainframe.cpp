@@ -119,6 +119,16 @@ private slots:
         QTest::newRow("Help Topics") << int(ID_HELP_FINDER) << true << true;
         QTest::newRow("About") << int(ID_APP_ABOUT) << true << true;
         QTest::newRow("Export as text") << int(ID_EXPORT_TEXT) << true << true;
+        QTest::newRow("Save") << int(ID_FILE_SAVE) << false << true;
+        QTest::newRow("Save As") << int(ID_FILE_SAVE_AS) << false << true;
+        QTest::newRow("Pen") << int(ID_PEN) << false << true;
+        QTest::newRow("Eraser") << int(ID_ERASER) << false << true;
+        QTest::newRow("Help button") << int(ID_HELP_BUTTON) << false << true;
+        QTest::newRow("Online") << int(ID_ONLINE) << false << true;
+        QTest::newRow("Devior") << int(ID_SKIN_DEVIOR) << false << true;
+        QTest::newRow("Futuralll") << int(ID_SKIN_FUTURALLL) << false << true;
+        QTest::newRow("Corona") << int(ID_SKIN_CORONA) << false << true;
+        QTest::newRow("Kromo") << int(ID_SKIN_KROMO) << false << true;
         QTest::newRow("Charater, grayed in the menu table") << int(ID_CHARACTER) << false << true;
         QTest::newRow("Grid") << int(ID_GRID) << false << true;
         QTest::newRow("Load skin is never enabled") << int(ID_SKIN_LOAD) << false << false;
