@@ -43,6 +43,11 @@ const CDrawPos& CDrawing::AddDrawPos(std::int32_t x, std::int32_t y, char ch) {
         m_records.reserve(std::max<std::size_t>(16, m_records.capacity() * 2));
     if (m_dead.size() == m_dead.capacity())
         m_dead.reserve(std::max<std::size_t>(64, m_dead.capacity() * 2));
+    if (!m_bIndexed) {
+        m_records.emplace_back(x, y, ch);
+        m_dead.push_back(false);
+        return m_records.back();
+    }
     GrowPositionIndexFor(GetDrawPosCount() + 1);
     auto& tile = m_tiles[TileKey(x, y)];
     tile.push_back(static_cast<std::uint32_t>(n));
@@ -54,6 +59,7 @@ const CDrawPos& CDrawing::AddDrawPos(std::int32_t x, std::int32_t y, char ch) {
 }
 
 bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y) {
+    EnsureIndexes();
     if (m_positionSlots.empty())
         return false;
     const std::uint64_t key = PositionKey(x, y);
@@ -80,6 +86,7 @@ bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y) {
 }
 
 bool CDrawing::IsDrawPosAt(std::int32_t x, std::int32_t y) const {
+    EnsureIndexes();
     if (m_positionSlots.empty())
         return false;
     const std::uint64_t key = PositionKey(x, y);
@@ -93,6 +100,7 @@ bool CDrawing::IsDrawPosAt(std::int32_t x, std::int32_t y) const {
 }
 
 bool CDrawing::IsCharAt(std::int32_t x, std::int32_t y, char ch) const {
+    EnsureIndexes();
     if (m_positionSlots.empty())
         return false;
     const std::uint64_t key = PositionKey(x, y);
@@ -129,6 +137,7 @@ void CDrawing::ForEachCornerIn(std::int64_t x0, std::int64_t y0, std::int64_t x1
                                const std::function<void(const CDrawPos&)>& fn) const {
     if (x0 >= x1 || y0 >= y1 || GetDrawPosCount() == 0)
         return;
+    EnsureIndexes();
     const auto inside = [&](const CDrawPos& r) {
         return r.GetX() >= x0 && r.GetX() < x1 && r.GetY() >= y0 && r.GetY() < y1;
     };
@@ -178,24 +187,37 @@ void CDrawing::ForEachCornerIn(std::int64_t x0, std::int64_t y0, std::int64_t x1
 void CDrawing::AssignRecords(std::vector<CDrawPos>&& records) {
     if (records.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
         throw std::bad_alloc();
-    CDrawing fresh(m_nWidth, m_nHeight);
-    fresh.m_dead.assign(records.size(), false);
-    std::vector<CDrawPos> taken = std::move(records);
+    std::vector<bool> dead(records.size(), false); // may throw: nothing has changed yet
+    m_records = std::move(records);
+    m_dead = std::move(dead);
+    m_nDead = 0;
+    m_positionSlots.clear();
+    m_tiles.clear();
+    m_bIndexed = false;
+}
+
+void CDrawing::BuildIndexes() const {
+    if (m_bIndexed)
+        return;
     try {
-        fresh.m_records.swap(taken);
-        fresh.GrowPositionIndexFor(fresh.m_records.size());
-        fresh.RebuildTiles();
+        std::size_t size = 16;
+        while (GetDrawPosCount() * 4 > size * 3)
+            size *= 2;
+        RebuildPositionIndex(size);
+        RebuildTiles();
+        m_bIndexed = true;
     } catch (...) {
-        records = std::move(fresh.m_records); // give the caller its records back
+        m_positionSlots.clear();
+        m_tiles.clear();
         throw;
     }
-    *this = std::move(fresh);
 }
 
 void CDrawing::Reserve(std::size_t count) {
     m_records.reserve(count);
     m_dead.reserve(count);
-    GrowPositionIndexFor(count);
+    if (m_bIndexed)
+        GrowPositionIndexFor(count);
 }
 
 void CDrawing::Clear() {
@@ -204,6 +226,7 @@ void CDrawing::Clear() {
     m_nDead = 0;
     m_positionSlots.clear();
     m_tiles.clear();
+    m_bIndexed = true;
 }
 
 std::size_t CDrawing::MemoryUsed() const {
@@ -283,6 +306,8 @@ void CDrawing::Compact() const {
 }
 
 void CDrawing::RebuildIndexes() const {
+    if (!m_bIndexed)
+        return;
     RebuildPositionIndex(m_positionSlots.size());
     RebuildTiles();
 }

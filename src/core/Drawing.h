@@ -17,6 +17,8 @@
 //    at (x, y)" and "at (x, y) with character c" in constant time;
 //  - a tile index lists the records whose top-left corner lies in each 128 x 128 pixel tile,
 //    in list order, so painting a small area visits only the records near it.
+// The indexes are built on first use: reading a file and passing its records straight on (saving,
+// exporting, the command line) never pays for them.
 // Removal marks records dead instead of moving the tail of the list; the list is compacted
 // once the dead outnumber the living, which keeps removal amortised in the records removed.
 class CDrawing {
@@ -56,6 +58,10 @@ public:
     // when memory runs out.
     void AssignRecords(std::vector<CDrawPos>&& records);
 
+    // Builds the indexes now if they are not built yet; the queries above do it on first use.
+    // Throws std::bad_alloc when memory runs out, leaving the drawing usable without them.
+    void BuildIndexes() const;
+
     void Reserve(std::size_t count);
     void Clear();
 
@@ -75,11 +81,16 @@ private:
     void Compact() const;
     void RebuildIndexes() const;
     void RebuildTiles() const;
+    void EnsureIndexes() const {
+        if (!m_bIndexed)
+            BuildIndexes();
+    }
 
     // mutable: compaction renumbers records but changes nothing a caller can see.
     mutable std::vector<CDrawPos> m_records;
     mutable std::vector<bool> m_dead;
     mutable std::size_t m_nDead = 0;
+    mutable bool m_bIndexed = true; // false while the indexes wait for their first use
     mutable std::vector<Slot> m_positionSlots;
     mutable std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_tiles;
 };

@@ -100,6 +100,15 @@ bool CZorvaneDoc::OnOpenDocument(const QString& path) {
     {
         CWaitCursor wait;
         error = ReadDrawingFile(path, drawing);
+        // The tools and painting need the indexes at once; better to find out now that they
+        // do not fit than at the first stroke.
+        if (!error) {
+            try {
+                drawing.BuildIndexes();
+            } catch (const std::bad_alloc&) {
+                error = SDocError::FromRead(EZvnError::NoMemory);
+            }
+        }
     }
     if (error) {
         ZMessageBox(DocErrorText(error, path));

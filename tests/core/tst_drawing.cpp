@@ -126,6 +126,26 @@ private slots:
             QCOMPARE(*d.GetDrawPos(i), ref.list[i]);
     }
 
+    // Records taken over from a file, then appended to before any query: the indexes built late
+    // know every record.
+    void assignedRecordsThenAppendsAreAllFound() {
+        CDrawing d(400, 208);
+        d.AssignRecords({{8, 16, 'a'}, {16, 16, 'b'}, {8, 16, 'c'}});
+        d.AddDrawPos(24, 16, 'd');
+        d.AddDrawPos(8, 16, 'e');
+        QVERIFY(d.IsCharAt(8, 16, 'c'));
+        QVERIFY(d.IsCharAt(8, 16, 'e'));
+        QVERIFY(d.IsCharAt(24, 16, 'd'));
+        std::string seen;
+        d.ForEachCornerIn(0, 0, 400, 208, [&](const CDrawPos& r) { seen += r.GetChar(); });
+        QCOMPARE(QString::fromStdString(seen), QStringLiteral("abcde"));
+        QVERIFY(d.RemoveDrawPos(8, 16));
+        const std::vector<CDrawPos> expected{{16, 16, 'b'}, {24, 16, 'd'}};
+        QVERIFY(Records(d) == expected);
+        d.AddDrawPos(8, 16, 'f');
+        QVERIFY(d.IsCharAt(8, 16, 'f'));
+    }
+
     void windowQueryAcrossTilesKeepsOrder() {
         CDrawing d;
         // Later records sit in earlier tiles, so tile order and list order differ.
