@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -46,15 +47,29 @@ inline void PutPayload(unsigned char* p, const CDrawPos& r) {
     p[8] = r.GetByte();
 }
 
-// Walks the bytes of one file. Each step checks what remains before it reads.
+// The most bytes one record can take: a new-class tag, schema, name length, the longest name
+// allowed and the payload. With at least this much in the window (or the whole rest of the input)
+// every check below sees exactly what the file holds.
+constexpr std::size_t kLongestRecord = 2 + 2 + 2 + kMaxClassNameLength + kPayloadSize;
+constexpr std::size_t kWindow = std::size_t(1) << 20;
+constexpr std::size_t kBatch = 4096;
+
+// Walks the bytes of one file, from memory or through a window refilled from a source. Each step
+// checks what remains before it reads.
 class CZvnReader {
 public:
     explicit CZvnReader(std::span<const unsigned char> bytes)
         : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+    explicit CZvnReader(IZvnByteSource& source) : m_pSource(&source), m_window(new unsigned char[kWindow]) {
+        m_p = m_end = m_window.get();
+    }
 
-    EZvnError Read(CDrawing& drawing) {
+    EZvnError Read(IZvnRecordSink& sink) {
+        Refill();
+        if (m_bFailed)
+            return EZvnError::EndOfFile;
         if (m_p == m_end) {
-            drawing = CDrawing(kZvnEmptyFileWidth, kZvnEmptyFileHeight);
+            sink.OnHeader(kZvnEmptyFileWidth, kZvnEmptyFileHeight, 0, 0);
             return EZvnError::None;
         }
         std::uint32_t width = 0;
@@ -62,20 +77,55 @@ public:
         std::uint32_t count = 0;
         if (!Take32(width) || !Take32(height) || !TakeCount(count))
             return EZvnError::EndOfFile;
-        // The smallest record is a class tag and a payload: the rest of the file bounds the room taken.
-        std::vector<CDrawPos> records;
-        records.reserve(std::min<std::size_t>(count, Remaining() / kRecordSize));
-        for (std::uint32_t i = 0; i < count; ++i)
-            if (const EZvnError error = ReadRecord(records); error != EZvnError::None)
-                return error;
-        // The indexes are built once, over all records, rather than record by record.
-        drawing = CDrawing(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-        drawing.AssignRecords(std::move(records));
+        // The smallest record is a class tag and a payload: the rest of the input bounds the room taken.
+        sink.OnHeader(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), count,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(count, RemainingInAll() / kRecordSize)));
+        m_batch.reserve(std::min<std::size_t>(count, kBatch));
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (Remaining() < kLongestRecord)
+                Refill();
+            if (const EZvnError error = ReadRecord(m_batch); error != EZvnError::None)
+                return m_bFailed ? EZvnError::EndOfFile : error;
+            if (m_batch.size() == kBatch) {
+                sink.OnRecords(m_batch);
+                m_batch.clear();
+            }
+        }
+        sink.OnRecords(m_batch);
         return EZvnError::None;
     }
 
 private:
     std::size_t Remaining() const { return static_cast<std::size_t>(m_end - m_p); }
+
+    std::uint64_t RemainingInAll() const {
+        if (!m_pSource)
+            return Remaining();
+        const std::uint64_t size = m_pSource->SizeHint();
+        if (size == 0) // unknown: do not reserve beyond what has arrived
+            return Remaining();
+        return size > m_nSourceTaken ? Remaining() + (size - m_nSourceTaken) : Remaining();
+    }
+
+    // Moves what is left to the front of the window and fills the rest from the source.
+    void Refill() {
+        if (!m_pSource || m_bSourceDone)
+            return;
+        const std::size_t left = Remaining();
+        std::memmove(m_window.get(), m_p, left);
+        m_p = m_window.get();
+        m_end = m_p + left;
+        while (!m_bSourceDone && Remaining() < kWindow) {
+            const std::ptrdiff_t got = m_pSource->Read(const_cast<unsigned char*>(m_end), kWindow - Remaining());
+            if (got <= 0) {
+                m_bSourceDone = true;
+                m_bFailed = got < 0;
+                break;
+            }
+            m_end += got;
+            m_nSourceTaken += static_cast<std::uint64_t>(got);
+        }
+    }
 
     bool Take16(std::uint16_t& v) {
         if (Remaining() < 2)
@@ -183,8 +233,14 @@ private:
         return EZvnError::None;
     }
 
-    const unsigned char* m_p;
-    const unsigned char* m_end;
+    const unsigned char* m_p = nullptr;
+    const unsigned char* m_end = nullptr;
+    IZvnByteSource* m_pSource = nullptr;
+    std::unique_ptr<unsigned char[]> m_window;
+    std::uint64_t m_nSourceTaken = 0;
+    bool m_bSourceDone = false;
+    bool m_bFailed = false;
+    std::vector<CDrawPos> m_batch;
     // One counter for classes and objects; 0 stands for the null reference.
     std::uint32_t m_nNextIndex = 1;
     // Indices at which a class description was read, rising.
@@ -195,16 +251,61 @@ private:
 
 } // namespace
 
-SZvnRead ReadZvn(std::span<const unsigned char> bytes) {
+namespace {
+
+// Collects the records of a read into a drawing; the indexes wait for their first use.
+class CDrawingSink : public IZvnRecordSink {
+public:
+    void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t, std::size_t roomHint) override {
+        m_drawing = CDrawing(width, height);
+        m_records.reserve(roomHint);
+    }
+    void OnRecords(std::span<const CDrawPos> records) override {
+        m_records.insert(m_records.end(), records.begin(), records.end());
+    }
+    CDrawing Take() {
+        m_drawing.AssignRecords(std::move(m_records));
+        return std::move(m_drawing);
+    }
+
+private:
+    CDrawing m_drawing;
+    std::vector<CDrawPos> m_records;
+};
+
+template <class Input> SZvnRead ReadInto(Input& input) {
     SZvnRead result;
     try {
-        result.error = CZvnReader(bytes).Read(result.drawing);
+        CDrawingSink sink;
+        CZvnReader reader(input);
+        result.error = reader.Read(sink);
+        if (result.error == EZvnError::None)
+            result.drawing = sink.Take();
     } catch (const std::bad_alloc&) {
+        result.error = EZvnError::NoMemory;
+    } catch (const std::length_error&) {
         result.error = EZvnError::NoMemory;
     }
     if (result.error != EZvnError::None)
         result.drawing = CDrawing();
     return result;
+}
+
+} // namespace
+
+SZvnRead ReadZvn(std::span<const unsigned char> bytes) { return ReadInto(bytes); }
+
+SZvnRead ReadZvn(IZvnByteSource& source) { return ReadInto(source); }
+
+EZvnError ReadZvnStream(IZvnByteSource& source, IZvnRecordSink& sink) {
+    try {
+        CZvnReader reader(source);
+        return reader.Read(sink);
+    } catch (const std::bad_alloc&) {
+        return EZvnError::NoMemory;
+    } catch (const std::length_error&) {
+        return EZvnError::NoMemory;
+    }
 }
 
 CZvnWriter::CZvnWriter(const CDrawing& drawing)

@@ -47,6 +47,33 @@ struct SZvnRead {
 // could hold, so a count from a damaged file cannot cause a huge allocation.
 SZvnRead ReadZvn(std::span<const unsigned char> bytes);
 
+// Bytes arriving piece by piece, for reading a file without holding all of it.
+class IZvnByteSource {
+public:
+    virtual ~IZvnByteSource() = default;
+    // Up to capacity bytes into out; 0 at the end, -1 on a failure the source keeps the reason of.
+    virtual std::ptrdiff_t Read(unsigned char* out, std::size_t capacity) = 0;
+    // How many bytes there are in all, when known (0: unknown).
+    virtual std::uint64_t SizeHint() const { return 0; }
+};
+
+// Takes what a reader finds, in file order: the header once, then the records in batches.
+class IZvnRecordSink {
+public:
+    virtual ~IZvnRecordSink() = default;
+    // roomHint: how many records the rest of the input can hold at most (never more than count).
+    virtual void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t count, std::size_t roomHint) = 0;
+    virtual void OnRecords(std::span<const CDrawPos> records) = 0;
+};
+
+// The same, reading through a source.
+SZvnRead ReadZvn(IZvnByteSource& source);
+
+// Reads from a source with the same checks as ReadZvn, holding only a small window of the bytes.
+// A source failure ends the read with EndOfFile; the caller asks the source why. A zero-length
+// input gives the header of the empty file's canvas and no records.
+EZvnError ReadZvnStream(IZvnByteSource& source, IZvnRecordSink& sink);
+
 // Writes a drawing in pieces of whole records, into buffers the caller provides, so a large
 // drawing never needs a second copy of itself in memory.
 class CZvnWriter {

@@ -177,16 +177,68 @@ SDocError ReadWholeFile(const std::string& path, SFileBytes& out) {
     return {};
 }
 
+namespace {
+
+// A file read through the codec's window; remembers why a read failed.
+class CFdSource : public IZvnByteSource {
+public:
+    CFdSource(int fd, std::uint64_t size) : m_fd(fd), m_nSize(size) {}
+    std::ptrdiff_t Read(unsigned char* out, std::size_t capacity) override {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, out, capacity);
+            if (n >= 0)
+                return n;
+            if (errno != EINTR) {
+                m_nError = errno;
+                return -1;
+            }
+        }
+    }
+    std::uint64_t SizeHint() const override { return m_nSize; }
+    int Error() const { return m_nError; }
+
+private:
+    int m_fd;
+    std::uint64_t m_nSize;
+    int m_nError = 0;
+};
+
+// Checks a file just opened for reading: a folder is refused; size is 0 when not a plain file.
+SDocError CheckOpened(const CFd& fd, std::uint64_t& size) {
+    if (fd.Get() < 0)
+        return SDocError::FromErrno(errno);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        return SDocError::FromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        return SDocError::FromErrno(EISDIR);
+    size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return {};
+}
+
+} // namespace
+
 SZvnFileRead ReadZvnFile(const std::string& path) {
     SZvnFileRead result;
-    SFileBytes bytes;
-    result.error = ReadWholeFile(path, bytes);
-    if (result.error)
+    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::uint64_t size = 0;
+    if ((result.error = CheckOpened(fd, size)))
         return result;
-    SZvnRead read = ReadZvn(bytes.Bytes());
-    result.error = SDocError::FromRead(read.error);
+    CFdSource source(fd.Get(), size);
+    SZvnRead read = ReadZvn(source);
+    result.error = source.Error() != 0 ? SDocError::FromErrno(source.Error()) : SDocError::FromRead(read.error);
     result.drawing = std::move(read.drawing);
     return result;
+}
+
+SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink) {
+    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::uint64_t size = 0;
+    if (const SDocError error = CheckOpened(fd, size))
+        return error;
+    CFdSource source(fd.Get(), size);
+    const EZvnError error = ReadZvnStream(source, sink);
+    return source.Error() != 0 ? SDocError::FromErrno(source.Error()) : SDocError::FromRead(error);
 }
 
 SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing) {

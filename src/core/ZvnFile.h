@@ -28,8 +28,12 @@ struct SZvnFileRead {
     explicit operator bool() const { return !error; }
 };
 
-// Reads the drawing stored at path.
+// Reads the drawing stored at path, holding only a small window of the file's bytes at a time.
 SZvnFileRead ReadZvnFile(const std::string& path);
+
+// Hands the header and records stored at path to a sink as they are read, holding nothing else:
+// for whole-drawing passes that need no drawing in memory.
+SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink);
 
 // Writes drawing to path without ever touching the file already there until the new one is
 // complete on disk: a new file is written beside it, synced, and renamed over it. On any failure
