@@ -39,6 +39,47 @@ std::string DocMessage(const SDocError& error, const std::string& name) {
     return error.stage == SDocError::EStage::File ? text : name + ": " + text;
 }
 
+// Reads a file through a sink, which sees the records as they come; nothing else is kept.
+bool ReadThrough(const std::string& path, IZvnRecordSink& sink) {
+    if (const SDocError error = ReadZvnFileInto(PathToRead(path), sink)) {
+        PrintError(DocMessage(error, DisplayName(path)));
+        return false;
+    }
+    return true;
+}
+
+// The canvas size and the number of records.
+class CCountSink : public IZvnRecordSink {
+public:
+    void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t, std::size_t) override {
+        m_nWidth = width;
+        m_nHeight = height;
+    }
+    void OnRecords(std::span<const CDrawPos> records) override { m_nRecords += records.size(); }
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    std::uint64_t m_nRecords = 0;
+};
+
+// Builds the export text as the records come, so the drawing itself is never held.
+class CExportSink : public IZvnRecordSink {
+public:
+    CExportSink(std::int32_t cellWidth, std::int32_t cellHeight) : m_nCellWidth(cellWidth), m_nCellHeight(cellHeight) {}
+    void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t, std::size_t) override {
+        m_error = m_builder.Start(width, height, m_nCellWidth, m_nCellHeight);
+    }
+    void OnRecords(std::span<const CDrawPos> records) override {
+        if (m_error == TextExport::EError::None)
+            m_builder.Place(records);
+    }
+    TextExport::CBuilder m_builder;
+    TextExport::EError m_error = TextExport::EError::None;
+
+private:
+    std::int32_t m_nCellWidth;
+    std::int32_t m_nCellHeight;
+};
+
 bool ReadDrawing(const std::string& path, CDrawing& drawing) {
     SZvnFileRead read = ReadZvnFile(PathToRead(path));
     if (read.error) {
@@ -105,20 +146,25 @@ void PrintError(const std::string& message) {
 }
 
 int RunInfo(const SCliOptions& options) {
-    CDrawing drawing;
-    if (!ReadDrawing(options.input, drawing))
-        return kExitError;
     COutputFile out;
-    out.Open("-");
     if (options.json) {
+        // The whole file is checked before the first byte goes out.
+        CDrawing drawing;
+        if (!ReadDrawing(options.input, drawing))
+            return kExitError;
+        out.Open("-");
         WriteJson(out, drawing);
     } else {
+        CCountSink count;
+        if (!ReadThrough(options.input, count))
+            return kExitError;
+        out.Open("-");
         out.Write("Canvas:  ");
-        WriteNumber(out, drawing.m_nWidth);
+        WriteNumber(out, count.m_nWidth);
         out.Write(" x ");
-        WriteNumber(out, drawing.m_nHeight);
+        WriteNumber(out, count.m_nHeight);
         out.Write(" pixels\nRecords: ");
-        WriteNumber(out, drawing.GetDrawPosCount());
+        WriteNumber(out, count.m_nRecords);
         out.Write("\n");
     }
     if (!out.Commit()) {
@@ -131,10 +177,11 @@ int RunInfo(const SCliOptions& options) {
 int RunExport(const SCliOptions& options) {
     TextExport::SResult text;
     {
-        CDrawing drawing; // gone before the text is written: the two need not be held together longer
-        if (!ReadDrawing(options.input, drawing))
+        CExportSink sink(options.cell.width, options.cell.height);
+        if (!ReadThrough(options.input, sink))
             return kExitError;
-        text = TextExport::Build(drawing, options.cell.width, options.cell.height);
+        text.error = sink.m_error;
+        text.text = sink.m_builder.Take();
     }
     if (!text) {
         PrintError(DisplayName(options.input) + ": Out of memory.");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 
 // The drawing as plain text: one byte per grid cell, one line per grid row.
@@ -39,6 +40,24 @@ inline constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::ma
 // The columns, rows and file size for a canvas; nothing when a cell size is below 1.
 std::optional<SLayout> Measure(std::int32_t width, std::int32_t height, std::int32_t cellWidth,
                                std::int32_t cellHeight);
+
+// Builds the text as records arrive, for readers that never hold the whole drawing.
+class CBuilder {
+public:
+    // Lays out the blank text for the canvas; the same refusals as Build.
+    EError Start(std::int32_t width, std::int32_t height, std::int32_t cellWidth, std::int32_t cellHeight,
+                 std::uint64_t maxBytes = kNoLimit);
+    // Writes records in, in the drawing's order.
+    void Place(std::span<const CDrawPos> records);
+    std::string Take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+    std::int64_t m_nCols = 0;
+    std::int64_t m_nRows = 0;
+    std::int32_t m_nCellWidth = 1;
+    std::int32_t m_nCellHeight = 1;
+};
 
 // The file's bytes. Refuses with OutOfMemory, before allocating anything, a text larger than
 // maxBytes or than a string can hold; a failed allocation gives OutOfMemory too.
