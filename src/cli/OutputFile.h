@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AtomicFile.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -38,11 +40,11 @@ private:
     bool Fail(int error);
     void Discard();
 
-    int m_fd = -1;
+    int WriteOut(const void* data, std::size_t size);
+
     bool m_bStdout = false;
-    std::string m_strPath;      // as the user gave it, for messages
-    std::string m_strTarget;    // the file replaced: a symbolic link's target, else the path
-    std::string m_strTemporary; // empty for standard output
+    std::string m_strPath; // as the user gave it, for messages
+    CAtomicFile m_file;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_nUsed = 0;
     int m_nWriteError = 0;

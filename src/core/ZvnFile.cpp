@@ -1,11 +1,8 @@
 #include "ZvnFile.h"
 
-#include <atomic>
+#include "AtomicFile.h"
+
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -53,20 +50,6 @@ int ReadAll(int fd, unsigned char* out, std::size_t size, std::size_t& got) {
     return 0;
 }
 
-int WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size != 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 std::unique_ptr<unsigned char[]> Allocate(std::size_t size) {
     return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size == 0 ? 1 : size]);
 }
@@ -98,47 +81,7 @@ SDocError ReadStream(int fd, SFileBytes& out) {
     return {};
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a save replaces: the target of a symbolic link, else the path itself.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-// Creates a new, empty file beside target; gives its descriptor or -1 with errno set.
-int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    const std::string stem = DirectoryOf(target) + "/." + FileNameOf(target) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "%06x%04x", static_cast<unsigned>(now.tv_nsec) & 0xFFFFFFU,
-                      (static_cast<unsigned>(::getpid()) * 31U + counter++) & 0xFFFFU);
-        temporary = stem + suffix;
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-SDocError WriteInto(int fd, const CDrawing& drawing) {
+SDocError WriteInto(CAtomicFile& file, const CDrawing& drawing) {
     CZvnWriter writer(drawing);
     if (const EZvnError error = writer.Check(); error != EZvnError::None)
         return SDocError::FromWrite(error);
@@ -148,7 +91,7 @@ SDocError WriteInto(int fd, const CDrawing& drawing) {
         return SDocError::FromWrite(EZvnError::NoMemory);
     while (!writer.Done()) {
         const std::size_t n = writer.Fill(buffer.get(), kChunk);
-        if (const int error = WriteAll(fd, buffer.get(), n); error != 0)
+        if (const int error = file.Write(buffer.get(), n); error != 0)
             return SDocError::FromErrno(error);
     }
     return {};
@@ -242,30 +185,12 @@ SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink) {
 }
 
 SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing) {
-    const std::string target = ResolveTarget(path);
-    struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
-
-    std::string temporary;
-    CFd fd(CreateTemporaryBeside(target, temporary));
-    if (fd.Get() < 0)
-        return SDocError::FromErrno(errno);
-    const auto discard = [&](SDocError error) {
-        if (fd.Get() >= 0)
-            fd.Close();
-        ::unlink(temporary.c_str());
+    CAtomicFile file;
+    if (const int error = file.Open(path); error != 0)
+        return SDocError::FromErrno(error);
+    if (SDocError error = WriteInto(file, drawing))
         return error;
-    };
-    if (replacing)
-        ::fchmod(fd.Get(), existing.st_mode & 07777); // best effort, as the old file had them
-
-    if (SDocError error = WriteInto(fd.Get(), drawing))
-        return discard(error);
-    if (::fsync(fd.Get()) != 0)
-        return discard(SDocError::FromErrno(errno));
-    if (const int error = fd.Close(); error != 0)
-        return discard(SDocError::FromErrno(error));
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return discard(SDocError::FromErrno(errno));
+    if (const int error = file.Commit(); error != 0)
+        return SDocError::FromErrno(error);
     return {};
 }
