@@ -109,12 +109,16 @@ CZorvaneDoc* CZorvaneApp::OnFileNew() {
     }
     // The number is taken only now, so a cancelled New does not use one up.
     doc->SetTitle(QStringLiteral("Zorvane%1").arg(++m_nUntitledCount));
+    ShowNewDocument(doc, frame);
+    return doc;
+}
+
+void CZorvaneApp::ShowNewDocument(CZorvaneDoc* doc, CChildFrame* frame) {
     m_documents.append(doc);
     connect(doc, &CZorvaneDoc::lastViewRemoved, doc, &QObject::deleteLater);
     frame->GetView()->OnInitialUpdate();
     Renumber(doc);
     m_pMainFrame->AddFrame(frame);
-    return doc;
 }
 
 CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
@@ -134,11 +138,7 @@ CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
         return nullptr;
     }
     doc->SetPathName(absolute); // heads the recent files
-    m_documents.append(doc);
-    connect(doc, &CZorvaneDoc::lastViewRemoved, doc, &QObject::deleteLater);
-    frame->GetView()->OnInitialUpdate();
-    Renumber(doc);
-    m_pMainFrame->AddFrame(frame);
+    ShowNewDocument(doc, frame);
     return doc;
 }
 

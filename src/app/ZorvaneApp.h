@@ -43,6 +43,8 @@ public:
 private:
     CZorvaneDoc* CreateDocument();
     CChildFrame* CreateFrame(CZorvaneDoc* doc);
+    // The last steps of New and Open: the document joins the list, its window is sized and shown.
+    void ShowNewDocument(CZorvaneDoc* doc, CChildFrame* frame);
     void Renumber(CZorvaneDoc* doc);
     void OnOpenRecentFile(int index);
 

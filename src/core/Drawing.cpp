@@ -85,32 +85,25 @@ bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y) {
     return removed;
 }
 
-bool CDrawing::IsDrawPosAt(std::int32_t x, std::int32_t y) const {
+template <class Match> bool CDrawing::AnyAt(std::int32_t x, std::int32_t y, Match match) const {
     EnsureIndexes();
     if (m_positionSlots.empty())
         return false;
-    const std::uint64_t key = PositionKey(x, y);
     const std::size_t mask = m_positionSlots.size() - 1;
-    for (std::size_t i = HashSlot(key); m_positionSlots[i] != 0; i = (i + 1) & mask) {
+    for (std::size_t i = HashSlot(PositionKey(x, y)); m_positionSlots[i] != 0; i = (i + 1) & mask) {
         const CDrawPos& rec = m_records[m_positionSlots[i] - 1];
-        if (rec.GetX() == x && rec.GetY() == y)
+        if (rec.GetX() == x && rec.GetY() == y && match(rec))
             return true;
     }
     return false;
 }
 
+bool CDrawing::IsDrawPosAt(std::int32_t x, std::int32_t y) const {
+    return AnyAt(x, y, [](const CDrawPos&) { return true; });
+}
+
 bool CDrawing::IsCharAt(std::int32_t x, std::int32_t y, char ch) const {
-    EnsureIndexes();
-    if (m_positionSlots.empty())
-        return false;
-    const std::uint64_t key = PositionKey(x, y);
-    const std::size_t mask = m_positionSlots.size() - 1;
-    for (std::size_t i = HashSlot(key); m_positionSlots[i] != 0; i = (i + 1) & mask) {
-        const CDrawPos& rec = m_records[m_positionSlots[i] - 1];
-        if (rec.GetX() == x && rec.GetY() == y && rec.GetChar() == ch)
-            return true;
-    }
-    return false;
+    return AnyAt(x, y, [ch](const CDrawPos& rec) { return rec.GetChar() == ch; });
 }
 
 const CDrawPos* CDrawing::GetDrawPos(std::size_t index) const {

@@ -81,6 +81,8 @@ private:
     void Compact() const;
     void RebuildIndexes() const;
     void RebuildTiles() const;
+    // True when some record lies at exactly (x, y) and satisfies match.
+    template <class Match> bool AnyAt(std::int32_t x, std::int32_t y, Match match) const;
     void EnsureIndexes() const {
         if (!m_bIndexed)
             BuildIndexes();

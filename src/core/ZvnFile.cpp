@@ -161,27 +161,33 @@ SDocError CheckOpened(const CFd& fd, std::uint64_t& size) {
 
 } // namespace
 
-SZvnFileRead ReadZvnFile(const std::string& path) {
-    SZvnFileRead result;
-    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    std::uint64_t size = 0;
-    if ((result.error = CheckOpened(fd, size)))
-        return result;
-    CFdSource source(fd.Get(), size);
-    SZvnRead read = ReadZvn(source);
-    result.error = source.Error() != 0 ? SDocError::FromErrno(source.Error()) : SDocError::FromRead(read.error);
-    result.drawing = std::move(read.drawing);
-    return result;
-}
+namespace {
 
-SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink) {
+// Opens path and runs read over it; a failure of the file itself outranks what the reader saw.
+template <class Read> SDocError ReadThroughFile(const std::string& path, Read&& read) {
     CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     std::uint64_t size = 0;
     if (const SDocError error = CheckOpened(fd, size))
         return error;
     CFdSource source(fd.Get(), size);
-    const EZvnError error = ReadZvnStream(source, sink);
+    const EZvnError error = read(source);
     return source.Error() != 0 ? SDocError::FromErrno(source.Error()) : SDocError::FromRead(error);
+}
+
+} // namespace
+
+SZvnFileRead ReadZvnFile(const std::string& path) {
+    SZvnFileRead result;
+    result.error = ReadThroughFile(path, [&result](IZvnByteSource& source) {
+        SZvnRead read = ReadZvn(source);
+        result.drawing = std::move(read.drawing);
+        return read.error;
+    });
+    return result;
+}
+
+SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink) {
+    return ReadThroughFile(path, [&sink](IZvnByteSource& source) { return ReadZvnStream(source, sink); });
 }
 
 SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing) {
