@@ -5,11 +5,13 @@
 #include "view/ZorvaneView.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The view sizes its frame in its initial update; until then the frame is 10 x 10.
     resize(10, 10);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane.xpm")));
     Skin::AttachWindow(this, QStringLiteral("MainFrame"));
 }
 
