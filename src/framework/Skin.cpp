@@ -65,6 +65,13 @@ QPalette PaletteOf(const SSkin& skin) {
     p.setColor(QPalette::ToolTipBase, skin.toolTipBase);
     p.setColor(QPalette::ToolTipText, skin.toolTipText);
     p.setColor(QPalette::Text, skin.windowText);
+    // Disabled items must look disabled: their text halfway between text and background.
+    const auto halfway = [](const QColor& a, const QColor& b) {
+        return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+    };
+    p.setColor(QPalette::Disabled, QPalette::WindowText, halfway(skin.windowText, skin.window));
+    p.setColor(QPalette::Disabled, QPalette::Text, halfway(skin.windowText, skin.base));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, halfway(skin.buttonText, skin.button));
     return p;
 }
 

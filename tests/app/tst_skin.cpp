@@ -37,6 +37,9 @@ private slots:
         QCOMPARE(Skin::Current().name, name);
         QDialog dialog;
         QCOMPARE(dialog.palette().color(QPalette::Window), QColor(window));
+        // Disabled text stands apart from enabled text.
+        QVERIFY(dialog.palette().color(QPalette::Disabled, QPalette::WindowText) !=
+                dialog.palette().color(QPalette::Active, QPalette::WindowText));
     }
 
     void missingOrDamagedSkinKeepsTheCurrentOne() {
