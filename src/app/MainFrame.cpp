@@ -203,13 +203,14 @@ void CMainFrame::UpdateCommandStates() {
     if (m_bDestroying)
         return;
     const CCommandRoute route = GetRoute();
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const SCommandState state = route.QueryState(it.key());
-        QAction* action = it.value();
-        action->setEnabled(state.enabled);
-        if (action->isCheckable())
-            action->setChecked(state.checked.value_or(false));
-    }
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        ApplyState(it.value(), route.QueryState(it.key()));
+}
+
+void CMainFrame::ApplyState(QAction* action, const SCommandState& state) {
+    action->setEnabled(state.enabled);
+    if (action->isCheckable())
+        action->setChecked(state.checked.value_or(false));
 }
 
 void CMainFrame::UpdateMenuStates(QMenu* menu) {
@@ -219,10 +220,7 @@ void CMainFrame::UpdateMenuStates(QMenu* menu) {
         const int id = action->data().toInt(&ok);
         if (!ok || action->isSeparator())
             continue;
-        const SCommandState state = route.QueryState(id);
-        action->setEnabled(state.enabled);
-        if (action->isCheckable())
-            action->setChecked(state.checked.value_or(false));
+        ApplyState(action, route.QueryState(id));
     }
 }
 

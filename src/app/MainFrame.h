@@ -61,6 +61,7 @@ private:
     QList<QMenu*> BuildMenus(bool forDocument);
     void ShowMenusFor(bool forDocument);
     void UpdateMenuStates(QMenu* menu);
+    static void ApplyState(QAction* action, const SCommandState& state);
     void ClearDynamicItems(QMenu* menu);
     void FillRecentFiles(QMenu* menu);
     void FillWindowList(QMenu* menu);
