@@ -99,9 +99,9 @@ SDocError WriteInto(CAtomicFile& file, const CDrawing& drawing) {
 
 } // namespace
 
-SDocError ReadWholeFile(const std::string& path, SFileBytes& out) {
-    out = {};
-    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+// Checks a file just opened for reading: a folder is refused; size is 0 when not a plain file.
+SDocError CheckOpened(const CFd& fd, std::uint64_t& size) {
     if (fd.Get() < 0)
         return SDocError::FromErrno(errno);
     struct stat st {};
@@ -109,9 +109,20 @@ SDocError ReadWholeFile(const std::string& path, SFileBytes& out) {
         return SDocError::FromErrno(errno);
     if (S_ISDIR(st.st_mode))
         return SDocError::FromErrno(EISDIR);
-    if (!S_ISREG(st.st_mode))
+    size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return {};
+}
+} // namespace
+
+SDocError ReadWholeFile(const std::string& path, SFileBytes& out) {
+    out = {};
+    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::uint64_t fileSize = 0;
+    if (const SDocError error = CheckOpened(fd, fileSize))
+        return error;
+    if (fileSize == 0) // not a plain file (a pipe, say), or an empty one: read to the end
         return ReadStream(fd.Get(), out);
-    const auto size = static_cast<std::size_t>(st.st_size);
+    const auto size = static_cast<std::size_t>(fileSize);
     out.data = Allocate(size);
     if (!out.data)
         return SDocError::FromRead(EZvnError::NoMemory);
@@ -146,18 +157,6 @@ private:
     int m_nError = 0;
 };
 
-// Checks a file just opened for reading: a folder is refused; size is 0 when not a plain file.
-SDocError CheckOpened(const CFd& fd, std::uint64_t& size) {
-    if (fd.Get() < 0)
-        return SDocError::FromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0)
-        return SDocError::FromErrno(errno);
-    if (S_ISDIR(st.st_mode))
-        return SDocError::FromErrno(EISDIR);
-    size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-    return {};
-}
 
 } // namespace
 
