@@ -74,6 +74,16 @@ void SendMouse(QWidget* view, QEvent::Type type, QPoint pos, Qt::MouseButton but
 }
 
 // A pen drag of 1,000 moves, each over a new cell, through the view over a drawing of 1,000,000
+// One drag of 1,000 moves with the left button held, across rows of full cells.
+void Drag(CZorvaneView& view) {
+    SendMouse(&view, QEvent::MouseButtonPress, QPoint(12, 12), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 0; i < 1000; ++i)
+        SendMouse(&view, QEvent::MouseMove, QPoint(12 + (i % 90) * 8, 12 + (i / 90) * 16), Qt::NoButton,
+                  Qt::LeftButton);
+    SendMouse(&view, QEvent::MouseButtonRelease, QPoint(12, 12), Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+}
+
 // records, with the repaints that follow it.
 void BM_PenDragMillion(benchmark::State& state) {
     CZorvaneDoc doc;
@@ -90,12 +100,7 @@ void BM_PenDragMillion(benchmark::State& state) {
     CZorvaneView::SetCharacterSource([&ch] { return ch; });
     for (auto _ : state) {
         ch = static_cast<char>(ch == '~' ? '!' : ch + 1); // a new character each round, so each cell takes one
-        SendMouse(&view, QEvent::MouseButtonPress, QPoint(12, 12), Qt::LeftButton, Qt::LeftButton);
-        for (int i = 0; i < 1000; ++i)
-            SendMouse(&view, QEvent::MouseMove, QPoint(12 + (i % 90) * 8, 12 + (i / 90) * 16), Qt::NoButton,
-                      Qt::LeftButton);
-        SendMouse(&view, QEvent::MouseButtonRelease, QPoint(12, 12), Qt::LeftButton, Qt::NoButton);
-        QApplication::processEvents();
+        Drag(view);
     }
     CZorvaneView::SetCharacterSource({});
     state.counters["records"] = static_cast<double>(doc.GetDrawPosCount());
@@ -118,12 +123,7 @@ void BM_EraserDragMillion(benchmark::State& state) {
             for (int i = doc.GetDrawPosCount(); i < 1000000; ++i)
                 doc.AddDrawPos((i % 375) * 8, (i / 375 % 187) * 16, static_cast<char>('!' + i % 94));
         state.ResumeTiming();
-        SendMouse(&view, QEvent::MouseButtonPress, QPoint(12, 12), Qt::LeftButton, Qt::LeftButton);
-        for (int i = 0; i < 1000; ++i)
-            SendMouse(&view, QEvent::MouseMove, QPoint(12 + (i % 90) * 8, 12 + (i / 90) * 16), Qt::NoButton,
-                      Qt::LeftButton);
-        SendMouse(&view, QEvent::MouseButtonRelease, QPoint(12, 12), Qt::LeftButton, Qt::NoButton);
-        QApplication::processEvents();
+        Drag(view);
     }
 }
 BENCHMARK(BM_EraserDragMillion)->Unit(benchmark::kMillisecond);
