@@ -140,8 +140,7 @@ void BM_PlainWriteFile(benchmark::State& state) {
     const std::string path = Folder() + "/plain-" + std::to_string(n) + ".bin";
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0)
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
             state.SkipWithError("write failed");
         if (fd >= 0)
             ::close(fd);

@@ -33,7 +33,11 @@ void BuildText(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BuildText)->Args({400, 0})->Args({20000, 0})->Args({20000, 1000000})->Args({60000, 1000000})
+BENCHMARK(BuildText)
+    ->Args({400, 0})
+    ->Args({20000, 0})
+    ->Args({20000, 1000000})
+    ->Args({60000, 1000000})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -14,7 +14,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setAccessibleName(QStringLiteral("Zorvane icon"));
     auto* name = new QLabel(QStringLiteral("Zorvane v3.0"), this);
     name->setAccessibleName(name->text());
-    auto* notice = new QLabel(QStringLiteral("A text-art editor for the Linux desktop.\nFree to use, share and change."), this);
+    auto* notice =
+        new QLabel(QStringLiteral("A text-art editor for the Linux desktop.\nFree to use, share and change."), this);
     notice->setAccessibleName(QStringLiteral("Notice"));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);

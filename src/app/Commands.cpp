@@ -45,13 +45,20 @@ constexpr std::array kCommandTable{
 };
 
 constexpr std::array kAcceleratorTable{
-    SAccelerator{"Ctrl+N", ID_FILE_NEW},       SAccelerator{"Ctrl+O", ID_FILE_OPEN},
-    SAccelerator{"Ctrl+S", ID_FILE_SAVE},      SAccelerator{"Ctrl+Z", ID_EDIT_UNDO},
-    SAccelerator{"Ctrl+X", ID_EDIT_CUT},       SAccelerator{"Ctrl+C", ID_EDIT_COPY},
-    SAccelerator{"Ctrl+V", ID_EDIT_PASTE},     SAccelerator{"Alt+Backspace", ID_EDIT_UNDO},
-    SAccelerator{"Shift+Del", ID_EDIT_CUT},    SAccelerator{"Ctrl+Ins", ID_EDIT_COPY},
-    SAccelerator{"Shift+Ins", ID_EDIT_PASTE},  SAccelerator{"F6", ID_NEXT_PANE},
-    SAccelerator{"Shift+F6", ID_PREV_PANE},    SAccelerator{"Shift+F1", ID_CONTEXT_HELP},
+    SAccelerator{"Ctrl+N", ID_FILE_NEW},
+    SAccelerator{"Ctrl+O", ID_FILE_OPEN},
+    SAccelerator{"Ctrl+S", ID_FILE_SAVE},
+    SAccelerator{"Ctrl+Z", ID_EDIT_UNDO},
+    SAccelerator{"Ctrl+X", ID_EDIT_CUT},
+    SAccelerator{"Ctrl+C", ID_EDIT_COPY},
+    SAccelerator{"Ctrl+V", ID_EDIT_PASTE},
+    SAccelerator{"Alt+Backspace", ID_EDIT_UNDO},
+    SAccelerator{"Shift+Del", ID_EDIT_CUT},
+    SAccelerator{"Ctrl+Ins", ID_EDIT_COPY},
+    SAccelerator{"Shift+Ins", ID_EDIT_PASTE},
+    SAccelerator{"F6", ID_NEXT_PANE},
+    SAccelerator{"Shift+F6", ID_PREV_PANE},
+    SAccelerator{"Shift+F1", ID_CONTEXT_HELP},
     SAccelerator{"F1", ID_HELP},
 };
 
@@ -61,9 +68,12 @@ constexpr int kMain128File[] = {ID_FILE_NEW, ID_FILE_OPEN, S, ID_FILE_MRU_FILE1,
 constexpr int kMainView[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
 constexpr int kMain128Help[] = {ID_HELP_FINDER, S, ID_APP_ABOUT};
 
-constexpr int kMain129File[] = {ID_FILE_NEW,       ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE,
-                                  ID_FILE_SAVE_AS,   S,            ID_EXPORT_TEXT, S,
-                                  ID_FILE_MRU_FILE1, S,            ID_APP_EXIT,   S};
+constexpr int kMain129File[] = {ID_FILE_NEW,       ID_FILE_OPEN,
+                                ID_FILE_CLOSE,     ID_FILE_SAVE,
+                                ID_FILE_SAVE_AS,   S,
+                                ID_EXPORT_TEXT,    S,
+                                ID_FILE_MRU_FILE1, S,
+                                ID_APP_EXIT,       S};
 constexpr int kMain129Window[] = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
 constexpr int kMain129Option[] = {ID_CHARACTER, ID_GRID};
 constexpr int kMain129Skin[] = {ID_SKIN_DEVIOR, ID_SKIN_FUTURALLL, ID_SKIN_CORONA, ID_SKIN_KROMO, S, ID_SKIN_LOAD};
@@ -76,7 +86,7 @@ const std::array kMenu128{
 };
 
 const std::array kMenu129{
-    SMenuInfo{"&File", kMain129File},     SMenuInfo{"&View", kMainView},     SMenuInfo{"&Window", kMain129Window},
+    SMenuInfo{"&File", kMain129File},     SMenuInfo{"&View", kMainView},    SMenuInfo{"&Window", kMain129Window},
     SMenuInfo{"&Option", kMain129Option}, SMenuInfo{"&Skin", kMain129Skin}, SMenuInfo{"&Help", kMain129Help},
 };
 
@@ -90,8 +100,8 @@ constexpr int kToolBar130[] = {ID_PEN, S, ID_ERASER, S, ID_PALETTE};
 std::span<const SCommandInfo> AllCommands() { return kCommandTable; }
 
 const SCommandInfo* FindCommand(int id) {
-    const auto it = std::find_if(kCommandTable.begin(), kCommandTable.end(),
-                                 [id](const SCommandInfo& c) { return c.id == id; });
+    const auto it =
+        std::find_if(kCommandTable.begin(), kCommandTable.end(), [id](const SCommandInfo& c) { return c.id == id; });
     return it == kCommandTable.end() ? nullptr : &*it;
 }
 

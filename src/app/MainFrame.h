@@ -43,7 +43,7 @@ public:
     // The menu bar's titles and items for the current state, for tests and screen readers.
     bool IsDocumentMenuShown() const { return m_bDocumentMenu; }
 
-    QToolBar* m_wndToolBar = nullptr;   // the main toolbar: file, export and help
+    QToolBar* m_wndToolBar = nullptr;     // the main toolbar: file, export and help
     CCharToolBar* m_wndCharBar = nullptr; // pen, eraser and the character palette
 
     // Asks about every modified document; false when the user cancelled.

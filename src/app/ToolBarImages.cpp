@@ -72,8 +72,8 @@ public:
     explicit CPixelIconEngine(const Picture& picture) : m_picture(picture) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        const double fit = std::min(rect.width() / double(ToolBarImages::kWidth),
-                                    rect.height() / double(ToolBarImages::kHeight));
+        const double fit =
+            std::min(rect.width() / double(ToolBarImages::kWidth), rect.height() / double(ToolBarImages::kHeight));
         const int scale = std::max(1, static_cast<int>(std::floor(fit)));
         const int left = rect.left() + (rect.width() - ToolBarImages::kWidth * scale) / 2;
         const int top = rect.top() + (rect.height() - ToolBarImages::kHeight * scale) / 2;

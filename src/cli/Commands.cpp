@@ -21,17 +21,11 @@ namespace {
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
-bool IsStandardInput(const std::string& path) {
-    return path == "-";
-}
+bool IsStandardInput(const std::string& path) { return path == "-"; }
 
-std::string DisplayName(const std::string& path) {
-    return IsStandardInput(path) ? "standard input" : path;
-}
+std::string DisplayName(const std::string& path) { return IsStandardInput(path) ? "standard input" : path; }
 
-std::string PathToRead(const std::string& path) {
-    return IsStandardInput(path) ? "/dev/stdin" : path;
-}
+std::string PathToRead(const std::string& path) { return IsStandardInput(path) ? "/dev/stdin" : path; }
 
 // A file error names its file in the text itself; the other messages do not, so the file goes first.
 std::string DocMessage(const SDocError& error, const std::string& name) {
@@ -92,8 +86,7 @@ bool ReadDrawing(const std::string& path, CDrawing& drawing) {
 
 // The output beside the input: its name with the extension swapped, or nothing when that
 // would be the input itself or the input is standard input.
-std::optional<std::string> DefaultOutput(const std::string& input, const char* extension,
-                                         const char* command) {
+std::optional<std::string> DefaultOutput(const std::string& input, const char* extension, const char* command) {
     if (IsStandardInput(input)) {
         PrintError(std::string(command) + ": reading standard input needs -o OUT");
         std::fputs(UsageText(), stderr);
@@ -141,9 +134,7 @@ void WriteJson(COutputFile& out, const CDrawing& drawing) {
 
 } // namespace
 
-void PrintError(const std::string& message) {
-    std::fprintf(stderr, "zorvane-cli: %s\n", message.c_str());
-}
+void PrintError(const std::string& message) { std::fprintf(stderr, "zorvane-cli: %s\n", message.c_str()); }
 
 int RunInfo(const SCliOptions& options) {
     COutputFile out;
@@ -253,16 +244,13 @@ int RunRender(const SCliOptions& options) {
         return kExitError;
     const std::string size = std::to_string(drawing.m_nWidth) + " x " + std::to_string(drawing.m_nHeight);
     switch (CanvasRaster::CheckCanvas(drawing.m_nWidth, drawing.m_nHeight)) {
-    case CanvasRaster::ESizeCheck::Fits:
-        break;
+    case CanvasRaster::ESizeCheck::Fits: break;
     case CanvasRaster::ESizeCheck::Empty:
-        PrintError(DisplayName(options.input) + ": the canvas is " + size +
-                   " pixels: there is nothing to render");
+        PrintError(DisplayName(options.input) + ": the canvas is " + size + " pixels: there is nothing to render");
         return kExitError;
     case CanvasRaster::ESizeCheck::TooLarge:
-        PrintError(DisplayName(options.input) + ": the canvas is " + size +
-                   " pixels, too large to render (at most " + std::to_string(CanvasRaster::kMaxPixels) +
-                   " pixels)");
+        PrintError(DisplayName(options.input) + ": the canvas is " + size + " pixels, too large to render (at most " +
+                   std::to_string(CanvasRaster::kMaxPixels) + " pixels)");
         return kExitError;
     }
 
@@ -283,8 +271,7 @@ int RunRender(const SCliOptions& options) {
         PrintError(out.Error());
         return kExitError;
     }
-    CPngWriter png(out, static_cast<std::uint32_t>(drawing.m_nWidth),
-                   static_cast<std::uint32_t>(drawing.m_nHeight));
+    CPngWriter png(out, static_cast<std::uint32_t>(drawing.m_nWidth), static_cast<std::uint32_t>(drawing.m_nHeight));
     bool ok = png.Begin();
     const CanvasRaster::SGrid grid{options.grid, options.cell.width, options.cell.height};
     for (std::int64_t y = 0; ok && y < height; y += band) {

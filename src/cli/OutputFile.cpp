@@ -12,9 +12,7 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 } // namespace
 
-COutputFile::~COutputFile() {
-    Discard();
-}
+COutputFile::~COutputFile() { Discard(); }
 
 bool COutputFile::Open(const std::string& path) {
     m_buffer = std::make_unique<char[]>(kBufferSize);

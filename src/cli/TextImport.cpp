@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::int64_t kMaxCoordinate = std::numeric_limits<std::int32_t>::max();
 
-bool IsPrintable(unsigned char c) {
-    return c >= 0x21 && c <= 0x7E;
-}
+bool IsPrintable(unsigned char c) { return c >= 0x21 && c <= 0x7E; }
 
 // Checks every byte and measures the text; the error names the first bad byte's line and column.
 std::optional<SLayout> Measure(std::span<const unsigned char> text, std::string& error) {
@@ -70,9 +68,8 @@ SResult Build(std::span<const unsigned char> text, std::int32_t cellWidth, std::
         return result;
     }
     try {
-        result.drawing = canvas
-                             ? CDrawing(canvas->first, canvas->second)
-                             : CDrawing(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        result.drawing = canvas ? CDrawing(canvas->first, canvas->second)
+                                : CDrawing(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
         result.drawing.Reserve(layout->records);
         std::int64_t x = 0; // 64-bit: one step past the last cell may pass 2^31
         std::int64_t y = 0;

@@ -17,22 +17,15 @@ int main(int argc, char* argv[]) {
     }
     const SCliOptions& options = parse.options;
     switch (options.command) {
-    case ECliCommand::Help:
-        std::fputs(HelpText(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    case ECliCommand::Help: std::fputs(HelpText(), stdout); return std::fflush(stdout) == 0 ? 0 : 1;
     case ECliCommand::Version:
         std::printf("zorvane-cli %s\n", ZORVANE_VERSION);
         return std::fflush(stdout) == 0 ? 0 : 1;
-    case ECliCommand::Info:
-        return RunInfo(options);
-    case ECliCommand::Export:
-        return RunExport(options);
-    case ECliCommand::Import:
-        return RunImport(options);
-    case ECliCommand::Render:
-        return RunRender(options);
-    case ECliCommand::None:
-        break;
+    case ECliCommand::Info: return RunInfo(options);
+    case ECliCommand::Export: return RunExport(options);
+    case ECliCommand::Import: return RunImport(options);
+    case ECliCommand::Render: return RunRender(options);
+    case ECliCommand::None: break;
     }
     return 2;
 }

@@ -51,8 +51,8 @@ ESizeCheck CheckCanvas(std::int32_t width, std::int32_t height) {
     return ESizeCheck::Fits;
 }
 
-void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std::int64_t rows,
-                std::uint8_t* out, std::size_t stride) {
+void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std::int64_t rows, std::uint8_t* out,
+                std::size_t stride) {
     const std::int64_t width = drawing.m_nWidth;
     const std::int64_t height = drawing.m_nHeight;
     const std::size_t rowBytes = RowBytes(width);
@@ -74,8 +74,7 @@ void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std
         const bool horizontal = lines && y % grid.cellHeight == 0 && y / grid.cellHeight < gridRows;
         if (horizontal) {
             std::memset(row, 0, rowBytes);
-            if (const auto spare = static_cast<unsigned>(rowBytes * 8 - static_cast<std::size_t>(width));
-                spare != 0)
+            if (const auto spare = static_cast<unsigned>(rowBytes * 8 - static_cast<std::size_t>(width)); spare != 0)
                 row[rowBytes - 1] = static_cast<std::uint8_t>(row[rowBytes - 1] | ((1U << spare) - 1));
         } else {
             std::memcpy(row, plain.data(), rowBytes);
@@ -84,15 +83,14 @@ void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std
 
     // A glyph reaches 7 pixels right of and 15 below its corner.
     const std::int64_t y1 = y0 + rows;
-    drawing.ForEachCornerIn(
-        1 - Glyphs::kWidth, y0 - (Glyphs::kHeight - 1), width, y1, [&](const CDrawPos& pos) {
-            const Glyphs::Rows& glyph = Glyphs::RowsOf(pos.GetByte());
-            const std::int64_t top = std::max<std::int64_t>(pos.GetY(), y0);
-            const std::int64_t bottom = std::min<std::int64_t>(pos.GetY() + Glyphs::kHeight, y1);
-            for (std::int64_t y = top; y < bottom; ++y)
-                PutGlyphRow(out + static_cast<std::size_t>(y - y0) * stride, width, pos.GetX(),
-                            glyph[static_cast<std::size_t>(y - pos.GetY())]);
-        });
+    drawing.ForEachCornerIn(1 - Glyphs::kWidth, y0 - (Glyphs::kHeight - 1), width, y1, [&](const CDrawPos& pos) {
+        const Glyphs::Rows& glyph = Glyphs::RowsOf(pos.GetByte());
+        const std::int64_t top = std::max<std::int64_t>(pos.GetY(), y0);
+        const std::int64_t bottom = std::min<std::int64_t>(pos.GetY() + Glyphs::kHeight, y1);
+        for (std::int64_t y = top; y < bottom; ++y)
+            PutGlyphRow(out + static_cast<std::size_t>(y - y0) * stride, width, pos.GetX(),
+                        glyph[static_cast<std::size_t>(y - pos.GetY())]);
+    });
 }
 
 } // namespace CanvasRaster

@@ -31,15 +31,13 @@ enum class ESizeCheck {
 ESizeCheck CheckCanvas(std::int32_t width, std::int32_t height);
 
 // Bytes in one packed row of width pixels.
-constexpr std::size_t RowBytes(std::int64_t width) {
-    return static_cast<std::size_t>((width + 7) / 8);
-}
+constexpr std::size_t RowBytes(std::int64_t width) { return static_cast<std::size_t>((width + 7) / 8); }
 
 // Renders the rows [y0, y0 + rows) of the canvas, full width, into out: row r starts at
 // out + r x stride and takes RowBytes(width) bytes (stride is at least that; the bytes between
 // are left alone, so a caller can keep a PNG filter byte there). The rows must lie within the
 // canvas. Bits past the canvas's right edge in a row's last byte are white.
-void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std::int64_t rows,
-                std::uint8_t* out, std::size_t stride);
+void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std::int64_t rows, std::uint8_t* out,
+                std::size_t stride);
 
 } // namespace CanvasRaster

@@ -141,7 +141,8 @@ void CDrawing::ForEachCornerIn(std::int64_t x0, std::int64_t y0, std::int64_t x1
     const std::int64_t ty0 = std::clamp(y0, lo, hi) >> kTileShift;
     const std::int64_t tx1 = std::clamp(x1 - 1, lo, hi) >> kTileShift;
     const std::int64_t ty1 = std::clamp(y1 - 1, lo, hi) >> kTileShift;
-    const std::uint64_t tileCount = static_cast<std::uint64_t>(tx1 - tx0 + 1) * static_cast<std::uint64_t>(ty1 - ty0 + 1);
+    const std::uint64_t tileCount =
+        static_cast<std::uint64_t>(tx1 - tx0 + 1) * static_cast<std::uint64_t>(ty1 - ty0 + 1);
 
     std::vector<std::uint32_t> found;
     const auto collect = [&](const std::vector<std::uint32_t>& ids) {
@@ -223,8 +224,8 @@ void CDrawing::Clear() {
 }
 
 std::size_t CDrawing::MemoryUsed() const {
-    std::size_t bytes = m_records.capacity() * sizeof(CDrawPos) + m_dead.capacity() / 8 +
-                        m_positionSlots.capacity() * sizeof(Slot);
+    std::size_t bytes =
+        m_records.capacity() * sizeof(CDrawPos) + m_dead.capacity() / 8 + m_positionSlots.capacity() * sizeof(Slot);
     // Each tile costs a hash node (key, vector, next pointer) plus its id list.
     for (const auto& [key, ids] : m_tiles)
         bytes += ids.capacity() * sizeof(std::uint32_t) + sizeof(key) + sizeof(ids) + 2 * sizeof(void*);

@@ -33,8 +33,7 @@ std::optional<std::int32_t> ParseIntegerField(std::string_view text) {
     if (value == 0 && !firstIsZero)
         return std::nullopt;
     if (negative)
-        return static_cast<std::int32_t>(-value < std::numeric_limits<std::int32_t>::min()
-                                              ? std::numeric_limits<std::int32_t>::min()
-                                              : -value);
+        return static_cast<std::int32_t>(
+            -value < std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::min() : -value);
     return static_cast<std::int32_t>(value >= limit ? std::numeric_limits<std::int32_t>::max() : value);
 }

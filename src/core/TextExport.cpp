@@ -17,7 +17,7 @@ std::optional<SLayout> Measure(std::int32_t width, std::int32_t height, std::int
 }
 
 EError CBuilder::Start(std::int32_t width, std::int32_t height, std::int32_t cellWidth, std::int32_t cellHeight,
-                      std::uint64_t maxBytes) {
+                       std::uint64_t maxBytes) {
     m_text.clear();
     const auto layout = Measure(width, height, cellWidth, cellHeight);
     if (!layout)

@@ -17,12 +17,10 @@ constexpr std::uint16_t kMaxClassNameLength = 63;
 constexpr char kClassName[] = "CDrawPos";
 constexpr std::size_t kClassNameLength = sizeof(kClassName) - 1;
 constexpr std::size_t kPayloadSize = 9;
-constexpr std::size_t kRecordSize = 2 + kPayloadSize;                            // class tag and payload
+constexpr std::size_t kRecordSize = 2 + kPayloadSize;                                 // class tag and payload
 constexpr std::size_t kFirstRecordSize = 2 + 2 + 2 + kClassNameLength + kPayloadSize; // with the class
 
-inline std::uint16_t Get16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+inline std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 inline std::uint32_t Get32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -58,8 +56,7 @@ constexpr std::size_t kBatch = 4096;
 // checks what remains before it reads.
 class CZvnReader {
 public:
-    explicit CZvnReader(std::span<const unsigned char> bytes)
-        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+    explicit CZvnReader(std::span<const unsigned char> bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
     explicit CZvnReader(IZvnByteSource& source) : m_pSource(&source), m_window(new unsigned char[kWindow]) {
         m_p = m_end = m_window.get();
     }
@@ -217,8 +214,7 @@ private:
             return EZvnError::EndOfFile;
         if (nameLength > kMaxClassNameLength || Remaining() < nameLength)
             return EZvnError::BadClass;
-        const bool known =
-            nameLength == kClassNameLength && std::memcmp(m_p, kClassName, kClassNameLength) == 0;
+        const bool known = nameLength == kClassNameLength && std::memcmp(m_p, kClassName, kClassNameLength) == 0;
         m_p += nameLength;
         if (!known)
             return EZvnError::BadClass;

@@ -157,7 +157,6 @@ private:
     int m_nError = 0;
 };
 
-
 } // namespace
 
 namespace {

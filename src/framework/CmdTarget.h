@@ -9,9 +9,7 @@ class CCmdUI {
 public:
     explicit CCmdUI(int id) : m_nID(id) {}
 
-    void Enable(bool enable = true) {
-        m_enabled = enable;
-    }
+    void Enable(bool enable = true) { m_enabled = enable; }
     void SetCheck(bool check = true) {
         m_checked = check;
         m_bRadio = false;

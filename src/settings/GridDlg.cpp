@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-
 CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dialog"));
     setAccessibleName(QStringLiteral("Grid"));

@@ -9,7 +9,7 @@ class CRecentFileList {
 public:
     explicit CRecentFileList(int size = 3) : m_nSize(size) {}
 
-    void ReadList();  // fills the places from the store
+    void ReadList();        // fills the places from the store
     void WriteList() const; // replaces the section with the filled places
 
     // Puts path (made absolute) at the top; an entry already listed, compared without regard to

@@ -24,11 +24,11 @@ QString FilePath();
 
 // The program's settings and their defaults, in one place.
 namespace Settings {
-int CanvasWidth();  // "width", 400
-int CanvasHeight(); // "height", 208
-int GridWidth();    // "GridWidth", 8, as stored (may be below 1)
-int GridHeight();   // "GridHeight", 16, as stored (may be below 1)
-int IsGrid();       // "IsGrid", 1
+int CanvasWidth();   // "width", 400
+int CanvasHeight();  // "height", 208
+int GridWidth();     // "GridWidth", 8, as stored (may be below 1)
+int GridHeight();    // "GridHeight", 16, as stored (may be below 1)
+int IsGrid();        // "IsGrid", 1
 QString Character(); // "character", empty
 
 // The cell size that painting, the tools and the export divide by: a stored value below 1 reads as

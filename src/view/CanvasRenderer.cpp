@@ -51,5 +51,6 @@ void RenderCanvas(QPainter& painter, const CDrawing& drawing, const QRect& area,
     // A record's block reaches 7 pixels right and 15 down of its corner.
     drawing.ForEachCornerIn(std::int64_t{clip.left()} - (Glyphs::kWidth - 1),
                             std::int64_t{clip.top()} - (Glyphs::kHeight - 1), std::int64_t{clip.right()} + 1,
-                            std::int64_t{clip.bottom()} + 1, [&painter](const CDrawPos& pos) { DrawDrawPos(painter, pos); });
+                            std::int64_t{clip.bottom()} + 1,
+                            [&painter](const CDrawPos& pos) { DrawDrawPos(painter, pos); });
 }

@@ -19,8 +19,8 @@ QPointF Diagonal(double u, double v) {
 }
 
 QPolygonF Band(double u0, double u1, double halfWidth0, double halfWidth1) {
-    return QPolygonF({Diagonal(u0, -halfWidth0), Diagonal(u1, -halfWidth1), Diagonal(u1, halfWidth1),
-                      Diagonal(u0, halfWidth0)});
+    return QPolygonF(
+        {Diagonal(u0, -halfWidth0), Diagonal(u1, -halfWidth1), Diagonal(u1, halfWidth1), Diagonal(u0, halfWidth0)});
 }
 
 // Black where the picture is black, white where it is white, transparent elsewhere: split into the

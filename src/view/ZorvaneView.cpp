@@ -6,21 +6,21 @@
 #include "core/Glyphs.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
+#include "framework/CommandRoute.h"
+#include "framework/MainWindow.h"
+#include "framework/MessageBox.h"
+#include "framework/Modal.h"
 #include "framework/Skin.h"
 #include "help/Help.h"
-#include "framework/MainWindow.h"
-#include "framework/Modal.h"
 #include "settings/CharacterDlg.h"
 #include "settings/GridDlg.h"
-#include "framework/CommandRoute.h"
-#include "framework/MessageBox.h"
 #include "settings/SettingsStore.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -133,13 +133,9 @@ QRect CZorvaneView::CanvasRect() const {
     return QRect(kCanvasOffset, kCanvasOffset, m_pDocument->m_nWidth, m_pDocument->m_nHeight);
 }
 
-int CZorvaneView::GetColumnCount(int cellWidth) const {
-    return cellWidth < 1 ? 0 : CanvasRect().width() / cellWidth;
-}
+int CZorvaneView::GetColumnCount(int cellWidth) const { return cellWidth < 1 ? 0 : CanvasRect().width() / cellWidth; }
 
-int CZorvaneView::GetRowCount(int cellHeight) const {
-    return cellHeight < 1 ? 0 : CanvasRect().height() / cellHeight;
-}
+int CZorvaneView::GetRowCount(int cellHeight) const { return cellHeight < 1 ? 0 : CanvasRect().height() / cellHeight; }
 
 void CZorvaneView::SetCharacterSource(CharacterSource source) { Source() = std::move(source); }
 

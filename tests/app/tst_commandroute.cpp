@@ -23,7 +23,8 @@ class TestCommandRoute : public QObject {
 private slots:
     void firstHandlerOnTheRouteRuns() {
         QStringList log;
-        CProbe view(QStringLiteral("view"), &log), doc(QStringLiteral("doc"), &log), frame(QStringLiteral("frame"), &log);
+        CProbe view(QStringLiteral("view"), &log), doc(QStringLiteral("doc"), &log),
+            frame(QStringLiteral("frame"), &log);
         doc.Handle(1);
         frame.Handle(1);
         frame.Handle(2);

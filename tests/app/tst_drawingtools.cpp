@@ -80,9 +80,7 @@ private:
         QMouseEvent event(type, at, View()->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(View(), &event);
     }
-    QImage Canvas() const {
-        return View()->grab(View()->CanvasRect()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage Canvas() const { return View()->grab(View()->CanvasRect()).toImage().convertToFormat(QImage::Format_RGB32); }
     static bool Shows(const QImage& image, int x, int y, char ch) {
         const Glyphs::Rows& rows = Glyphs::RowsOf(static_cast<unsigned char>(ch));
         for (int r = 0; r < 16; ++r)
@@ -277,8 +275,12 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("dialogTitle");
         QTest::addColumn<QString>("firstFilter");
-        QTest::newRow("save") << "&SAVE" << "Save As" << "Zorvane Files (*.zvn)";
-        QTest::newRow("export") << "&Export as text" << "" << "TEXT FILE(*.txt)";
+        QTest::newRow("save") << "&SAVE"
+                              << "Save As"
+                              << "Zorvane Files (*.zvn)";
+        QTest::newRow("export") << "&Export as text"
+                                << ""
+                                << "TEXT FILE(*.txt)";
     }
     void contextMenuCommandsReachViewAndDocument() {
         QFETCH(QString, item);

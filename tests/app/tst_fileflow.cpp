@@ -102,7 +102,8 @@ private slots:
 
         // Written back at exit.
         m_app->ExitInstance();
-        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"), QStringLiteral("Zorvane"));
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"),
+                        QStringLiteral("Zorvane"));
         QCOMPARE(store.value(QStringLiteral("Recent File List/File1")).toString(), paths.at(1));
         QCOMPARE(store.value(QStringLiteral("Recent File List/File3")).toString(), paths.at(2));
     }

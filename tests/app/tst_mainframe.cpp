@@ -81,7 +81,8 @@ private slots:
             emit menu->aboutToShow();
         QCOMPARE(MenuText(Frame()),
                  (QStringList{
-                     QStringLiteral("&File: &New|&Open...|&Close|&Save|Save &As...|-|Export as text|-|Recent File|-|E&xit|-"),
+                     QStringLiteral(
+                         "&File: &New|&Open...|&Close|&Save|Save &As...|-|Export as text|-|Recent File|-|E&xit|-"),
                      QStringLiteral("&View: &Toolbar|&Status Bar"),
                      QStringLiteral("&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 Zorvane1"),
                      QStringLiteral("&Option: Charater|Grid"),
@@ -216,8 +217,8 @@ private slots:
         }
         CMessageRecorder messages(IDNO);
         QVERIFY(Frame()->OnCommand(ID_APP_EXIT));
-        QCOMPARE(messages.Texts(),
-                 (QStringList{QStringLiteral("Save changes to Zorvane1?"), QStringLiteral("Save changes to Zorvane2?")}));
+        QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Save changes to Zorvane1?"),
+                                                QStringLiteral("Save changes to Zorvane2?")}));
         QVERIFY(!Frame()->isVisible());
     }
 

@@ -53,8 +53,8 @@ private slots:
                                  stride);
         for (int py = 0; py < height; ++py)
             for (int px = 0; px < width; ++px) {
-                const bool white = bits[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px / 8)] &
-                                   (0x80 >> (px % 8));
+                const bool white =
+                    bits[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px / 8)] & (0x80 >> (px % 8));
                 const QRgb expected = white ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
                 if (painted.pixel(px, py) != expected)
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) differs").arg(px).arg(py)));

@@ -25,10 +25,14 @@ private slots:
     void eachSkinLoadsAndReachesNewDialogs_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("window");
-        QTest::newRow("Devior") << "Devior" << "#d9dee5";
-        QTest::newRow("Futuralll") << "Futuralll" << "#2a2e35";
-        QTest::newRow("Kromo, any case") << "KROMO" << "#e2e2e2";
-        QTest::newRow("Corona again") << "Corona" << "#efe6d8";
+        QTest::newRow("Devior") << "Devior"
+                                << "#d9dee5";
+        QTest::newRow("Futuralll") << "Futuralll"
+                                   << "#2a2e35";
+        QTest::newRow("Kromo, any case") << "KROMO"
+                                         << "#e2e2e2";
+        QTest::newRow("Corona again") << "Corona"
+                                      << "#efe6d8";
     }
     void eachSkinLoadsAndReachesNewDialogs() {
         QFETCH(QString, name);

@@ -15,9 +15,7 @@
 
 namespace {
 
-QString DataPath(const QString& name) {
-    return QStringLiteral(ZORVANE_TEST_DATA "/") + name;
-}
+QString DataPath(const QString& name) { return QStringLiteral(ZORVANE_TEST_DATA "/") + name; }
 
 struct SRun {
     int exitCode = -1;
@@ -160,8 +158,7 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         const QByteArray worked = ReadAll(DataPath(QStringLiteral("worked_example.zvn")));
-        QTest::newRow("worked example, LF")
-            << QStringList{"--size", "400x208"} << QByteArray("\n ab\n") << worked;
+        QTest::newRow("worked example, LF") << QStringList{"--size", "400x208"} << QByteArray("\n ab\n") << worked;
         QTest::newRow("worked example, CR LF, no final break")
             << QStringList{"--size=400x208"} << QByteArray("\r\n ab") << worked;
         QTest::newRow("canvas from the longest line and the line count")
@@ -207,8 +204,7 @@ private slots:
         QTest::newRow("tab") << QByteArray("ab\nc\td\n") << QByteArray("line 2, column 2: byte 0x09");
         QTest::newRow("control byte") << QByteArray("\x01") << QByteArray("line 1, column 1: byte 0x01");
         QTest::newRow("DEL") << QByteArray("abc\x7f") << QByteArray("line 1, column 4: byte 0x7F");
-        QTest::newRow("high byte") << QByteArray("\n\n  \xc3\xa9")
-                                   << QByteArray("line 3, column 3: byte 0xC3");
+        QTest::newRow("high byte") << QByteArray("\n\n  \xc3\xa9") << QByteArray("line 3, column 3: byte 0xC3");
         QTest::newRow("CR without LF") << QByteArray("ab\rcd\n") << QByteArray("line 1, column 3: byte 0x0D");
         QTest::newRow("NUL after CR LF lines")
             << QByteArray("a\r\nb\r\n\0", 7) << QByteArray("line 3, column 1: byte 0x00");
@@ -234,10 +230,10 @@ private slots:
     void infoRefusesWhatTheReaderRefuses_data() {
         QTest::addColumn<QString>("file");
         for (const char* name :
-             {"bad_class_lowercase.zvn", "bad_class_name_64.zvn", "bad_class_name_past_end.zvn",
-              "bad_index_0x8000.zvn", "bad_index_not_a_class.zvn", "bad_schema_2.zvn", "null_reference.zvn",
-              "object_reference.zvn", "long_tag_reference.zvn", "cut_in_header.zvn", "cut_in_payload.zvn",
-              "count_larger_than_records.zvn", "huge_count_30_bytes.zvn"})
+             {"bad_class_lowercase.zvn", "bad_class_name_64.zvn", "bad_class_name_past_end.zvn", "bad_index_0x8000.zvn",
+              "bad_index_not_a_class.zvn", "bad_schema_2.zvn", "null_reference.zvn", "object_reference.zvn",
+              "long_tag_reference.zvn", "cut_in_header.zvn", "cut_in_payload.zvn", "count_larger_than_records.zvn",
+              "huge_count_30_bytes.zvn"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void infoRefusesWhatTheReaderRefuses() {
@@ -264,8 +260,8 @@ private slots:
     void infoDescribesTheDrawing() {
         QFETCH(QString, file);
         const QByteArray bytes = ReadAll(DataPath(file));
-        const SZvnRead read = ReadZvn({reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                       static_cast<std::size_t>(bytes.size())});
+        const SZvnRead read = ReadZvn(
+            {reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
         QVERIFY(read);
 
         const SRun json = Run({"info", DataPath(file), "--json"});
@@ -300,10 +296,9 @@ private slots:
 
     void infoJsonOfTheWorkedExample() {
         const SRun run = Run({"info", "--json", DataPath(QStringLiteral("worked_example.zvn"))});
-        QCOMPARE(
-            run.out,
-            QByteArray("{\"width\": 400, \"height\": 208, \"records\": [{\"x\": 8, \"y\": 16, \"ch\": 97}, "
-                       "{\"x\": 16, \"y\": 16, \"ch\": 98}]}\n"));
+        QCOMPARE(run.out,
+                 QByteArray("{\"width\": 400, \"height\": 208, \"records\": [{\"x\": 8, \"y\": 16, \"ch\": 97}, "
+                            "{\"x\": 16, \"y\": 16, \"ch\": 98}]}\n"));
     }
 
     void exportWritesTheExportText_data() {
@@ -329,8 +324,7 @@ private slots:
             << 16 << 16 << Records{{0, 0, 0x80}, {8, 0, 0xFF}} << QStringList{} << QByteArray("\x80\xff\r\n");
         QTest::newRow("narrower than a cell: bare line ends")
             << 7 << 48 << Records{{0, 0, 'a'}} << QStringList{} << QByteArray("\r\n\r\n\r\n");
-        QTest::newRow("lower than a cell: empty")
-            << 400 << 15 << Records{{0, 0, 'a'}} << QStringList{} << QByteArray();
+        QTest::newRow("lower than a cell: empty") << 400 << 15 << Records{{0, 0, 'a'}} << QStringList{} << QByteArray();
     }
     void exportWritesTheExportText() {
         QFETCH(int, width);
@@ -360,11 +354,9 @@ private slots:
         QTest::newRow("one line") << QByteArray("Hello, World!\n") << QString("8x16") << QString();
         QTest::newRow("a block with spaces")
             << QByteArray(" /\\_/\\ \n( o.o )\n > ^ < \n") << QString("8x16") << QString();
-        QTest::newRow("CR LF lines, small cells")
-            << QByteArray("ab\r\ncd\r\n") << QString("1x1") << QString();
+        QTest::newRow("CR LF lines, small cells") << QByteArray("ab\r\ncd\r\n") << QString("1x1") << QString();
         QTest::newRow("odd cells") << QByteArray("~`{}|\n#$%^&\n") << QString("3x7") << QString();
-        QTest::newRow("a larger canvas adds blank cells")
-            << QByteArray("xy\n") << QString("8x16") << QString("24x32");
+        QTest::newRow("a larger canvas adds blank cells") << QByteArray("xy\n") << QString("8x16") << QString("24x32");
     }
     void importThenExportGivesTheTextBack() {
         QFETCH(QByteArray, text);
@@ -399,18 +391,15 @@ private slots:
         Records all;
         for (int i = 0; i < Glyphs::kCount; ++i)
             all.push_back({8 * (i % 20), 16 * (i / 20), 0x21 + i});
-        QTest::newRow("every glyph on the default grid")
-            << 160 << 80 << all << QStringList{} << true << 8 << 16;
-        QTest::newRow("every glyph, no grid")
-            << 160 << 80 << all << QStringList{"--no-grid"} << false << 8 << 16;
+        QTest::newRow("every glyph on the default grid") << 160 << 80 << all << QStringList{} << true << 8 << 16;
+        QTest::newRow("every glyph, no grid") << 160 << 80 << all << QStringList{"--no-grid"} << false << 8 << 16;
         QTest::newRow("lines only at whole cells: 12 columns in 100 pixels")
             << 100 << 40 << Records{} << QStringList{} << true << 8 << 16;
         QTest::newRow("larger cells keep lines beside the glyph")
-            << 64 << 48 << Records{{16, 16, '_'}, {32, 0, 'M'}} << QStringList{"--cell", "16x16"} << true
-            << 16 << 16;
+            << 64 << 48 << Records{{16, 16, '_'}, {32, 0, 'M'}} << QStringList{"--cell", "16x16"} << true << 16 << 16;
         QTest::newRow("smaller cells: the later glyph covers the earlier")
-            << 40 << 40 << Records{{0, 0, '#'}, {4, 4, 'o'}, {2, 10, '@'}} << QStringList{"--cell", "4x4"}
-            << true << 4 << 4;
+            << 40 << 40 << Records{{0, 0, '#'}, {4, 4, 'o'}, {2, 10, '@'}} << QStringList{"--cell", "4x4"} << true << 4
+            << 4;
         QTest::newRow("same position: the later record shows")
             << 24 << 16 << Records{{8, 0, 'a'}, {8, 0, 'W'}} << QStringList{} << true << 8 << 16;
         QTest::newRow("clipped at every edge, corners off the canvas too")
@@ -461,8 +450,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(QByteArray, message);
         QTemporaryDir dir;
-        const QString file =
-            SaveDrawing(dir, QStringLiteral("d.zvn"), MakeDrawing(width, height, {{0, 0, 'a'}}));
+        const QString file = SaveDrawing(dir, QStringLiteral("d.zvn"), MakeDrawing(width, height, {{0, 0, 'a'}}));
         WriteAll(dir.filePath(QStringLiteral("d.png")), "the old picture");
         const SRun run = Run({"render", file});
         QCOMPARE(run.exitCode, 1);
@@ -479,16 +467,11 @@ private slots:
         QTest::newRow("no file") << QStringList{"info"} << QByteArray("needs a file");
         QTest::newRow("two files") << QStringList{"export", file, file} << QByteArray("unexpected");
         QTest::newRow("unknown option") << QStringList{"info", file, "--fast"} << QByteArray("--fast");
-        QTest::newRow("option of another command")
-            << QStringList{"export", file, "--json"} << QByteArray("--json");
-        QTest::newRow("--size outside import")
-            << QStringList{"render", file, "--size", "8x8"} << QByteArray("--size");
-        QTest::newRow("-o without its value")
-            << QStringList{"export", file, "-o"} << QByteArray("needs a value");
-        QTest::newRow("cell width 0")
-            << QStringList{"export", file, "--cell", "0x16"} << QByteArray("at least 1");
-        QTest::newRow("cell height 0")
-            << QStringList{"render", file, "--cell=8x0"} << QByteArray("at least 1");
+        QTest::newRow("option of another command") << QStringList{"export", file, "--json"} << QByteArray("--json");
+        QTest::newRow("--size outside import") << QStringList{"render", file, "--size", "8x8"} << QByteArray("--size");
+        QTest::newRow("-o without its value") << QStringList{"export", file, "-o"} << QByteArray("needs a value");
+        QTest::newRow("cell width 0") << QStringList{"export", file, "--cell", "0x16"} << QByteArray("at least 1");
+        QTest::newRow("cell height 0") << QStringList{"render", file, "--cell=8x0"} << QByteArray("at least 1");
         QTest::newRow("negative cell") << QStringList{"export", file, "--cell", "-8x16"} << QByteArray("WxH");
         QTest::newRow("size 0x0") << QStringList{"import", file, "--size", "0x0"} << QByteArray("at least 1");
         QTest::newRow("not a size") << QStringList{"export", file, "--cell", "8by16"} << QByteArray("WxH");
@@ -508,8 +491,7 @@ private slots:
     void helpAndVersion() {
         const SRun help = Run({"--help"});
         QCOMPARE(help.exitCode, 0);
-        for (const char* text :
-             {"info FILE", "export FILE", "import TEXT", "render FILE", "--cell WxH", "--no-grid"})
+        for (const char* text : {"info FILE", "export FILE", "import TEXT", "render FILE", "--cell WxH", "--no-grid"})
             QVERIFY2(help.out.contains(text), text);
         QCOMPARE(Run({"render", "--help"}).out, help.out);
         const SRun version = Run({"--version"});

@@ -45,10 +45,10 @@ inline QString DataPath(const QString& name) { return QStringLiteral(ZORVANE_TES
 
 } // namespace ZorvaneTest
 
-#define ZORVANE_TEST_MAIN(TestObject)                                                                            \
-    int main(int argc, char* argv[]) {                                                                           \
-        ZorvaneTest::PrepareEnvironment();                                                                       \
-        QApplication app(argc, argv);                                                                            \
-        TestObject tc;                                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                    \
+#define ZORVANE_TEST_MAIN(TestObject)                                                                                  \
+    int main(int argc, char* argv[]) {                                                                                 \
+        ZorvaneTest::PrepareEnvironment();                                                                             \
+        QApplication app(argc, argv);                                                                                  \
+        TestObject tc;                                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

@@ -65,20 +65,19 @@ private slots:
         QTest::newRow("later record at one position wins")
             << 400 << 208 << 8 << 16 << Records{{8, 16, 'a'}, {8, 16, 'b'}} << 50 << 13 << Cells{{1, 1, 'b'}};
         QTest::newRow("strips past the last whole cell are left out")
-            << 403 << 210 << 8 << 16
-            << Records{{400, 0, 'x'}, {0, 208, 'y'}, {392, 192, 'z'}, {0, 0, 'w'}} << 50 << 13
+            << 403 << 210 << 8 << 16 << Records{{400, 0, 'x'}, {0, 208, 'y'}, {392, 192, 'z'}, {0, 0, 'w'}} << 50 << 13
             << Cells{{49, 12, 'z'}, {0, 0, 'w'}};
         QTest::newRow("wider cells: the later of two records in one cell wins")
-            << 400 << 208 << 16 << 16 << Records{{16, 16, 'a'}, {24, 16, 'b'}, {24, 32, 'c'}, {16, 32, 'd'}}
-            << 25 << 13 << Cells{{1, 1, 'b'}, {1, 2, 'd'}};
+            << 400 << 208 << 16 << 16 << Records{{16, 16, 'a'}, {24, 16, 'b'}, {24, 32, 'c'}, {16, 32, 'd'}} << 25 << 13
+            << Cells{{1, 1, 'b'}, {1, 2, 'd'}};
         QTest::newRow("canvas narrower than a cell: bare line ends")
             << 7 << 208 << 8 << 16 << Records{{0, 0, 'a'}} << 0 << 13 << Cells{};
         QTest::newRow("canvas lower than a cell: nothing")
             << 400 << 15 << 8 << 16 << Records{{0, 0, 'a'}} << 50 << 0 << Cells{};
         QTest::newRow("negative canvas size: nothing") << -400 << -208 << 8 << 16 << Records{} << 0 << 0 << Cells{};
         QTest::newRow("cells left of or above the canvas are left out")
-            << 400 << 208 << 8 << 16 << Records{{-8, 0, 'a'}, {0, -16, 'b'}, {-2147483647 - 1, 16, 'c'}} << 50
-            << 13 << Cells{};
+            << 400 << 208 << 8 << 16 << Records{{-8, 0, 'a'}, {0, -16, 'b'}, {-2147483647 - 1, 16, 'c'}} << 50 << 13
+            << Cells{};
         QTest::newRow("a corner within a cell of the edge truncates into the first cell")
             << 400 << 208 << 8 << 16 << Records{{-7, 16, 'a'}, {8, -15, 'b'}} << 50 << 13
             << Cells{{0, 1, 'a'}, {1, 0, 'b'}};

@@ -113,12 +113,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("start"); // the bytes the file must begin with
         QTest::newRow("empty") << "empty_400x208.zvn" << QByteArray::fromHex("90010000d00000000000");
-        QTest::newRow("65534 records, short count") << "count_65534.zvn"
-                                                    << QByteArray::fromHex("90010000d0000000feffffff");
-        QTest::newRow("65535 records, long count") << "count_65535.zvn"
-                                                   << QByteArray::fromHex("90010000d0000000ffffffff0000ffff");
-        QTest::newRow("negative and high bytes") << "negative_and_high_bytes.zvn"
-                                                 << QByteArray::fromHex("ffffffffffffff7f0400ffff");
+        QTest::newRow("65534 records, short count")
+            << "count_65534.zvn" << QByteArray::fromHex("90010000d0000000feffffff");
+        QTest::newRow("65535 records, long count")
+            << "count_65535.zvn" << QByteArray::fromHex("90010000d0000000ffffffff0000ffff");
+        QTest::newRow("negative and high bytes")
+            << "negative_and_high_bytes.zvn" << QByteArray::fromHex("ffffffffffffff7f0400ffff");
     }
     void writtenFilesBothWays() {
         QFETCH(QString, file);
@@ -158,8 +158,7 @@ private slots:
         QTest::newRow("class index of an object") << "bad_index_not_a_class.zvn" << EZvnError::BadIndex;
         QTest::newRow("null reference") << "null_reference.zvn" << EZvnError::NullReference;
         QTest::newRow("reference to an earlier object") << "object_reference.zvn" << EZvnError::ObjectReference;
-        QTest::newRow("long reference to an earlier object") << "long_tag_reference.zvn"
-                                                             << EZvnError::ObjectReference;
+        QTest::newRow("long reference to an earlier object") << "long_tag_reference.zvn" << EZvnError::ObjectReference;
         QTest::newRow("cut in the header") << "cut_in_header.zvn" << EZvnError::EndOfFile;
         QTest::newRow("cut in a payload") << "cut_in_payload.zvn" << EZvnError::EndOfFile;
         QTest::newRow("count larger than the records") << "count_larger_than_records.zvn" << EZvnError::EndOfFile;
@@ -219,8 +218,7 @@ private slots:
         QTest::newRow("locking") << EFileError::LockViolation
                                  << "A locking violation occurred while accessing /d/a.zvn.";
         QTest::newRow("disk full") << EFileError::DiskFull << "Disk full while accessing /d/a.zvn.";
-        QTest::newRow("past end") << EFileError::EndOfFile
-                                  << "An attempt was made to access /d/a.zvn past its end.";
+        QTest::newRow("past end") << EFileError::EndOfFile << "An attempt was made to access /d/a.zvn past its end.";
     }
     void messages() {
         QFETCH(EFileError, kind);
@@ -229,8 +227,10 @@ private slots:
     }
 
     void otherFailureMessages() {
-        QCOMPARE(DocErrorMessage(SDocError::FromRead(EZvnError::NoMemory), "p"), std::string("Failed to open document."));
-        QCOMPARE(DocErrorMessage(SDocError::FromWrite(EZvnError::NoMemory), "p"), std::string("Failed to save document."));
+        QCOMPARE(DocErrorMessage(SDocError::FromRead(EZvnError::NoMemory), "p"),
+                 std::string("Failed to open document."));
+        QCOMPARE(DocErrorMessage(SDocError::FromWrite(EZvnError::NoMemory), "p"),
+                 std::string("Failed to save document."));
         QCOMPARE(DocErrorMessage(SDocError::FromErrno(ENOSPC), "p"), std::string("Disk full while accessing p."));
         QCOMPARE(DocErrorMessage(SDocError::FromErrno(EACCES), "p"), std::string("Access to p was denied."));
         QCOMPARE(DocErrorMessage(SDocError::FromErrno(EMFILE), "p"),
@@ -264,8 +264,7 @@ private slots:
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), Golden(QStringLiteral("worked_example.zvn")));
-        QCOMPARE(written.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther),
-                 QFile::ReadGroup);
+        QCOMPARE(written.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther), QFile::ReadGroup);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("drawing.zvn")});
 
         const std::string nowhere = (dir.path() + QStringLiteral("/no/such/folder.zvn")).toStdString();

@@ -110,7 +110,8 @@ private slots:
             d.AddDrawPos(i, 0, 'x');
         std::vector<unsigned char> bytes;
         QCOMPARE(WriteZvn(d, bytes), EZvnError::None);
-        CFailingSource source(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        CFailingSource source(
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
         const SZvnRead read = ReadZvn(source);
         QCOMPARE(read.error, EZvnError::EndOfFile);
         QCOMPARE(read.drawing.GetDrawPosCount(), std::size_t(0));

@@ -57,8 +57,10 @@ private slots:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
-        QTest::newRow("first run") << false << "400" << "208";
-        QTest::newRow("after 640 x 480") << true << "640" << "480";
+        QTest::newRow("first run") << false << "400"
+                                   << "208";
+        QTest::newRow("after 640 x 480") << true << "640"
+                                         << "480";
     }
     void proposesTheStoredSize() {
         QFETCH(bool, stored);

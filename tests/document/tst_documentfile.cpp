@@ -119,15 +119,24 @@ private slots:
     void proposedNames_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("new drawing") << "Zorvane1" << "Zorvane1.zvn";
-        QTest::newRow("space") << "my drawing" << "my.zvn";
-        QTest::newRow("hash") << "a#b" << "a.zvn";
-        QTest::newRow("percent") << "50%off" << "50.zvn";
-        QTest::newRow("semicolon") << "x;y" << "x.zvn";
-        QTest::newRow("slash") << "dir/f" << "dir.zvn";
-        QTest::newRow("backslash") << "back\\slash" << "back.zvn";
-        QTest::newRow("first of several") << "a;b c#d" << "a.zvn";
-        QTest::newRow("dot kept") << "old.zvn" << "old.zvn.zvn";
+        QTest::newRow("new drawing") << "Zorvane1"
+                                     << "Zorvane1.zvn";
+        QTest::newRow("space") << "my drawing"
+                               << "my.zvn";
+        QTest::newRow("hash") << "a#b"
+                              << "a.zvn";
+        QTest::newRow("percent") << "50%off"
+                                 << "50.zvn";
+        QTest::newRow("semicolon") << "x;y"
+                                   << "x.zvn";
+        QTest::newRow("slash") << "dir/f"
+                               << "dir.zvn";
+        QTest::newRow("backslash") << "back\\slash"
+                                   << "back.zvn";
+        QTest::newRow("first of several") << "a;b c#d"
+                                          << "a.zvn";
+        QTest::newRow("dot kept") << "old.zvn"
+                                  << "old.zvn.zvn";
     }
     void proposedNames() {
         QFETCH(QString, title);
@@ -143,16 +152,23 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<bool>("mayClose");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("No closes unsaved") << "" << "Zorvane1" << int(IDNO) << "" << "Save changes to Zorvane1?" << true
-                                           << false;
-        QTest::newRow("Cancel keeps it open") << "" << "Zorvane2" << int(IDCANCEL) << "" << "Save changes to Zorvane2?"
-                                              << false << false;
-        QTest::newRow("Yes saves through Save As") << "" << "Zorvane3" << int(IDYES) << "out.zvn"
+        QTest::newRow("No closes unsaved") << ""
+                                           << "Zorvane1" << int(IDNO) << ""
+                                           << "Save changes to Zorvane1?" << true << false;
+        QTest::newRow("Cancel keeps it open") << ""
+                                              << "Zorvane2" << int(IDCANCEL) << ""
+                                              << "Save changes to Zorvane2?" << false << false;
+        QTest::newRow("Yes saves through Save As") << ""
+                                                   << "Zorvane3" << int(IDYES) << "out.zvn"
                                                    << "Save changes to Zorvane3?" << true << true;
-        QTest::newRow("Yes, then Save As cancelled") << "" << "Zorvane4" << int(IDYES) << ""
+        QTest::newRow("Yes, then Save As cancelled") << ""
+                                                     << "Zorvane4" << int(IDYES) << ""
                                                      << "Save changes to Zorvane4?" << false << false;
-        QTest::newRow("empty title") << "" << "" << int(IDNO) << "" << "Save changes to Untitled?" << true << false;
-        QTest::newRow("file name without folder") << "mine.zvn" << "" << int(IDYES) << ""
+        QTest::newRow("empty title") << ""
+                                     << "" << int(IDNO) << ""
+                                     << "Save changes to Untitled?" << true << false;
+        QTest::newRow("file name without folder") << "mine.zvn"
+                                                  << "" << int(IDYES) << ""
                                                   << "Save changes to mine.zvn?" << true << true;
     }
     void saveQuestion() {
@@ -228,9 +244,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("drawing.zvn"));
         WriteBytes(path, Golden(QStringLiteral("worked_example.zvn")));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const auto restore = qScopeGuard([&] {
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        });
+        const auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         CZorvaneDoc doc;
         doc.SetDrawing(CDrawing(400, 208));
         doc.AddDrawPos(0, 0, 'z');
@@ -250,8 +265,9 @@ private slots:
         QTemporaryDir dir;
         const QString mountPoint = dir.filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(mountPoint));
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                        QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
             QSKIP("cannot mount a small file system here");
         const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
 
@@ -290,10 +306,10 @@ private slots:
         QTest::newRow("zero length") << ZorvaneTest::DataPath(QStringLiteral("zero_length.zvn")) << "" << 0;
         QTest::newRow("missing") << ZorvaneTest::DataPath(QStringLiteral("no_such_file.zvn")) << "%1 was not found."
                                  << 0;
-        QTest::newRow("lower-case class") << ZorvaneTest::DataPath(QStringLiteral("bad_class_lowercase.zvn"))
-                                          << "Unexpected file format." << 0;
-        QTest::newRow("cut in a payload") << ZorvaneTest::DataPath(QStringLiteral("cut_in_payload.zvn"))
-                                          << "Unexpected file format." << 0;
+        QTest::newRow("lower-case class")
+            << ZorvaneTest::DataPath(QStringLiteral("bad_class_lowercase.zvn")) << "Unexpected file format." << 0;
+        QTest::newRow("cut in a payload")
+            << ZorvaneTest::DataPath(QStringLiteral("cut_in_payload.zvn")) << "Unexpected file format." << 0;
         QTest::newRow("a folder") << QString(ZORVANE_TEST_DATA) << "Access to %1 was denied." << 0;
     }
     void openReadsOrShowsOneMessage() {

@@ -227,10 +227,14 @@ private slots:
     void fileThatCannotBeCreated_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a folder") << "folder" << "Access to %1 was denied.";
-        QTest::newRow("in a missing folder") << "missing" << "%1 contains an invalid path.";
-        QTest::newRow("in a read-only folder") << "readonly" << "Access to %1 was denied.";
-        QTest::newRow("read-only file") << "readonlyfile" << "Access to %1 was denied.";
+        QTest::newRow("a folder") << "folder"
+                                  << "Access to %1 was denied.";
+        QTest::newRow("in a missing folder") << "missing"
+                                             << "%1 contains an invalid path.";
+        QTest::newRow("in a read-only folder") << "readonly"
+                                               << "Access to %1 was denied.";
+        QTest::newRow("read-only file") << "readonlyfile"
+                                        << "Access to %1 was denied.";
     }
     void fileThatCannotBeCreated() {
         QFETCH(QString, kind);
@@ -277,8 +281,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("message");
         QTest::newRow("small text, refused at the flush") << 400 << "Disk full while accessing %1.";
-        QTest::newRow("large text, refused at the write")
-            << 80000 << "An unknown error occurred while accessing %1.";
+        QTest::newRow("large text, refused at the write") << 80000 << "An unknown error occurred while accessing %1.";
     }
     void fullDiskLeavesTheOldFile() {
         QFETCH(int, width);

@@ -59,12 +59,18 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("index");
         QTest::newRow("first run") << kAbsent << "#" << DialogIndexOf('#');
-        QTest::newRow("empty text") << "" << "#" << DialogIndexOf('#');
-        QTest::newRow("upper case finds the lower-case item") << "Q" << "q" << DialogIndexOf('q');
-        QTest::newRow("digit") << "5" << "5" << DialogIndexOf('5');
-        QTest::newRow("backslash") << "\\" << "\\" << DialogIndexOf('\\');
-        QTest::newRow("longer text shown as it is") << "abc" << "abc" << -1;
-        QTest::newRow("space matches no item") << " " << " " << -1;
+        QTest::newRow("empty text") << ""
+                                    << "#" << DialogIndexOf('#');
+        QTest::newRow("upper case finds the lower-case item") << "Q"
+                                                              << "q" << DialogIndexOf('q');
+        QTest::newRow("digit") << "5"
+                               << "5" << DialogIndexOf('5');
+        QTest::newRow("backslash") << "\\"
+                                   << "\\" << DialogIndexOf('\\');
+        QTest::newRow("longer text shown as it is") << "abc"
+                                                    << "abc" << -1;
+        QTest::newRow("space matches no item") << " "
+                                               << " " << -1;
     }
     void opening() {
         QFETCH(QString, stored);
@@ -82,10 +88,18 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shownNext");
-        QTest::newRow("chosen item") << DialogIndexOf('Q') << "" << "Q" << "q";
-        QTest::newRow("typed text of several characters") << -1 << "hello world" << "hello world" << "hello world";
-        QTest::newRow("empty text") << -1 << "" << "" << "#";
-        QTest::newRow("typed symbol") << -1 << "~" << "~" << "~";
+        QTest::newRow("chosen item") << DialogIndexOf('Q') << ""
+                                     << "Q"
+                                     << "q";
+        QTest::newRow("typed text of several characters") << -1 << "hello world"
+                                                          << "hello world"
+                                                          << "hello world";
+        QTest::newRow("empty text") << -1 << ""
+                                    << ""
+                                    << "#";
+        QTest::newRow("typed symbol") << -1 << "~"
+                                      << "~"
+                                      << "~";
     }
     void ok() {
         QFETCH(int, chosen);

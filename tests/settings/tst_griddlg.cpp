@@ -35,10 +35,14 @@ private slots:
         QTest::addColumn<bool>("checked");
         QTest::addColumn<QString>("widthText");
         QTest::addColumn<QString>("heightText");
-        QTest::newRow("first run") << kAbsent << kAbsent << kAbsent << true << "8" << "16";
-        QTest::newRow("grid off: numbers shown, edits disabled") << 0 << 20 << 30 << false << "20" << "30";
-        QTest::newRow("any non-zero is on") << 7 << 1 << 2 << true << "1" << "2";
-        QTest::newRow("stored values below 1 shown as stored") << 1 << -5 << 0 << true << "-5" << "0";
+        QTest::newRow("first run") << kAbsent << kAbsent << kAbsent << true << "8"
+                                   << "16";
+        QTest::newRow("grid off: numbers shown, edits disabled") << 0 << 20 << 30 << false << "20"
+                                                                 << "30";
+        QTest::newRow("any non-zero is on") << 7 << 1 << 2 << true << "1"
+                                            << "2";
+        QTest::newRow("stored values below 1 shown as stored") << 1 << -5 << 0 << true << "-5"
+                                                               << "0";
     }
     void opening() {
         QFETCH(int, isGrid);
@@ -117,19 +121,35 @@ private slots:
         const QString notInteger = QStringLiteral("Please enter an integer.");
         const QString range = QStringLiteral("Please enter an integer between 1 and 2147483647.");
 
-        QTest::newRow("blanks around a number") << " 12 " << "\t20" << false << "" << "" << 12 << 20;
-        QTest::newRow("huge number clamps") << "99999999999" << "16" << false << "" << "" << 2147483647 << 16;
-        QTest::newRow("grid off still stores the numbers") << "9" << "17" << true << "" << "" << 9 << 17;
-        QTest::newRow("letters after the number") << "12abc" << "16" << false << notInteger << "width" << 0 << 0;
-        QTest::newRow("two numbers") << "8" << "1 2" << false << notInteger << "height" << 0 << 0;
-        QTest::newRow("empty width") << "" << "16" << false << notInteger << "width" << 0 << 0;
-        QTest::newRow("both bad: the width speaks") << "x" << "y" << false << notInteger << "width" << 0 << 0;
-        QTest::newRow("bad width beats a small height") << "x" << "0" << false << notInteger << "width" << 0 << 0;
-        QTest::newRow("bad text while the grid is off") << "x" << "16" << true << notInteger << "width" << 0 << 0;
-        QTest::newRow("zero width") << "0" << "16" << false << range << "width" << 0 << 0;
-        QTest::newRow("negative height") << "8" << "-5" << false << range << "height" << 0 << 0;
-        QTest::newRow("huge negative") << "-99999999999" << "16" << false << range << "width" << 0 << 0;
-        QTest::newRow("small width beats a bad height") << "0" << "y" << false << range << "width" << 0 << 0;
+        QTest::newRow("blanks around a number") << " 12 "
+                                                << "\t20" << false << ""
+                                                << "" << 12 << 20;
+        QTest::newRow("huge number clamps") << "99999999999"
+                                            << "16" << false << ""
+                                            << "" << 2147483647 << 16;
+        QTest::newRow("grid off still stores the numbers") << "9"
+                                                           << "17" << true << ""
+                                                           << "" << 9 << 17;
+        QTest::newRow("letters after the number") << "12abc"
+                                                  << "16" << false << notInteger << "width" << 0 << 0;
+        QTest::newRow("two numbers") << "8"
+                                     << "1 2" << false << notInteger << "height" << 0 << 0;
+        QTest::newRow("empty width") << ""
+                                     << "16" << false << notInteger << "width" << 0 << 0;
+        QTest::newRow("both bad: the width speaks") << "x"
+                                                    << "y" << false << notInteger << "width" << 0 << 0;
+        QTest::newRow("bad width beats a small height") << "x"
+                                                        << "0" << false << notInteger << "width" << 0 << 0;
+        QTest::newRow("bad text while the grid is off") << "x"
+                                                        << "16" << true << notInteger << "width" << 0 << 0;
+        QTest::newRow("zero width") << "0"
+                                    << "16" << false << range << "width" << 0 << 0;
+        QTest::newRow("negative height") << "8"
+                                         << "-5" << false << range << "height" << 0 << 0;
+        QTest::newRow("huge negative") << "-99999999999"
+                                       << "16" << false << range << "width" << 0 << 0;
+        QTest::newRow("small width beats a bad height") << "0"
+                                                        << "y" << false << range << "width" << 0 << 0;
     }
     void ok() {
         QFETCH(QString, widthText);

@@ -109,13 +109,21 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("currentDir");
         QTest::addColumn<QString>("text");
-        QTest::newRow("in current folder") << "/home/u/art/cat.zvn" << "/home/u/art" << "&1 cat.zvn";
-        QTest::newRow("short path") << "/home/u/cat.zvn" << "/tmp" << "&1 /home/u/cat.zvn";
-        QTest::newRow("shortened") << "/home/someone/drawings/2026/december/cat.zvn" << "/tmp"
+        QTest::newRow("in current folder") << "/home/u/art/cat.zvn"
+                                           << "/home/u/art"
+                                           << "&1 cat.zvn";
+        QTest::newRow("short path") << "/home/u/cat.zvn"
+                                    << "/tmp"
+                                    << "&1 /home/u/cat.zvn";
+        QTest::newRow("shortened") << "/home/someone/drawings/2026/december/cat.zvn"
+                                   << "/tmp"
                                    << "&1 /home/.../december/cat.zvn";
-        QTest::newRow("ampersand doubled") << "/tmp/a&b.zvn" << "/tmp" << "&1 a&&b.zvn";
-        QTest::newRow("name alone when nothing else fits")
-            << "/home/someone/a-very-long-drawing-name-indeed.zvn" << "/tmp" << "&1 a-very-long-drawing-name-indeed.zvn";
+        QTest::newRow("ampersand doubled") << "/tmp/a&b.zvn"
+                                           << "/tmp"
+                                           << "&1 a&&b.zvn";
+        QTest::newRow("name alone when nothing else fits") << "/home/someone/a-very-long-drawing-name-indeed.zvn"
+                                                           << "/tmp"
+                                                           << "&1 a-very-long-drawing-name-indeed.zvn";
     }
     void recentFileMenuText() {
         QFETCH(QString, path);
