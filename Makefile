@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test check format format-check bench clean
 
 all: build
 
@@ -25,6 +25,16 @@ test: build
 	cd $(BUILD) && if [ -z "$$DBUS_SESSION_BUS_ADDRESS" ] && command -v dbus-run-session >/dev/null; then \
 	    QT_QPA_PLATFORM=offscreen dbus-run-session -- ctest --output-on-failure -j $(JOBS); \
 	else QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); fi
+
+# Fails on any file that clang-format would change.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# What CI runs: the formatting check, then the test suite.
+check: format-check test
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
