@@ -2,6 +2,7 @@
 #include "core/Drawing.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
+#include "framework/Services.h"
 #include "view/CanvasRenderer.h"
 #include "view/ZorvaneView.h"
 
@@ -97,12 +98,11 @@ void BM_PenDragMillion(benchmark::State& state) {
     view.show();
     view.RunCommand(ID_PEN);
     char ch = '!';
-    CZorvaneView::SetCharacterSource([&ch] { return ch; });
+    const CServiceOverride<&CServices::character> pen([&ch] { return ch; });
     for (auto _ : state) {
         ch = static_cast<char>(ch == '~' ? '!' : ch + 1); // a new character each round, so each cell takes one
         Drag(view);
     }
-    CZorvaneView::SetCharacterSource({});
     state.counters["records"] = static_cast<double>(doc.GetDrawPosCount());
 }
 BENCHMARK(BM_PenDragMillion)->Unit(benchmark::kMillisecond);

@@ -13,8 +13,7 @@ constexpr int kPaletteVisibleItems = 20;
 CCharToolBar::CCharToolBar(const QString& title, QWidget* parent, ToolBars::ActionLookup actions)
     : QToolBar(title, parent), m_actions(std::move(actions)) {}
 
-bool CCharToolBar::LoadPaletteBar(int nIDResource) {
-    Q_UNUSED(nIDResource); // toolbar 130 is the only one with a palette
+void CCharToolBar::AddButtonsAndPalette() {
     const std::span<const int> table = CharacterToolBar();
     const std::size_t place = ToolBars::AddButtons(this, table, m_actions);
     m_wndPalette = new QComboBox(this);
@@ -29,13 +28,9 @@ bool CCharToolBar::LoadPaletteBar(int nIDResource) {
     // Whatever follows the palette's place in the table comes after it.
     if (place < table.size())
         ToolBars::AddButtons(this, table.subspan(place + 1), m_actions);
-    return true;
 }
 
-bool CCharToolBar::SetPaletteSel(int nIndex) {
-    m_wndPalette->setCurrentIndex(nIndex);
-    return true;
-}
+void CCharToolBar::SetPaletteSel(int nIndex) { m_wndPalette->setCurrentIndex(nIndex); }
 
 char CCharToolBar::CurrentCharacter() const {
     const QString text = m_wndPalette ? m_wndPalette->currentText() : QString();

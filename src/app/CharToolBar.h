@@ -13,10 +13,10 @@ class CCharToolBar : public QToolBar {
 public:
     CCharToolBar(const QString& title, QWidget* parent, ToolBars::ActionLookup actions);
 
-    // Adds the buttons of the toolbar table and builds the palette in its place. Always true.
-    bool LoadPaletteBar(int nIDResource);
-    // Makes item nIndex the palette's selection. Always true.
-    bool SetPaletteSel(int nIndex);
+    // Adds the buttons of the character toolbar's table and builds the palette in its place.
+    void AddButtonsAndPalette();
+    // Makes item nIndex the palette's selection.
+    void SetPaletteSel(int nIndex);
     // The first byte of the selected item's text.
     char CurrentCharacter() const;
 

@@ -1,5 +1,6 @@
 #include "ChildFrame.h"
 
+#include "DocumentWindowCommands.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/Skin.h"
 #include "view/ZorvaneView.h"
@@ -15,8 +16,11 @@ CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     Skin::AttachWindow(this, QStringLiteral("MainFrame"));
 }
 
+CChildFrame::~CChildFrame() = default;
+
 void CChildFrame::SetView(CZorvaneView* view) {
     m_pView = view;
+    m_pCommands = std::make_unique<CDocumentWindowCommands>(view);
     setWidget(view);
     UpdateTitle();
 }

@@ -5,6 +5,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <memory>
+
+class CDocumentWindowCommands;
 class CZorvaneView;
 class CZorvaneDoc;
 
@@ -13,9 +16,12 @@ class CChildFrame : public QMdiSubWindow, public CCmdTarget {
     Q_OBJECT
 public:
     explicit CChildFrame(QWidget* parent = nullptr);
+    ~CChildFrame() override;
 
     void SetView(CZorvaneView* view);
     CZorvaneView* GetView() const;
+    // The window's commands beside its view; null before the view is set.
+    const CDocumentWindowCommands* GetCommands() const { return m_pCommands.get(); }
     CZorvaneDoc* GetDocument() const;
 
     // Its window number among its document's windows (1, 2, ...), shown as ":n" when there are several.
@@ -29,7 +35,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPointer<CZorvaneView> m_pView;
+    QPointer<CZorvaneView> m_pView; // a child widget: the window owns it
+    std::unique_ptr<CDocumentWindowCommands> m_pCommands;
     int m_nWindow = 0;
     int m_nWindowCount = 1;
     bool m_bAsked = false;

@@ -64,36 +64,38 @@ constexpr std::array kAcceleratorTable{
 
 constexpr int S = kSeparator;
 
-constexpr int kMain128File[] = {ID_FILE_NEW, ID_FILE_OPEN, S, ID_FILE_MRU_FILE1, S, ID_APP_EXIT};
-constexpr int kMainView[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
-constexpr int kMain128Help[] = {ID_HELP_FINDER, S, ID_APP_ABOUT};
+constexpr int kMainFile[] = {ID_FILE_NEW, ID_FILE_OPEN, S, ID_FILE_MRU_FILE1, S, ID_APP_EXIT};
+constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
+constexpr int kMainHelp[] = {ID_HELP_FINDER, S, ID_APP_ABOUT};
 
-constexpr int kMain129File[] = {ID_FILE_NEW,       ID_FILE_OPEN,
-                                ID_FILE_CLOSE,     ID_FILE_SAVE,
-                                ID_FILE_SAVE_AS,   S,
-                                ID_EXPORT_TEXT,    S,
-                                ID_FILE_MRU_FILE1, S,
-                                ID_APP_EXIT,       S};
-constexpr int kMain129Window[] = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
-constexpr int kMain129Option[] = {ID_CHARACTER, ID_GRID};
-constexpr int kMain129Skin[] = {ID_SKIN_DEVIOR, ID_SKIN_FUTURALLL, ID_SKIN_CORONA, ID_SKIN_KROMO, S, ID_SKIN_LOAD};
-constexpr int kMain129Help[] = {ID_HELP_FINDER, S, ID_ONLINE, S, ID_APP_ABOUT};
+constexpr int kDocumentFile[] = {ID_FILE_NEW,       ID_FILE_OPEN,
+                                 ID_FILE_CLOSE,     ID_FILE_SAVE,
+                                 ID_FILE_SAVE_AS,   S,
+                                 ID_EXPORT_TEXT,    S,
+                                 ID_FILE_MRU_FILE1, S,
+                                 ID_APP_EXIT,       S};
+constexpr int kDocumentWindow[] = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
+constexpr int kDocumentOption[] = {ID_CHARACTER, ID_GRID};
+constexpr int kDocumentSkin[] = {ID_SKIN_DEVIOR, ID_SKIN_FUTURALLL, ID_SKIN_CORONA, ID_SKIN_KROMO, S, ID_SKIN_LOAD};
+constexpr int kDocumentHelp[] = {ID_HELP_FINDER, S, ID_ONLINE, S, ID_APP_ABOUT};
 
-const std::array kMenu128{
-    SMenuInfo{"&File", kMain128File},
-    SMenuInfo{"&View", kMainView},
-    SMenuInfo{"&Help", kMain128Help},
+// The menu bar with no document window (menu 128).
+const std::array kMainMenu{
+    SMenuInfo{"&File", kMainFile},
+    SMenuInfo{"&View", kViewMenu},
+    SMenuInfo{"&Help", kMainHelp},
 };
 
-const std::array kMenu129{
-    SMenuInfo{"&File", kMain129File},     SMenuInfo{"&View", kMainView},    SMenuInfo{"&Window", kMain129Window},
-    SMenuInfo{"&Option", kMain129Option}, SMenuInfo{"&Skin", kMain129Skin}, SMenuInfo{"&Help", kMain129Help},
+// The menu bar while a document window is active (menu 129).
+const std::array kDocumentMenu{
+    SMenuInfo{"&File", kDocumentFile},     SMenuInfo{"&View", kViewMenu},     SMenuInfo{"&Window", kDocumentWindow},
+    SMenuInfo{"&Option", kDocumentOption}, SMenuInfo{"&Skin", kDocumentSkin}, SMenuInfo{"&Help", kDocumentHelp},
 };
 
-constexpr int kMenu132[] = {ID_FILE_SAVE, S, ID_EXPORT_TEXT};
-
-constexpr int kToolBar128[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, S, ID_EXPORT_TEXT, S, ID_HELP_BUTTON};
-constexpr int kToolBar130[] = {ID_PEN, S, ID_ERASER, S, ID_PALETTE};
+// Toolbar 128.
+constexpr int kMainToolBar[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, S, ID_EXPORT_TEXT, S, ID_HELP_BUTTON};
+// Toolbar 130.
+constexpr int kCharacterToolBar[] = {ID_PEN, S, ID_ERASER, S, ID_PALETTE};
 
 } // namespace
 
@@ -107,12 +109,10 @@ const SCommandInfo* FindCommand(int id) {
 
 std::span<const SAccelerator> Accelerators() { return kAcceleratorTable; }
 
-std::span<const SMenuInfo> MainMenu() { return kMenu128; }
+std::span<const SMenuInfo> MainMenu() { return kMainMenu; }
 
-std::span<const SMenuInfo> DocumentMenu() { return kMenu129; }
+std::span<const SMenuInfo> DocumentMenu() { return kDocumentMenu; }
 
-std::span<const int> ContextMenu() { return kMenu132; }
+std::span<const int> MainToolBar() { return kMainToolBar; }
 
-std::span<const int> MainToolBar() { return kToolBar128; }
-
-std::span<const int> CharacterToolBar() { return kToolBar130; }
+std::span<const int> CharacterToolBar() { return kCharacterToolBar; }

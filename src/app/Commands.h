@@ -34,7 +34,6 @@ struct SMenuInfo {
 
 std::span<const SMenuInfo> MainMenu();     // no document window active
 std::span<const SMenuInfo> DocumentMenu(); // a document window active
-std::span<const int> ContextMenu();        // the view's right-button menu
 
 // Toolbar tables, buttons in order; kSeparator for a separator. ID_PALETTE is the place of the
 // character palette on the character toolbar.

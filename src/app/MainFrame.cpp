@@ -3,6 +3,7 @@
 #include "CharToolBar.h"
 #include "ChildFrame.h"
 #include "Commands.h"
+#include "DocumentWindowCommands.h"
 #include "ToolBars.h"
 #include "ZorvaneApp.h"
 #include "document/ZorvaneDoc.h"
@@ -32,7 +33,7 @@ QString StripMnemonic(QString text) {
 }
 } // namespace
 
-CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
+CMainFrame::CMainFrame(CZorvaneApp* app, CServices& services) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
     setWindowTitle(kTitle);
     setAccessibleName(QStringLiteral("Zorvane"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane.xpm")));
@@ -43,11 +44,11 @@ CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(
     setAcceptDrops(true); // files dropped here open as File Open opens them
 
     CreateActions();
-    m_menus128 = BuildMenus(false);
-    m_menus129 = BuildMenus(true);
+    m_mainMenus = BuildMenus(false);
+    m_documentMenus = BuildMenus(true);
     ShowMenusFor(false);
 
-    CreateToolBars();
+    CreateToolBars(services);
 
     MapCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
     MapUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_wndToolBar->isVisibleTo(this)); });
@@ -77,7 +78,6 @@ CMainFrame::CMainFrame(CZorvaneApp* app) : m_pApp(app), m_pMdiArea(new QMdiArea(
 
 CMainFrame::~CMainFrame() {
     m_bDestroying = true;
-    CZorvaneView::SetCharacterSource({});
     // Document windows still open go with the MDI area after this body: they must not call back
     // into a frame that is half gone.
     for (CChildFrame* frame : m_pMdiArea->findChildren<CChildFrame*>()) // closed ones included
@@ -86,20 +86,21 @@ CMainFrame::~CMainFrame() {
     QAbstractEventDispatcher::instance()->disconnect(this);
 }
 
-void CMainFrame::CreateToolBars() {
+void CMainFrame::CreateToolBars(CServices& services) {
     const ToolBars::ActionLookup actions = [this](int id) { return m_actions.value(id); };
     m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
     ToolBars::SetUp(m_wndToolBar, QStringLiteral("MainToolBar"));
     ToolBars::AddButtons(m_wndToolBar, MainToolBar(), actions);
     m_wndCharBar = new CCharToolBar(QStringLiteral("Character"), this, actions);
     ToolBars::SetUp(m_wndCharBar, QStringLiteral("CharToolBar"));
-    m_wndCharBar->LoadPaletteBar(130);
+    m_wndCharBar->AddButtonsAndPalette();
     m_wndCharBar->SetPaletteSel(0);
     // Both at the top in one row, the main toolbar first; no layout is restored from an earlier run.
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
     addToolBar(Qt::TopToolBarArea, m_wndCharBar);
     // The pen asks the palette for its character at every step.
-    CZorvaneView::SetCharacterSource([this] { return m_wndCharBar->CurrentCharacter(); });
+    m_paletteCharacter = std::make_unique<CServiceOverride<&CServices::character>>(
+        [bar = m_wndCharBar] { return bar->CurrentCharacter(); }, services);
 }
 
 void CMainFrame::CreateActions() {
@@ -152,11 +153,9 @@ QList<QMenu*> CMainFrame::BuildMenus(bool forDocument) {
 void CMainFrame::ShowMenusFor(bool forDocument) {
     m_bDocumentMenu = forDocument;
     menuBar()->clear();
-    for (QMenu* menu : forDocument ? m_menus129 : m_menus128)
+    for (QMenu* menu : forDocument ? m_documentMenus : m_mainMenus)
         menuBar()->addMenu(menu);
 }
-
-QList<QMenu*> CMainFrame::CurrentMenus() const { return m_bDocumentMenu ? m_menus129 : m_menus128; }
 
 CChildFrame* CMainFrame::GetActiveFrame() const {
     // currentSubWindow(), unlike activeSubWindow(), still answers while the main window is inactive.
@@ -190,7 +189,7 @@ CCommandRoute CMainFrame::GetRoute() const {
     if (!frame || !frame->GetView())
         return CCommandRoute({m_pApp, this});
     const CZorvaneView* view = frame->GetView();
-    return CCommandRoute({view, view->GetDocument(), frame, m_pApp, this});
+    return CCommandRoute({view, frame->GetCommands(), view->GetDocument(), frame, m_pApp, this});
 }
 
 bool CMainFrame::OnCommand(int id) {

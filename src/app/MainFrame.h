@@ -2,10 +2,13 @@
 
 #include "framework/CmdTarget.h"
 #include "framework/CommandRoute.h"
+#include "framework/Services.h"
 
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+
+#include <memory>
 
 class CCharToolBar;
 class CChildFrame;
@@ -17,11 +20,14 @@ class QToolBar;
 
 // The program's top-level window: the MDI area with the document windows, the menus, the
 // toolbars. Menus, accelerators and toolbar buttons send command ids here; the frame offers each
-// along the route view -> document -> child frame -> application -> main frame.
+// along the route view -> the window's commands -> document -> child frame -> application -> main
+// frame.
 class CMainFrame : public QMainWindow, public CCmdTarget {
     Q_OBJECT
 public:
-    explicit CMainFrame(CZorvaneApp* app);
+    // The pen of every view stamps the character palette's selection through services while the
+    // frame lives.
+    CMainFrame(CZorvaneApp* app, CServices& services);
     ~CMainFrame() override;
 
     QMdiArea* MdiArea() const { return m_pMdiArea; }
@@ -38,10 +44,6 @@ public:
     void UpdateCommandStates();
 
     QAction* GetAction(int id) const { return m_actions.value(id); }
-    // The menus now on the menu bar.
-    QList<QMenu*> CurrentMenus() const;
-    // The menu bar's titles and items for the current state, for tests and screen readers.
-    bool IsDocumentMenuShown() const { return m_bDocumentMenu; }
 
     QToolBar* m_wndToolBar = nullptr;     // the main toolbar: file, export and help
     CCharToolBar* m_wndCharBar = nullptr; // pen, eraser and the character palette
@@ -57,7 +59,7 @@ protected:
 
 private:
     void CreateActions();
-    void CreateToolBars();
+    void CreateToolBars(CServices& services);
     QList<QMenu*> BuildMenus(bool forDocument);
     void ShowMenusFor(bool forDocument);
     void UpdateMenuStates(QMenu* menu);
@@ -73,10 +75,11 @@ private:
     CZorvaneApp* m_pApp;
     QMdiArea* m_pMdiArea;
     QHash<int, QAction*> m_actions;
-    QList<QMenu*> m_menus128;
-    QList<QMenu*> m_menus129;
+    QList<QMenu*> m_mainMenus;                       // no document window active
+    QList<QMenu*> m_documentMenus;                   // a document window active
     QHash<QMenu*, QList<QAction*>> m_dynamicActions; // recent files, window list
     bool m_bDocumentMenu = false;
     bool m_bClosing = false;
     bool m_bDestroying = false;
+    std::unique_ptr<CServiceOverride<&CServices::character>> m_paletteCharacter;
 };

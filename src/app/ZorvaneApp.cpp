@@ -6,27 +6,21 @@
 #include "MainFrame.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
-#include "framework/MainWindow.h"
 #include "framework/Modal.h"
+#include "framework/Services.h"
 #include "framework/Skin.h"
 #include "view/ZorvaneView.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
 
-namespace {
-CZorvaneApp* g_pApp = nullptr;
-}
-
-CZorvaneApp* ZorvaneApp() { return g_pApp; }
-
 static void InitResources() {
     // The resources live in a static library: make sure the linker keeps them.
     Q_INIT_RESOURCE(zorvane);
 }
 
-CZorvaneApp::CZorvaneApp() {
-    g_pApp = this;
+CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services)
+    : m_pServices(std::move(services)), m_servicesInForce(*m_pServices) {
     InitResources();
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -41,22 +35,17 @@ CZorvaneApp::CZorvaneApp() {
     }
 }
 
-CZorvaneApp::~CZorvaneApp() {
-    delete m_pMainFrame;
-    if (g_pApp == this)
-        g_pApp = nullptr;
-}
+CZorvaneApp::~CZorvaneApp() = default;
 
 bool CZorvaneApp::InitInstance(const QStringList& arguments) {
     Q_UNUSED(arguments); // parsed by nobody: the program always starts with no document
     Skin::Startup();
     Skin::LoadSkin(QStringLiteral("Corona"));
-    Skin::SetDialogObject(QStringLiteral("Dialog"));
     m_recentFileList.ReadList();
-    m_pMainFrame = new CMainFrame(this);
-    SetZMainWindow(m_pMainFrame);
+    m_pMainFrame = std::make_unique<CMainFrame>(this, *m_pServices);
+    m_pServices->mainWindow = m_pMainFrame.get();
     CDBusOpenAdaptor::Register(this);
-    Skin::AttachWindow(m_pMainFrame, QStringLiteral("MainFrame"));
+    Skin::AttachWindow(m_pMainFrame.get(), QStringLiteral("MainFrame"));
     m_pMainFrame->show();
     return true;
 }
@@ -95,6 +84,7 @@ void CZorvaneApp::Renumber(CZorvaneDoc* doc) {
 
 CZorvaneDoc* CZorvaneApp::CreateDocument() {
     auto* doc = new CZorvaneDoc;
+    doc->setParent(this);
     connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) { m_recentFileList.Add(path); });
     return doc;
 }
@@ -153,14 +143,14 @@ CChildFrame* CZorvaneApp::NewWindow(CZorvaneDoc* doc) {
 }
 
 void CZorvaneApp::OnAppAbout() {
-    CAboutDlg dlg(m_pMainFrame);
+    CAboutDlg dlg(m_pMainFrame.get());
     ZRunModal(dlg);
 }
 
 void CZorvaneApp::OnFileOpen() {
     SFileDialogRequest request;
     request.filters = CZorvaneDoc::FileFilters();
-    request.owner = m_pMainFrame;
+    request.owner = m_pMainFrame.get();
     const QString path = ZChooseFile(request);
     if (!path.isEmpty())
         OpenDocumentFile(path);

@@ -1,22 +1,27 @@
 #pragma once
 
+#include "MainFrame.h"
 #include "framework/CmdTarget.h"
+#include "framework/Services.h"
 #include "settings/RecentFileList.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class CChildFrame;
-#include "MainFrame.h"
 class CZorvaneDoc;
 
 // The application: start-up and shut-down, the document template (one document, frame and view
 // for each new or opened drawing), and the commands New, Open, About, Exit and the recent files.
+// It owns the program's services (see framework/Services.h) and keeps them in force for its life,
+// the main frame, and (as their Qt parent) the open documents.
 class CZorvaneApp : public QObject, public CCmdTarget {
     Q_OBJECT
 public:
-    CZorvaneApp();
+    explicit CZorvaneApp(std::unique_ptr<CServices> services = std::make_unique<CServices>());
     ~CZorvaneApp() override;
 
     // Builds and shows the main frame with no document open. The command line is read and
@@ -25,7 +30,8 @@ public:
     // Writes the recent-file list back. Gives the exit code.
     int ExitInstance();
 
-    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    CServices& GetServices() const { return *m_pServices; }
     CRecentFileList& GetRecentFileList() { return m_recentFileList; }
     const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
     QList<CZorvaneDoc*> GetDocuments() const;
@@ -48,11 +54,10 @@ private:
     void Renumber(CZorvaneDoc* doc);
     void OnOpenRecentFile(int index);
 
-    QPointer<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CServices> m_pServices;
+    CServices::CScope m_servicesInForce;
     CRecentFileList m_recentFileList{3};
-    QList<QPointer<CZorvaneDoc>> m_documents;
+    QList<QPointer<CZorvaneDoc>> m_documents; // in the order opened; each goes with its last view
     int m_nUntitledCount = 0;
+    std::unique_ptr<CMainFrame> m_pMainFrame; // last: it goes first, while all the rest still stands
 };
-
-// The one application object of the run.
-CZorvaneApp* ZorvaneApp();

@@ -1,5 +1,7 @@
 #include "ZvnCodec.h"
 
+#include "DefaultCanvas.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -66,7 +68,7 @@ public:
         if (m_bFailed)
             return EZvnError::EndOfFile;
         if (m_p == m_end) {
-            sink.OnHeader(kZvnEmptyFileWidth, kZvnEmptyFileHeight, 0, 0);
+            sink.OnHeader(kDefaultCanvasWidth, kDefaultCanvasHeight, 0, 0); // a zero-length file: the default canvas
             return EZvnError::None;
         }
         std::uint32_t width = 0;

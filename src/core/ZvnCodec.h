@@ -32,10 +32,6 @@ constexpr bool IsFormatError(EZvnError error) { return error != EZvnError::None 
 // most kZvnMaxIndex - 1 records.
 inline constexpr std::uint32_t kZvnMaxIndex = 0x3FFFFFFD;
 
-// The canvas of a zero-length file, which stores none: the program's default canvas.
-inline constexpr std::int32_t kZvnEmptyFileWidth = 400;
-inline constexpr std::int32_t kZvnEmptyFileHeight = 208;
-
 struct SZvnRead {
     CDrawing drawing;
     EZvnError error = EZvnError::None;

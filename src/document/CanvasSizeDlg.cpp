@@ -2,7 +2,7 @@
 
 #include "core/IntegerField.h"
 #include "framework/MessageBox.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,42 +21,42 @@ QLabel* MakeLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 CCanvasSizeDlg::CCanvasSizeDlg(QWidget* parent)
-    : QDialog(parent), m_editWidth(new QLineEdit(this)), m_editHeight(new QLineEdit(this)),
-      m_btnOK(new QPushButton(QStringLiteral("OK"), this)),
-      m_btnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    : QDialog(parent), m_pEditWidth(new QLineEdit(this)), m_pEditHeight(new QLineEdit(this)),
+      m_pBtnOk(new QPushButton(QStringLiteral("OK"), this)),
+      m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Dialog"));
     setAccessibleName(windowTitle());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* group = new QGroupBox(QStringLiteral("Canvas Size"), this);
     group->setAccessibleName(group->title());
-    m_editWidth->setObjectName(QStringLiteral("width"));
-    m_editWidth->setAccessibleName(QStringLiteral("Width"));
-    m_editHeight->setObjectName(QStringLiteral("height"));
-    m_editHeight->setAccessibleName(QStringLiteral("Height"));
-    for (QLineEdit* edit : {m_editWidth, m_editHeight})
+    m_pEditWidth->setObjectName(QStringLiteral("width"));
+    m_pEditWidth->setAccessibleName(QStringLiteral("Width"));
+    m_pEditHeight->setObjectName(QStringLiteral("height"));
+    m_pEditHeight->setAccessibleName(QStringLiteral("Height"));
+    for (QLineEdit* edit : {m_pEditWidth, m_pEditHeight})
         edit->setFixedWidth(60);
-    m_btnOK->setAccessibleName(m_btnOK->text());
-    m_btnOK->setDefault(true);
-    m_btnCancel->setAccessibleName(m_btnCancel->text());
-    m_btnCancel->setAutoDefault(false);
+    m_pBtnOk->setAccessibleName(m_pBtnOk->text());
+    m_pBtnOk->setDefault(true);
+    m_pBtnCancel->setAccessibleName(m_pBtnCancel->text());
+    m_pBtnCancel->setAutoDefault(false);
 
     auto* fields = new QGridLayout(group);
     QLabel* widthLabel = MakeLabel(QStringLiteral("Widht:"), group);
     QLabel* heightLabel = MakeLabel(QStringLiteral("Height:"), group);
-    widthLabel->setBuddy(m_editWidth);
-    heightLabel->setBuddy(m_editHeight);
+    widthLabel->setBuddy(m_pEditWidth);
+    heightLabel->setBuddy(m_pEditHeight);
     fields->addWidget(widthLabel, 0, 0);
-    fields->addWidget(m_editWidth, 0, 1);
+    fields->addWidget(m_pEditWidth, 0, 1);
     fields->addWidget(MakeLabel(QStringLiteral("px"), group), 0, 2);
     fields->addWidget(heightLabel, 1, 0);
-    fields->addWidget(m_editHeight, 1, 1);
+    fields->addWidget(m_pEditHeight, 1, 1);
     fields->addWidget(MakeLabel(QStringLiteral("px"), group), 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
+    buttons->addWidget(m_pBtnOk);
+    buttons->addWidget(m_pBtnCancel);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -65,23 +65,23 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The group box was made after the fields; put the tab order back to width, height, OK, Cancel.
-    setTabOrder(m_editWidth, m_editHeight);
-    setTabOrder(m_editHeight, m_btnOK);
-    setTabOrder(m_btnOK, m_btnCancel);
+    setTabOrder(m_pEditWidth, m_pEditHeight);
+    setTabOrder(m_pEditHeight, m_pBtnOk);
+    setTabOrder(m_pBtnOk, m_pBtnCancel);
 
-    connect(m_btnOK, &QPushButton::clicked, this, &CCanvasSizeDlg::OnOK);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pBtnOk, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_pBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     OnInitDialog();
 }
 
-bool CCanvasSizeDlg::OnInitDialog() {
-    m_nWidth = Settings::CanvasWidth();
-    m_nHeight = Settings::CanvasHeight();
-    m_editWidth->setText(QString::number(m_nWidth));
-    m_editHeight->setText(QString::number(m_nHeight));
-    m_editWidth->setFocus();
-    return true;
+void CCanvasSizeDlg::OnInitDialog() {
+    const Settings::SCanvasSize proposed = Settings::CanvasSize();
+    m_nWidth = proposed.width;
+    m_nHeight = proposed.height;
+    m_pEditWidth->setText(QString::number(m_nWidth));
+    m_pEditHeight->setText(QString::number(m_nHeight));
+    m_pEditWidth->setFocus();
 }
 
 bool CCanvasSizeDlg::ExchangeField(QLineEdit* edit, std::int32_t& value) {
@@ -102,10 +102,12 @@ bool CCanvasSizeDlg::ExchangeField(QLineEdit* edit, std::int32_t& value) {
 }
 
 bool CCanvasSizeDlg::DoDataExchange() {
-    return ExchangeField(m_editHeight, m_nHeight) && ExchangeField(m_editWidth, m_nWidth);
+    return ExchangeField(m_pEditHeight, m_nHeight) && ExchangeField(m_pEditWidth, m_nWidth);
 }
 
-void CCanvasSizeDlg::OnOK() {
-    if (DoDataExchange())
-        accept();
+bool CCanvasSizeDlg::OnOK() {
+    if (!DoDataExchange())
+        return false;
+    accept();
+    return true;
 }

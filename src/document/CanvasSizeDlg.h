@@ -18,25 +18,23 @@ public:
 
     explicit CCanvasSizeDlg(QWidget* parent = nullptr);
 
-    // Reads the proposal from the settings into the members and shows it in the fields.
-    bool OnInitDialog();
-    // Takes the fields into the members, height first; on the first bad field shows one message,
-    // puts the focus on that field with its text selected, and gives false.
-    bool DoDataExchange();
-    // OK: closes with Accepted when the fields are good, otherwise stays open.
-    void OnOK();
-
-    QLineEdit* WidthEdit() const { return m_editWidth; }
-    QLineEdit* HeightEdit() const { return m_editHeight; }
+    // Takes the fields into the members and closes with Accepted; true when the dialog closed. On
+    // a bad field it stays open (see DoDataExchange).
+    bool OnOK();
 
     std::int32_t m_nHeight = 0;
     std::int32_t m_nWidth = 0;
 
 private:
+    // Reads the proposal from the settings into the members and shows it in the fields.
+    void OnInitDialog();
+    // Takes the fields into the members, height first; on the first bad field shows one message,
+    // puts the focus on that field with its text selected, and gives false.
+    bool DoDataExchange();
     bool ExchangeField(QLineEdit* edit, std::int32_t& value);
 
-    QLineEdit* m_editWidth;
-    QLineEdit* m_editHeight;
-    QPushButton* m_btnOK;
-    QPushButton* m_btnCancel;
+    QLineEdit* m_pEditWidth;
+    QLineEdit* m_pEditHeight;
+    QPushButton* m_pBtnOk;
+    QPushButton* m_pBtnCancel;
 };

@@ -4,10 +4,10 @@
 
 #include "core/FileError.h"
 #include "core/TextExport.h"
-#include "framework/MainWindow.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
-#include "settings/SettingsStore.h"
+#include "framework/Services.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,8 +77,8 @@ void WriteText(const QString& path, const std::string& text) {
 } // namespace
 
 void CZorvaneDoc::ExportText() {
-    TextExport::SResult result =
-        TextExport::Build(GetDrawing(), Settings::CellWidth(), Settings::CellHeight(), TextSizeLimit());
+    const Settings::SGrid grid = Settings::Grid();
+    TextExport::SResult result = TextExport::Build(GetDrawing(), grid.CellWidth(), grid.CellHeight(), TextSizeLimit());
     if (!result) {
         ZMessageBox(QStringLiteral("Out of memory."));
         return;

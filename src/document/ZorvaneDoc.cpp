@@ -3,10 +3,10 @@
 #include "CanvasSizeDlg.h"
 #include "DocumentFile.h"
 #include "framework/CommandIds.h"
-#include "framework/MainWindow.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
-#include "settings/SettingsStore.h"
+#include "framework/Services.h"
+#include "settings/Settings.h"
 
 #include <QFileInfo>
 
@@ -43,12 +43,7 @@ void CZorvaneDoc::SetDrawing(CDrawing&& drawing) {
     SetModifiedFlag(false);
 }
 
-void CZorvaneDoc::SetModifiedFlag(bool modified) {
-    if (m_bModified == modified)
-        return;
-    m_bModified = modified;
-    emit modifiedChanged(modified);
-}
+void CZorvaneDoc::SetModifiedFlag(bool modified) { m_bModified = modified; }
 
 void CZorvaneDoc::SetPathName(const QString& path) {
     m_strPathName = QFileInfo(path).absoluteFilePath();
@@ -89,8 +84,7 @@ bool CZorvaneDoc::OnNewDocument() {
         return false; // no drawing, nothing stored
     m_nWidth = dlg.m_nWidth;
     m_nHeight = dlg.m_nHeight;
-    SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("width"), dlg.m_nWidth);
-    SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("height"), dlg.m_nHeight);
+    Settings::SetCanvasSize({dlg.m_nWidth, dlg.m_nHeight});
     return true;
 }
 

@@ -93,7 +93,6 @@ public:
 
 signals:
     void titleChanged();
-    void modifiedChanged(bool modified);
     // Every frame of this document closes without asking again.
     void closeAllFrames();
     // The last view has gone; whoever keeps the document lets it go.

@@ -7,8 +7,6 @@
 // What an update handler says about a command: enabled or not, checked or not.
 class CCmdUI {
 public:
-    explicit CCmdUI(int id) : m_nID(id) {}
-
     void Enable(bool enable = true) { m_enabled = enable; }
     void SetCheck(bool check = true) {
         m_checked = check;
@@ -20,7 +18,6 @@ public:
         m_bRadio = true;
     }
 
-    int m_nID;
     std::optional<bool> m_enabled;
     std::optional<bool> m_checked;
     bool m_bRadio = false;

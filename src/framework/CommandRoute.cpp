@@ -8,7 +8,7 @@ CCommandRoute::CCommandRoute(std::vector<const CCmdTarget*> targets) {
 
 SCommandState CCommandRoute::QueryState(int id) const {
     SCommandState state;
-    CCmdUI ui(id);
+    CCmdUI ui;
     for (const CCmdTarget* t : m_targets) {
         if (t->HasUpdateHandler(id)) {
             t->RunUpdate(id, ui);

@@ -24,8 +24,6 @@ public:
     // Asks the state once more, then runs the first handler. False when the command was dropped.
     bool Dispatch(int id) const;
 
-    const std::vector<const CCmdTarget*>& Targets() const { return m_targets; }
-
 private:
     std::vector<const CCmdTarget*> m_targets;
 };

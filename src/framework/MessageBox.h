@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 enum class EMbIcon { Exclamation, Stop, Information, Question, None };
@@ -18,11 +16,8 @@ struct SMessageBoxRequest {
     QWidget* owner = nullptr;
 };
 
-// Every message the program shows goes through here: caption "Zorvane" and the exclamation icon
-// unless the caller says otherwise; owned by the main window unless an owner is given.
+// Every message the program shows goes through here, to the message-box service in force (see
+// Services.h): caption "Zorvane" and the exclamation icon unless the caller says otherwise; owned by
+// the main window unless an owner is given. Gives the button pressed.
 int ZMessageBox(const QString& text, EMbButtons buttons = EMbButtons::Ok, EMbIcon icon = EMbIcon::Exclamation,
                 const QString& caption = QString(), QWidget* owner = nullptr);
-
-// Tests record messages instead of showing them; the hook's result is the button "pressed".
-using MessageBoxHook = std::function<int(const SMessageBoxRequest&)>;
-void SetMessageBoxHook(MessageBoxHook hook);

@@ -3,16 +3,17 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
-// Runs a dialog modally and gives QDialog::Accepted or Rejected. Tests replace the runner to set
-// fields, press OK and read the result without a modal loop.
+// The modal steps of the program, each through its service in force (see Services.h), so that
+// tests can set fields, press OK and read the result without a modal loop.
+
+// Runs a dialog modally and gives QDialog::Accepted or Rejected.
 int ZRunModal(QDialog& dialog);
-using ModalRunner = std::function<int(QDialog&)>;
-void SetModalRunner(ModalRunner runner);
 
 // A request for a file name from the platform's open or save dialog.
 struct SFileDialogRequest {
@@ -24,14 +25,12 @@ struct SFileDialogRequest {
     QWidget* owner = nullptr;
 };
 
-// The chosen path, or an empty string when the user cancelled. Tests replace the chooser.
+// The chosen path, or an empty string when the user cancelled. The dialog is owned by the main
+// window unless the request names an owner.
 QString ZChooseFile(const SFileDialogRequest& request);
-using FileChooser = std::function<QString(const SFileDialogRequest&)>;
-void SetFileChooser(FileChooser chooser);
 
-// True in test programs: a dialog that no test answers is refused with a warning instead of
-// waiting forever for a user who is not there.
-bool TestsForbidModalLoops();
+// Shows a popup menu at a screen position and gives the action chosen (null for none).
+QAction* ZPopupMenu(QMenu& menu, const QPoint& globalPos);
 
 // Shows the wait cursor for the life of the object.
 class CWaitCursor {

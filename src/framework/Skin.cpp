@@ -15,7 +15,6 @@ namespace {
 
 struct SState {
     SSkin current;
-    QString dialogObject;
     bool active = false;
 };
 
@@ -140,8 +139,6 @@ bool LoadSkin(const QString& name) {
             w->update();
     return true;
 }
-
-void SetDialogObject(const QString& objectName) { SkinState().dialogObject = objectName; }
 
 bool AttachWindow(QWidget* window, const QString& objectName) {
     if (!window || !SkinState().active)

@@ -7,9 +7,10 @@ class QWidget;
 
 // Named skins: the colours of frames, title bars and dialogs. Four skins ship with the program
 // (Corona, Devior, Futuralll, Kromo) as ":/skins/<name>.skin" files; "Corona" is applied at every
-// start. A window carries a skin object ("MainFrame" for the main and document windows; every
-// dialog gets the dialog object) and follows every later change of skin at once. The drawing
-// canvas paints with its own fixed colours, so no skin reaches it.
+// start. The skin's colours are the whole program's palette, so every window and dialog follows
+// every change of skin at once; the main and document windows also carry the skin object
+// "MainFrame", whose title bars are drawn in the skin's title colours. The drawing canvas paints
+// with its own fixed colours, so no skin reaches it.
 namespace Skin {
 
 struct SSkin {
@@ -23,8 +24,6 @@ void Startup();
 // Loads the named skin (name compared without regard to case) and makes it current; false, with
 // the previous skin left current, when there is no such skin or it cannot be read.
 bool LoadSkin(const QString& name);
-// The skin object every dialog created from now on gets.
-void SetDialogObject(const QString& objectName);
 // Draws the window's frame with that object of the current skin from now on.
 bool AttachWindow(QWidget* window, const QString& objectName);
 // Stops skinning new windows.

@@ -1,7 +1,7 @@
 #include "Help.h"
 
 #include "framework/MessageBox.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -15,7 +15,8 @@ namespace Help {
 namespace {
 const QString kDefaultAddress = QStringLiteral("https://zorvane.org");
 
-// The browser needs the pages on disk: copy them out of the program once per run.
+// The browser needs the pages on disk: copy them out of the program at every call, so that the
+// copy is always this version's and a copy removed or damaged since is made again.
 QString HelpIndexOnDisk() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/help");
     QDir().mkpath(dir);
@@ -37,7 +38,7 @@ void OpenHelpTopics() {
 void EnterContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 
 QString OnlineAddress() {
-    const QString stored = SettingsStore::GetProfileString(SettingsStore::kSection, QStringLiteral("OnlineAddress"));
+    const QString stored = Settings::OnlineAddress();
     const QUrl url(stored, QUrl::StrictMode);
     // Only a web address is handed to the desktop; anything else stored there is ignored.
     if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) &&

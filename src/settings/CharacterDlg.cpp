@@ -1,6 +1,6 @@
 #include "CharacterDlg.h"
 
-#include "SettingsStore.h"
+#include "Settings.h"
 
 #include "core/CharacterOrders.h"
 
@@ -72,7 +72,7 @@ void CCharacterDlg::ShowCharacter(const QString& text) {
 
 bool CCharacterDlg::OnOK() {
     m_strCharacter = m_pComboCharacter->currentText();
-    SettingsStore::WriteProfileString(SettingsStore::kSection, QStringLiteral("character"), m_strCharacter);
+    Settings::SetCharacter(m_strCharacter);
     accept();
     return true;
 }

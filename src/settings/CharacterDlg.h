@@ -12,12 +12,9 @@ class CCharacterDlg : public QDialog {
 public:
     explicit CCharacterDlg(QWidget* parent = nullptr);
 
-    // Stores the edit field's text and closes; nothing is refused, so it always closes.
+    // Stores the edit field's text and closes; true when the dialog closed, which is always:
+    // nothing is refused.
     bool OnOK();
-
-    QComboBox* CharacterCombo() const { return m_pComboCharacter; }
-    QPushButton* OkButton() const { return m_pBtnOk; }
-    QPushButton* CancelButton() const { return m_pBtnCancel; }
 
 private:
     void OnInitDialog();

@@ -1,6 +1,6 @@
 #include "GridDlg.h"
 
-#include "SettingsStore.h"
+#include "Settings.h"
 
 #include "core/IntegerField.h"
 #include "framework/MessageBox.h"
@@ -61,10 +61,11 @@ CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CGridDlg::OnInitDialog() {
-    const bool gridOn = Settings::IsGrid() != 0;
+    const Settings::SGrid grid = Settings::Grid();
+    const bool gridOn = grid.shown;
     m_pCheckGrid->setChecked(gridOn);
-    m_nGridWidth = Settings::GridWidth();
-    m_nGridHeight = Settings::GridHeight();
+    m_nGridWidth = grid.width;
+    m_nGridHeight = grid.height;
     m_pEditWidth->setText(QString::number(m_nGridWidth));
     m_pEditHeight->setText(QString::number(m_nGridHeight));
     if (!gridOn) {
@@ -107,11 +108,7 @@ bool CGridDlg::OnOK() {
         return false;
     m_nGridWidth = *width;
     m_nGridHeight = *height;
-
-    using SettingsStore::kSection;
-    SettingsStore::WriteProfileInt(kSection, QStringLiteral("IsGrid"), m_pCheckGrid->isChecked() ? 1 : 0);
-    SettingsStore::WriteProfileInt(kSection, QStringLiteral("GridWidth"), m_nGridWidth);
-    SettingsStore::WriteProfileInt(kSection, QStringLiteral("GridHeight"), m_nGridHeight);
+    Settings::SetGrid({m_pCheckGrid->isChecked(), m_nGridWidth, m_nGridHeight});
     accept();
     return true;
 }

@@ -19,12 +19,6 @@ public:
     // dialog stays open with that field focused and selected, and nothing is stored.
     bool OnOK();
 
-    QCheckBox* GridCheck() const { return m_pCheckGrid; }
-    QLineEdit* WidthEdit() const { return m_pEditWidth; }
-    QLineEdit* HeightEdit() const { return m_pEditHeight; }
-    QPushButton* OkButton() const { return m_pBtnOk; }
-    QPushButton* CancelButton() const { return m_pBtnCancel; }
-
 private:
     void OnInitDialog();
     void OnCheckGrid();

@@ -1,29 +1,13 @@
 #include "RecentFileList.h"
 
-#include "SettingsStore.h"
+#include "Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-const QString kSection = QStringLiteral("Recent File List");
-QString KeyOf(int place) { return QStringLiteral("File%1").arg(place); }
-} // namespace
+void CRecentFileList::ReadList() { m_arrNames = Settings::RecentFiles(m_nSize); }
 
-void CRecentFileList::ReadList() {
-    m_arrNames.clear();
-    for (int place = 1; place <= m_nSize; ++place) {
-        const QString path = SettingsStore::GetProfileString(kSection, KeyOf(place));
-        if (!path.isEmpty())
-            m_arrNames.append(path);
-    }
-}
-
-void CRecentFileList::WriteList() const {
-    SettingsStore::DeleteProfileEntry(kSection);
-    for (int i = 0; i < m_arrNames.size(); ++i)
-        SettingsStore::WriteProfileString(kSection, KeyOf(i + 1), m_arrNames.at(i));
-}
+void CRecentFileList::WriteList() const { Settings::SetRecentFiles(m_arrNames); }
 
 void CRecentFileList::Add(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();

@@ -1,26 +1,17 @@
 #include "SettingsStore.h"
 
-#include <QSettings>
-
 namespace {
-
-QSettings Store() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"), QStringLiteral("Zorvane"));
-}
-
 QString Path(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
-
-bool Written(QSettings& store) {
-    store.sync();
-    return store.status() == QSettings::NoError;
-}
-
 } // namespace
 
 namespace SettingsStore {
 
-int GetProfileInt(const QString& section, const QString& key, int def) {
-    const QVariant value = Store().value(Path(section, key));
+QSettings Open() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"), QStringLiteral("Zorvane"));
+}
+
+int GetProfileInt(const QSettings& store, const QString& section, const QString& key, int def) {
+    const QVariant value = store.value(Path(section, key));
     if (!value.isValid())
         return def;
     bool ok = false;
@@ -28,8 +19,12 @@ int GetProfileInt(const QString& section, const QString& key, int def) {
     return ok ? number : def;
 }
 
-QString GetProfileString(const QString& section, const QString& key, const QString& def) {
-    const QVariant value = Store().value(Path(section, key));
+int GetProfileInt(const QString& section, const QString& key, int def) {
+    return GetProfileInt(Open(), section, key, def);
+}
+
+QString GetProfileString(const QSettings& store, const QString& section, const QString& key, const QString& def) {
+    const QVariant value = store.value(Path(section, key));
     if (!value.isValid())
         return def;
     // A list (a value with unquoted commas, written by hand) is not a text the program wrote.
@@ -38,48 +33,33 @@ QString GetProfileString(const QString& section, const QString& key, const QStri
     return value.toString();
 }
 
+QString GetProfileString(const QString& section, const QString& key, const QString& def) {
+    return GetProfileString(Open(), section, key, def);
+}
+
 bool WriteProfileInt(const QString& section, const QString& key, int value) {
-    QSettings store = Store();
+    QSettings store = Open();
     store.setValue(Path(section, key), value);
-    return Written(store);
+    return Commit(store);
 }
 
 bool WriteProfileString(const QString& section, const QString& key, const QString& value) {
-    QSettings store = Store();
+    QSettings store = Open();
     store.setValue(Path(section, key), value);
-    return Written(store);
+    return Commit(store);
 }
 
 bool DeleteProfileEntry(const QString& section, const QString& key) {
-    QSettings store = Store();
+    QSettings store = Open();
     store.remove(key.isEmpty() ? section : Path(section, key));
-    return Written(store);
+    return Commit(store);
 }
 
-QString FilePath() { return Store().fileName(); }
+bool Commit(QSettings& store) {
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+QString FilePath() { return Open().fileName(); }
 
 } // namespace SettingsStore
-
-namespace Settings {
-
-using SettingsStore::GetProfileInt;
-using SettingsStore::kSection;
-
-int CanvasWidth() { return GetProfileInt(kSection, QStringLiteral("width"), 400); }
-int CanvasHeight() { return GetProfileInt(kSection, QStringLiteral("height"), 208); }
-int GridWidth() { return GetProfileInt(kSection, QStringLiteral("GridWidth"), 8); }
-int GridHeight() { return GetProfileInt(kSection, QStringLiteral("GridHeight"), 16); }
-int IsGrid() { return GetProfileInt(kSection, QStringLiteral("IsGrid"), 1); }
-QString Character() { return SettingsStore::GetProfileString(kSection, QStringLiteral("character")); }
-
-int CellWidth() {
-    const int w = GridWidth();
-    return w >= 1 ? w : 8;
-}
-
-int CellHeight() {
-    const int h = GridHeight();
-    return h >= 1 ? h : 16;
-}
-
-} // namespace Settings

@@ -3,7 +3,7 @@
 #include "GlyphImages.h"
 #include "core/Drawing.h"
 #include "core/Glyphs.h"
-#include "settings/SettingsStore.h"
+#include "settings/Settings.h"
 
 #include <QPainter>
 
@@ -11,7 +11,8 @@
 #include <cstdint>
 
 SGridStyle SGridStyle::FromSettings() {
-    return SGridStyle{Settings::IsGrid() != 0, Settings::CellWidth(), Settings::CellHeight()};
+    const Settings::SGrid grid = Settings::Grid();
+    return SGridStyle{grid.shown, grid.CellWidth(), grid.CellHeight()};
 }
 
 namespace {

@@ -2,19 +2,14 @@
 
 #include "CanvasRenderer.h"
 #include "ToolCursors.h"
-#include "core/CharacterOrders.h"
 #include "core/Glyphs.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandRoute.h"
-#include "framework/MainWindow.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
-#include "framework/Skin.h"
-#include "help/Help.h"
-#include "settings/CharacterDlg.h"
-#include "settings/GridDlg.h"
-#include "settings/SettingsStore.h"
+#include "framework/Services.h"
+#include "settings/Settings.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -30,15 +25,12 @@ namespace {
 constexpr qint64 kFrameExtraWidth = 30;
 constexpr qint64 kFrameExtraHeight = 50;
 
-CZorvaneView::CharacterSource& Source() {
-    static CZorvaneView::CharacterSource source;
-    return source;
-}
-
-CZorvaneView::PopupRunner& Popup() {
-    static CZorvaneView::PopupRunner runner;
-    return runner;
-}
+// The right-button menu: its commands and texts in order; a zero id for a separator.
+struct SPopupItem {
+    int id;
+    const char* text;
+};
+constexpr SPopupItem kPopupMenu[] = {{ID_FILE_SAVE, "&SAVE"}, {0, nullptr}, {ID_EXPORT_TEXT, "&Export as text"}};
 
 int ClampToWidget(qint64 size) { return static_cast<int>(std::clamp<qint64>(size, 0, QWIDGETSIZE_MAX)); }
 
@@ -56,31 +48,6 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
         if (m_pDocument)
             m_pDocument->ExportText();
     });
-    MapCommand(ID_GRID, [this] {
-        CGridDlg dialog(ZMainWindow());
-        ZRunModal(dialog);
-        update(); // OK or Cancel: this view shows the grid as the settings now stand
-    });
-    MapCommand(ID_CHARACTER, [] {
-        CCharacterDlg dialog(ZMainWindow());
-        ZRunModal(dialog);
-    });
-    MapHelpAndSkinCommands();
-}
-
-void CZorvaneView::MapHelpAndSkinCommands() {
-    MapCommand(ID_HELP_FINDER, [] { Help::OpenHelpTopics(); });
-    MapCommand(ID_HELP_BUTTON, [] { Help::OpenHelpTopics(); });
-    MapCommand(ID_ONLINE, [] { Help::OpenOnline(); });
-    // Devior changes frames and dialogs only; the other three also repaint this view.
-    MapCommand(ID_SKIN_DEVIOR, [] { Skin::LoadSkin(QStringLiteral("Devior")); });
-    const std::pair<int, const char*> repainting[] = {
-        {ID_SKIN_FUTURALLL, "Futuralll"}, {ID_SKIN_CORONA, "Corona"}, {ID_SKIN_KROMO, "Kromo"}};
-    for (const auto& [id, name] : repainting)
-        MapCommand(id, [this, skin = QString::fromLatin1(name)] {
-            Skin::LoadSkin(skin);
-            update();
-        });
 }
 
 CZorvaneView::~CZorvaneView() {
@@ -92,17 +59,17 @@ void CZorvaneView::MapToolCommands() {
     MapCommand(ID_PEN, [this] { SetTool(ToolPen); });
     MapUpdate(ID_PEN, [this](CCmdUI& ui) {
         ui.Enable();
-        ui.SetRadio(m_nTool == ToolPen);
+        ui.SetRadio(m_eTool == ToolPen);
     });
     MapCommand(ID_ERASER, [this] { SetTool(ToolEraser); });
     MapUpdate(ID_ERASER, [this](CCmdUI& ui) {
         ui.Enable();
-        ui.SetRadio(m_nTool == ToolEraser);
+        ui.SetRadio(m_eTool == ToolEraser);
     });
 }
 
 void CZorvaneView::SetTool(ETool tool) {
-    m_nTool = tool;
+    m_eTool = tool;
     setCursor(tool == ToolPen ? ToolCursors::Pen() : ToolCursors::Eraser());
 }
 
@@ -132,16 +99,6 @@ QRect CZorvaneView::CanvasRect() const {
         return {};
     return QRect(kCanvasOffset, kCanvasOffset, m_pDocument->m_nWidth, m_pDocument->m_nHeight);
 }
-
-int CZorvaneView::GetColumnCount(int cellWidth) const { return cellWidth < 1 ? 0 : CanvasRect().width() / cellWidth; }
-
-int CZorvaneView::GetRowCount(int cellHeight) const { return cellHeight < 1 ? 0 : CanvasRect().height() / cellHeight; }
-
-void CZorvaneView::SetCharacterSource(CharacterSource source) { Source() = std::move(source); }
-
-char CZorvaneView::CurrentCharacter() { return Source() ? Source()() : CharacterOrders::kPalette.front(); }
-
-void CZorvaneView::SetPopupRunner(PopupRunner runner) { Popup() = std::move(runner); }
 
 void CZorvaneView::paintEvent(QPaintEvent* event) { OnPaint(event->rect()); }
 
@@ -197,16 +154,16 @@ void CZorvaneView::hideEvent(QHideEvent* event) {
 
 void CZorvaneView::OnLButtonDown(const QPoint& point) {
     m_bCapture = true;
-    if (m_nTool == ToolPen)
+    if (m_eTool == ToolPen)
         PenStep(point);
-    else if (m_nTool == ToolEraser)
+    else if (m_eTool == ToolEraser)
         EraserStep(point);
 }
 
 void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
-    if (m_nTool == ToolPen && (buttons & Qt::LeftButton))
+    if (m_eTool == ToolPen && (buttons & Qt::LeftButton))
         PenStep(point);
-    else if (m_nTool == ToolEraser)
+    else if (m_eTool == ToolEraser)
         EraserStep(point);
 }
 
@@ -219,8 +176,9 @@ std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point) const {
     const int cy = point.y() - canvas.top();
     if (canvas.isEmpty() || cx < 0 || cy < 0 || cx >= canvas.width() || cy >= canvas.height())
         return std::nullopt;
-    const int cellWidth = Settings::CellWidth();
-    const int cellHeight = Settings::CellHeight();
+    const Settings::SGrid grid = Settings::Grid();
+    const int cellWidth = grid.CellWidth();
+    const int cellHeight = grid.CellHeight();
     return QPoint(cellWidth * (cx / cellWidth), cellHeight * (cy / cellHeight));
 }
 
@@ -230,7 +188,7 @@ void CZorvaneView::PenStep(const QPoint& point) {
     const std::optional<QPoint> corner = CellCornerAt(point);
     if (!corner)
         return;
-    const char ch = CurrentCharacter();
+    const char ch = CServices::Current().character();
     if (m_pDocument->IsCharAt(corner->x(), corner->y(), ch))
         return;
     if (!m_pDocument->AddDrawPos(corner->x(), corner->y(), ch))
@@ -259,15 +217,16 @@ void CZorvaneView::OnRButtonDown(const QPoint& globalPos) {
     const CCommandRoute route({this, m_pDocument.data()});
     QMenu menu(this);
     menu.setAccessibleName(QStringLiteral("POPMENU"));
-    const auto addItem = [&](int id, const QString& text) {
-        QAction* action = menu.addAction(text);
-        action->setData(id);
-        action->setEnabled(route.QueryState(id).enabled);
-    };
-    addItem(ID_FILE_SAVE, QStringLiteral("&SAVE"));
-    menu.addSeparator();
-    addItem(ID_EXPORT_TEXT, QStringLiteral("&Export as text"));
-    QAction* chosen = Popup() ? Popup()(menu, globalPos) : menu.exec(globalPos);
+    for (const SPopupItem& item : kPopupMenu) {
+        if (item.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromLatin1(item.text));
+        action->setData(item.id);
+        action->setEnabled(route.QueryState(item.id).enabled);
+    }
+    QAction* chosen = ZPopupMenu(menu, globalPos);
     if (chosen)
         route.Dispatch(chosen->data().toInt());
 }

@@ -14,7 +14,8 @@ class QMenu;
 
 // The view of a drawing: a white canvas of the document's size at (10, 10) of the view, the grid
 // and the placed characters painted over it, and the pen and eraser. It is the first target of
-// the command route while its window is active.
+// the command route while its window is active, with the tools and Export as text; the window's
+// other commands are its CDocumentWindowCommands, next on the route.
 class CZorvaneView : public QWidget, public CCmdTarget {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     ~CZorvaneView() override;
 
     CZorvaneDoc* GetDocument() const { return m_pDocument; }
-    int GetTool() const { return m_nTool; }
+    ETool GetTool() const { return m_eTool; }
 
     // Once, before the frame is first shown: makes the canvas and sizes the frame around it.
     virtual void OnInitialUpdate();
@@ -37,24 +38,8 @@ public:
     // A canvas the view can show: no side below 0, and the frame around it within a widget's limits.
     static bool IsShowableCanvas(qint64 width, qint64 height);
 
-    // The canvas measured in whole cells, for the export. A cell size below 1 gives 0.
-    int GetColumnCount(int cellWidth) const;
-    int GetRowCount(int cellHeight) const;
-
-    // Whether the view holds the mouse: from a left press in it to the release or a loss of the mouse.
-    bool HoldsCapture() const { return m_bCapture; }
-
-    // The character the pen stamps, asked at every pen step. The main frame installs the palette's.
-    using CharacterSource = std::function<char()>;
-    static void SetCharacterSource(CharacterSource source);
-    static char CurrentCharacter();
-
-    // Shows a popup menu at a screen position and gives the action chosen (null for none).
-    // Tests replace it to choose without a menu loop.
-    using PopupRunner = std::function<QAction*(QMenu&, const QPoint&)>;
-    static void SetPopupRunner(PopupRunner runner);
-
-    // The right-button menu: "&SAVE" and "&Export as text", offered to this view and its document.
+    // The right-button menu, built from its table: "&SAVE" and "&Export as text", offered to this
+    // view and its document.
     void OnRButtonDown(const QPoint& globalPos);
 
 protected:
@@ -69,7 +54,6 @@ protected:
 
 private:
     void MapToolCommands();
-    void MapHelpAndSkinCommands();
     void SetTool(ETool tool);
     void OnPaint(const QRect& exposed);
     void OnLButtonDown(const QPoint& point);
@@ -83,7 +67,7 @@ private:
     void UpdateBlock(const QPoint& corner);
 
     QPointer<CZorvaneDoc> m_pDocument;
-    int m_nTool = ToolNone;
+    ETool m_eTool = ToolNone;
     bool m_bCanvas = false;
-    bool m_bCapture = false;
+    bool m_bCapture = false; // from a left press in the view to the release or a loss of the mouse
 };

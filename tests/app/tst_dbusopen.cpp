@@ -1,9 +1,6 @@
 // The desktop opens drawings in the running program over the session bus.
-#include "TestEnv.h"
+#include "AppFixture.h"
 #include "app/DBusOpen.h"
-#include "app/ZorvaneApp.h"
-#include "document/ZorvaneDoc.h"
-#include "framework/Modal.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,17 +10,15 @@
 
 class TestDBusOpen : public QObject {
     Q_OBJECT
-    std::unique_ptr<CZorvaneApp> m_app;
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
 
 private slots:
     void init() {
         if (!QDBusConnection::sessionBus().isConnected())
             QSKIP("no session bus (the test command starts one with dbus-run-session)");
-        ZorvaneTest::ClearSettings();
-        m_app = std::make_unique<CZorvaneApp>();
-        QVERIFY(m_app->InitInstance());
+        m_fixture = std::make_unique<ZorvaneTest::CAppFixture>();
     }
-    void cleanup() { m_app.reset(); }
+    void cleanup() { m_fixture.reset(); }
 
     void serviceIsOnTheBus() {
         const auto owner = QDBusConnection::sessionBus().interface()->serviceOwner(
@@ -40,13 +35,13 @@ private slots:
         const QStringList uris{QStringLiteral("https://example.org/x.zvn"), QUrl::fromLocalFile(drawing).toString()};
         const QDBusMessage reply = app.call(QStringLiteral("Open"), uris, QVariantMap());
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        QCOMPARE(m_app->GetDocuments().size(), 1);
-        CZorvaneDoc* doc = m_app->GetDocuments().first();
+        QCOMPARE(m_fixture->App().GetDocuments().size(), 1);
+        CZorvaneDoc* doc = m_fixture->App().GetDocuments().first();
         QCOMPARE(doc->GetTitle(), QStringLiteral("worked_example.zvn"));
         QCOMPARE(doc->GetDrawPosCount(), 2);
         // The same file again activates its window instead of reading it twice.
         app.call(QStringLiteral("Open"), QStringList{QUrl::fromLocalFile(drawing).toString()}, QVariantMap());
-        QCOMPARE(m_app->GetDocuments().size(), 1);
+        QCOMPARE(m_fixture->App().GetDocuments().size(), 1);
     }
 };
 

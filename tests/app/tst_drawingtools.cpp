@@ -1,18 +1,11 @@
-#include "app/CharToolBar.h"
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/ZorvaneApp.h"
-
-#include "core/Glyphs.h"
-#include "document/CanvasSizeDlg.h"
-#include "document/ZorvaneDoc.h"
-#include "framework/CommandIds.h"
-#include "framework/Modal.h"
-#include "settings/SettingsStore.h"
-#include "view/ZorvaneView.h"
-
+#include "AppFixture.h"
 #include "MessageRecorder.h"
-#include "TestEnv.h"
+
+#include "app/CharToolBar.h"
+#include "core/Glyphs.h"
+#include "framework/CommandIds.h"
+#include "settings/Settings.h"
+#include "view/ZorvaneView.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,10 +29,7 @@ QList<SRecord> Records(const CZorvaneDoc* doc) {
     return list;
 }
 
-void SetGrid(int width, int height) {
-    SettingsStore::WriteProfileInt(SettingsStore::kSection, "GridWidth", width);
-    SettingsStore::WriteProfileInt(SettingsStore::kSection, "GridHeight", height);
-}
+void SetGrid(int width, int height) { Settings::SetGrid({true, width, height}); }
 
 // The view point over canvas pixel (a, b).
 QPoint Over(int a, int b) { return QPoint(CZorvaneView::kCanvasOffset + a, CZorvaneView::kCanvasOffset + b); }
@@ -57,9 +47,9 @@ QT_END_NAMESPACE
 class TestDrawingTools : public QObject {
     Q_OBJECT
 private:
-    CZorvaneApp* m_pApp = nullptr;
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
     CZorvaneDoc* m_pDoc = nullptr;
-    CMainFrame* Frame() const { return m_pApp->GetMainFrame(); }
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
     CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
 
     void Choose(char ch) {
@@ -94,30 +84,12 @@ private:
 
 private slots:
     void init() {
-        ZorvaneTest::ClearSettings();
-        m_pApp = new CZorvaneApp;
-        QVERIFY(m_pApp->InitInstance());
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        SetModalRunner([](QDialog& dialog) {
-            auto& dlg = dynamic_cast<CCanvasSizeDlg&>(dialog);
-            dlg.WidthEdit()->setText(QStringLiteral("100"));
-            dlg.HeightEdit()->setText(QStringLiteral("64"));
-            dlg.OnOK();
-            return dlg.result();
-        });
-        m_pDoc = m_pApp->OnFileNew();
+        m_fixture = std::make_unique<ZorvaneTest::CAppFixture>();
+        m_pDoc = m_fixture->NewDrawing(100, 64);
         QVERIFY(m_pDoc);
         QVERIFY(QTest::qWaitForWindowExposed(View()));
     }
-    void cleanup() {
-        for (CChildFrame* frame : Frame()->GetFrames())
-            frame->CloseWithoutAsking();
-        QTRY_VERIFY(Frame()->GetFrames().isEmpty());
-        delete m_pApp;
-        m_pApp = nullptr;
-        SetModalRunner({});
-        CZorvaneView::SetPopupRunner({});
-    }
+    void cleanup() { m_fixture.reset(); }
 
     // The same character twice in a cell is one record; another one stacks and shows at once.
     void penStampsOncePerCharacter() {
@@ -248,13 +220,12 @@ private slots:
         SendMouse(QEvent::MouseMove, Over(30, 30), Qt::NoButton, Qt::LeftButton);
         SendMouse(QEvent::MouseButtonRelease, Over(30, 30), Qt::LeftButton, Qt::NoButton);
         QCOMPARE(m_pDoc->GetDrawPosCount(), 0);
-        QVERIFY(!View()->HoldsCapture());
     }
 
     // A right press shows the view's menu, places nothing, and ends the drag it interrupts.
     void rightPressShowsTheContextMenu() {
         QStringList shown;
-        CZorvaneView::SetPopupRunner([&shown](QMenu& menu, const QPoint&) -> QAction* {
+        const ZorvaneTest::CPopupAnswer popup([&shown](QMenu& menu, const QPoint&) -> QAction* {
             for (QAction* action : menu.actions())
                 shown.append(action->isSeparator() ? QStringLiteral("|") : action->text());
             return nullptr;
@@ -287,7 +258,7 @@ private slots:
         QFETCH(QString, dialogTitle);
         QFETCH(QString, firstFilter);
         bool allEnabled = true;
-        CZorvaneView::SetPopupRunner([&](QMenu& menu, const QPoint&) -> QAction* {
+        const ZorvaneTest::CPopupAnswer popup([&](QMenu& menu, const QPoint&) -> QAction* {
             QAction* pick = nullptr;
             for (QAction* action : menu.actions()) {
                 if (action->isSeparator())
@@ -299,13 +270,12 @@ private slots:
             return pick;
         });
         QList<SFileDialogRequest> asked;
-        SetFileChooser([&asked](const SFileDialogRequest& request) {
+        const ZorvaneTest::CFileAnswer chooser([&asked](const SFileDialogRequest& request) {
             asked.append(request);
             return QString(); // the user cancels
         });
         QTest::mousePress(View(), Qt::RightButton, {}, Over(5, 5));
         QTest::mouseRelease(View(), Qt::RightButton, {}, Over(5, 5));
-        SetFileChooser({});
         QVERIFY(allEnabled);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().title, dialogTitle);
@@ -320,7 +290,7 @@ private slots:
         CZorvaneView* second = View();
         QVERIFY(first != second);
         QCOMPARE(second->GetDocument(), m_pDoc);
-        QCOMPARE(second->GetTool(), int(CZorvaneView::ToolNone));
+        QCOMPARE(second->GetTool(), CZorvaneView::ToolNone);
         Click(Over(1, 1));
         QCOMPARE(m_pDoc->GetDrawPosCount(), 0);
         QVERIFY(Frame()->OnCommand(ID_PEN));

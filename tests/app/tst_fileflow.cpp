@@ -1,12 +1,8 @@
+#include "AppFixture.h"
 #include "MessageRecorder.h"
-#include "TestEnv.h"
 
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/ZorvaneApp.h"
-#include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
-#include "framework/Modal.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <QMdiArea>
@@ -53,33 +49,23 @@ QStringList Titles(CMainFrame* frame) {
 
 class TestFileFlow : public QObject {
     Q_OBJECT
-    std::unique_ptr<CZorvaneApp> m_app;
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
 
-    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
+    CZorvaneApp& App() const { return m_fixture->App(); }
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
 
 private slots:
-    void init() {
-        ZorvaneTest::ClearSettings();
-        SetModalRunner(ZorvaneTest::PressOk); // File New: the canvas size as proposed
-        m_app = std::make_unique<CZorvaneApp>();
-        QVERIFY(m_app->InitInstance());
-    }
-    void cleanup() {
-        SetModalRunner({});
-        SetMessageBoxHook([](const SMessageBoxRequest&) { return int(IDNO); });
-        m_app.reset();
-        SetMessageBoxHook({});
-        SetFileChooser({});
-    }
+    void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
+    void cleanup() { m_fixture.reset(); }
 
     void openPutsTheFileAtTheHeadOfTheRecentFiles() {
         QTemporaryDir dir;
         const QStringList paths = CopiesIn(dir, {"one.zvn", "two.zvn", "three.zvn", "four.zvn"});
         CMessageRecorder messages;
         for (const QString& p : paths)
-            QVERIFY(m_app->OpenDocumentFile(p));
+            QVERIFY(App().OpenDocumentFile(p));
         // Three places, newest first: the fourth file pushed the first out.
-        const CRecentFileList& recent = m_app->GetRecentFileList();
+        const CRecentFileList& recent = App().GetRecentFileList();
         QCOMPARE(recent.GetCount(), 3);
         QCOMPARE(recent.GetPath(0), paths.at(3));
         QCOMPARE(recent.GetPath(1), paths.at(2));
@@ -88,7 +74,7 @@ private slots:
         QCOMPARE(Titles(Frame()), (QStringList{"one.zvn", "two.zvn", "three.zvn", "four.zvn"}));
 
         // Opening it again reads nothing: its window is activated.
-        QCOMPARE(m_app->OpenDocumentFile(paths.at(1)), Frame()->GetFrames().at(1)->GetDocument());
+        QCOMPARE(App().OpenDocumentFile(paths.at(1)), Frame()->GetFrames().at(1)->GetDocument());
         QCOMPARE(Frame()->GetFrames().size(), 4);
 
         // A save moves the saved file up to place 1; the others keep their order.
@@ -101,37 +87,26 @@ private slots:
         QVERIFY(messages.Texts().isEmpty());
 
         // Written back at exit.
-        m_app->ExitInstance();
-        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"),
-                        QStringLiteral("Zorvane"));
+        App().ExitInstance();
+        const QSettings store = SettingsStore::Open();
         QCOMPARE(store.value(QStringLiteral("Recent File List/File1")).toString(), paths.at(1));
         QCOMPARE(store.value(QStringLiteral("Recent File List/File3")).toString(), paths.at(2));
-    }
-
-    void recentFilesIgnoreCase() {
-        CRecentFileList list(3);
-        list.Add(QStringLiteral("/tmp/Pictures/Cat.zvn"));
-        list.Add(QStringLiteral("/tmp/other.zvn"));
-        list.Add(QStringLiteral("/tmp/pictures/cat.ZVN"));
-        QCOMPARE(list.GetCount(), 2);
-        QCOMPARE(list.GetPath(0), QStringLiteral("/tmp/pictures/cat.ZVN"));
-        QCOMPARE(list.GetPath(1), QStringLiteral("/tmp/other.zvn"));
     }
 
     void recentFileThatFailsToOpenIsRemoved() {
         QTemporaryDir dir;
         const QStringList paths = CopiesIn(dir, {"kept.zvn", "deleted.zvn"});
         CMessageRecorder messages;
-        QVERIFY(m_app->OpenDocumentFile(paths.at(0)));
-        QVERIFY(m_app->OpenDocumentFile(paths.at(1)));
+        QVERIFY(App().OpenDocumentFile(paths.at(0)));
+        QVERIFY(App().OpenDocumentFile(paths.at(1)));
         for (CChildFrame* child : Frame()->GetFrames())
             child->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QFile::remove(paths.at(1)));
         QVERIFY(Frame()->OnCommand(ID_FILE_MRU_FILE1));
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("%1 was not found.").arg(paths.at(1))});
-        QCOMPARE(m_app->GetRecentFileList().GetCount(), 1);
-        QCOMPARE(m_app->GetRecentFileList().GetPath(0), paths.at(0));
+        QCOMPARE(App().GetRecentFileList().GetCount(), 1);
+        QCOMPARE(App().GetRecentFileList().GetPath(0), paths.at(0));
         QVERIFY(Frame()->GetFrames().isEmpty());
     }
 
@@ -139,30 +114,30 @@ private slots:
         QTemporaryDir dir;
         const QString good = CopiesIn(dir, {"good.zvn"}).at(0);
         CMessageRecorder messages;
-        CZorvaneDoc* open = m_app->OpenDocumentFile(good);
+        CZorvaneDoc* open = App().OpenDocumentFile(good);
         QVERIFY(open);
         open->AddDrawPos(40, 48, 'q');
-        QVERIFY(!m_app->OpenDocumentFile(Golden(QStringLiteral("bad_schema_2.zvn"))));
-        QVERIFY(!m_app->OpenDocumentFile(dir.filePath(QStringLiteral("missing.zvn"))));
+        QVERIFY(!App().OpenDocumentFile(Golden(QStringLiteral("bad_schema_2.zvn"))));
+        QVERIFY(!App().OpenDocumentFile(dir.filePath(QStringLiteral("missing.zvn"))));
         QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Unexpected file format."),
                                                 QStringLiteral("%1 was not found.").arg(dir.filePath("missing.zvn"))}));
         QCOMPARE(Frame()->GetFrames().size(), 1);
-        QCOMPARE(m_app->GetDocuments(), QList<CZorvaneDoc*>{open});
+        QCOMPARE(App().GetDocuments(), QList<CZorvaneDoc*>{open});
         QCOMPARE(open->GetDrawPosCount(), 3);
         QVERIFY(open->IsModified());
-        QCOMPARE(m_app->GetRecentFileList().GetCount(), 1);
+        QCOMPARE(App().GetRecentFileList().GetCount(), 1);
     }
 
     void openingNeverTouchesTheCanvasSizeSettings() {
         CMessageRecorder messages;
-        QVERIFY(m_app->OpenDocumentFile(Golden(QStringLiteral("negative_and_high_bytes.zvn"))));
-        QCOMPARE(SettingsStore::GetProfileInt(SettingsStore::kSection, QStringLiteral("width"), -7), -7);
-        QCOMPARE(SettingsStore::GetProfileInt(SettingsStore::kSection, QStringLiteral("height"), -7), -7);
+        QVERIFY(App().OpenDocumentFile(Golden(QStringLiteral("negative_and_high_bytes.zvn"))));
+        QCOMPARE(SettingsStore::GetProfileInt(Settings::kSection, Settings::kKeyCanvasWidth, -7), -7);
+        QCOMPARE(SettingsStore::GetProfileInt(Settings::kSection, Settings::kKeyCanvasHeight, -7), -7);
     }
 
     void fileOpenAsksForAFile() {
         QList<SFileDialogRequest> requests;
-        SetFileChooser([&](const SFileDialogRequest& r) {
+        const ZorvaneTest::CFileAnswer chooser([&](const SFileDialogRequest& r) {
             requests.append(r);
             return Golden(QStringLiteral("worked_example.zvn"));
         });
@@ -182,9 +157,9 @@ private slots:
     void saveCommandsReachTheDocument() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("saved.zvn"));
-        SetFileChooser([&](const SFileDialogRequest&) { return path; });
+        const ZorvaneTest::CFileAnswer chooser([&](const SFileDialogRequest&) { return path; });
         CMessageRecorder messages;
-        CZorvaneDoc* doc = m_app->OnFileNew();
+        CZorvaneDoc* doc = m_fixture->NewDrawing();
         QVERIFY(doc);
         Frame()->UpdateCommandStates();
         QVERIFY(Frame()->GetAction(ID_FILE_SAVE)->isEnabled());
@@ -198,7 +173,7 @@ private slots:
         QVERIFY(golden.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), golden.readAll());
         QCOMPARE(doc->GetTitle(), QStringLiteral("saved.zvn"));
-        QCOMPARE(m_app->GetRecentFileList().GetPath(0), path);
+        QCOMPARE(App().GetRecentFileList().GetPath(0), path);
     }
 
     void twoDroppedFilesOpenTwoWindows() {
@@ -207,7 +182,7 @@ private slots:
         CMessageRecorder messages;
         Drop(Frame(), paths);
         QCOMPARE(Titles(Frame()), (QStringList{QStringLiteral("left.zvn"), QStringLiteral("right.zvn")}));
-        QCOMPARE(m_app->GetRecentFileList().GetPath(0), paths.at(1));
+        QCOMPARE(App().GetRecentFileList().GetPath(0), paths.at(1));
         QVERIFY(messages.Texts().isEmpty());
 
         // Something that is not a file is not taken.
@@ -219,9 +194,9 @@ private slots:
     }
 
     void exitAsksAboutEachModifiedDocumentAndCancelStops() {
-        CZorvaneDoc* first = m_app->OnFileNew();
-        CZorvaneDoc* untouched = m_app->OnFileNew();
-        CZorvaneDoc* third = m_app->OnFileNew();
+        CZorvaneDoc* first = m_fixture->NewDrawing();
+        CZorvaneDoc* untouched = m_fixture->NewDrawing();
+        CZorvaneDoc* third = m_fixture->NewDrawing();
         QVERIFY(first && untouched && third);
         first->AddDrawPos(0, 0, 'a');
         third->AddDrawPos(0, 0, 'c');

@@ -1,11 +1,7 @@
+#include "AppFixture.h"
 #include "MessageRecorder.h"
-#include "TestEnv.h"
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/ZorvaneApp.h"
-#include "document/ZorvaneDoc.h"
+#include "app/Commands.h"
 #include "framework/CommandIds.h"
-#include "framework/Modal.h"
 
 #include <QAction>
 #include <QDialog>
@@ -18,10 +14,21 @@
 
 namespace {
 
+// The menus on the menu bar, in order.
+QList<QMenu*> Menus(CMainFrame* frame) {
+    QList<QMenu*> menus;
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->menu())
+            menus.append(action->menu());
+    return menus;
+}
+
+bool ShowsDocumentMenu(CMainFrame* frame) { return Menus(frame).size() == qsizetype(DocumentMenu().size()); }
+
 // The menu bar as text: "&File: &New|&Open...|-|...".
-QStringList MenuText(const CMainFrame* frame) {
+QStringList MenuText(CMainFrame* frame) {
     QStringList menus;
-    for (QMenu* menu : frame->CurrentMenus()) {
+    for (QMenu* menu : Menus(frame)) {
         QStringList items;
         for (QAction* a : menu->actions()) {
             if (!a->isVisible())
@@ -33,37 +40,31 @@ QStringList MenuText(const CMainFrame* frame) {
     return menus;
 }
 
-int AcceptDialog(QDialog& dialog) { return ZorvaneTest::PressOk(dialog); }
-
 } // namespace
 
 class TestMainFrame : public QObject {
     Q_OBJECT
-    std::unique_ptr<CZorvaneApp> m_app;
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
 
-    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
+    CZorvaneApp& App() const { return m_fixture->App(); }
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
+    CZorvaneDoc* NewDrawing() const { return m_fixture->NewDrawing(); }
     SCommandState State(int id) const { return Frame()->GetRoute().QueryState(id); }
 
 private slots:
     void init() {
-        ZorvaneTest::ClearSettings();
-        SetModalRunner(AcceptDialog);
-        m_app = std::make_unique<CZorvaneApp>();
-        // A drawing named on the command line is not opened.
-        QVERIFY(m_app->InitInstance({QStringLiteral("zorvane"), ZorvaneTest::DataPath(QStringLiteral("example.zvn"))}));
+        // A real drawing named on the command line: it is not opened.
+        m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(
+            QStringList{QStringLiteral("zorvane"), ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"))});
     }
-    void cleanup() {
-        for (CZorvaneDoc* doc : m_app->GetDocuments())
-            doc->SetModifiedFlag(false);
-        m_app.reset();
-        SetModalRunner({});
-    }
+    void cleanup() { m_fixture.reset(); }
 
-    void startsWithNoDocumentAndMenu128() {
+    void startsWithNoDocumentAndTheMainMenu() {
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
-        QVERIFY(m_app->GetDocuments().isEmpty());
-        QVERIFY(!Frame()->IsDocumentMenuShown());
-        for (QMenu* menu : Frame()->CurrentMenus())
+        QVERIFY(App().GetDocuments().isEmpty());
+        QVERIFY(Frame()->GetFrames().isEmpty());
+        QVERIFY(!ShowsDocumentMenu(Frame()));
+        for (QMenu* menu : Menus(Frame()))
             emit menu->aboutToShow();
         QCOMPARE(MenuText(Frame()), (QStringList{
                                         QStringLiteral("&File: &New|&Open...|-|Recent File|-|E&xit"),
@@ -74,10 +75,10 @@ private slots:
         QCOMPARE(Frame()->GetAction(ID_FILE_SAVE)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     }
 
-    void documentWindowShowsMenu129AndClosingBringsBack128() {
-        QVERIFY(m_app->OnFileNew());
-        QVERIFY(Frame()->IsDocumentMenuShown());
-        for (QMenu* menu : Frame()->CurrentMenus())
+    void documentWindowShowsTheDocumentMenuAndClosingBringsBackTheMain() {
+        QVERIFY(NewDrawing());
+        QVERIFY(ShowsDocumentMenu(Frame()));
+        for (QMenu* menu : Menus(Frame()))
             emit menu->aboutToShow();
         QCOMPARE(MenuText(Frame()),
                  (QStringList{
@@ -91,19 +92,26 @@ private slots:
                  }));
         Frame()->GetActiveFrame()->close();
         QCoreApplication::processEvents();
-        QVERIFY(!Frame()->IsDocumentMenuShown());
+        QVERIFY(!ShowsDocumentMenu(Frame()));
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
     }
 
     void newDrawingsAreNumbered() {
-        QCOMPARE(m_app->OnFileNew()->GetTitle(), QStringLiteral("Zorvane1"));
-        QCOMPARE(m_app->OnFileNew()->GetTitle(), QStringLiteral("Zorvane2"));
-        // A cancelled New uses no number.
-        SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
-        QVERIFY(m_app->OnFileNew() == nullptr || m_app->GetDocuments().size() == 3);
-        SetModalRunner(AcceptDialog);
-        QCOMPARE(m_app->GetDocuments().last()->GetTitle(),
-                 m_app->GetDocuments().size() == 3 ? QStringLiteral("Zorvane3") : QStringLiteral("Zorvane2"));
+        QCOMPARE(NewDrawing()->GetTitle(), QStringLiteral("Zorvane1"));
+        QCOMPARE(NewDrawing()->GetTitle(), QStringLiteral("Zorvane2"));
+        // A cancelled New makes no drawing and uses no number.
+        {
+            const ZorvaneTest::CModalAnswer cancel([](QDialog& dialog) {
+                dialog.reject();
+                return dialog.result();
+            });
+            CMessageRecorder messages;
+            QCOMPARE(App().OnFileNew(), nullptr);
+            QVERIFY(messages.Texts().isEmpty());
+        }
+        QCOMPARE(App().GetDocuments().size(), 2);
+        QCOMPARE(Frame()->GetFrames().size(), 2);
+        QCOMPARE(NewDrawing()->GetTitle(), QStringLiteral("Zorvane3"));
     }
 
     void updateRule_data() {
@@ -145,27 +153,15 @@ private slots:
         QFETCH(bool, withoutDocument);
         QFETCH(bool, withDocument);
         QCOMPARE(State(id).enabled, withoutDocument);
-        QVERIFY(m_app->OnFileNew());
+        QVERIFY(NewDrawing());
         QCOMPARE(State(id).enabled, withDocument);
         Frame()->UpdateCommandStates();
         QCOMPARE(Frame()->GetAction(id)->isEnabled(), withDocument);
     }
 
-    void toolbarItemChecksAndHides() {
-        Frame()->show();
-        QVERIFY(State(ID_VIEW_TOOLBAR).checked.value_or(false));
-        QVERIFY(!State(ID_VIEW_STATUS_BAR).checked.value_or(false));
-        Frame()->OnCommand(ID_VIEW_TOOLBAR);
-        QVERIFY(!Frame()->m_wndToolBar->isVisible());
-        QVERIFY(!State(ID_VIEW_TOOLBAR).checked.value_or(true));
-        Frame()->OnCommand(ID_VIEW_TOOLBAR);
-        QVERIFY(Frame()->m_wndToolBar->isVisible());
-        QVERIFY(Frame()->OnCommand(ID_VIEW_STATUS_BAR)); // handled, changes nothing
-    }
-
     void keysWithoutHandlerDoNothing() {
-        QVERIFY(m_app->OnFileNew());
-        CZorvaneDoc* doc = m_app->GetDocuments().first();
+        QVERIFY(NewDrawing());
+        CZorvaneDoc* doc = App().GetDocuments().first();
         doc->AddDrawPos(0, 0, 'a');
         for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
             QVERIFY(!Frame()->OnCommand(id));
@@ -176,13 +172,13 @@ private slots:
         QString caption;
         QStringList labels;
         bool hasIcon = false;
-        SetModalRunner([&](QDialog& dialog) {
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
             caption = dialog.windowTitle();
             for (QLabel* l : dialog.findChildren<QLabel*>()) {
                 labels.append(l->text());
                 hasIcon = hasIcon || !l->pixmap().isNull();
             }
-            return AcceptDialog(dialog);
+            return ZorvaneTest::PressOk(dialog);
         });
         QVERIFY(Frame()->OnCommand(ID_APP_ABOUT));
         QCOMPARE(caption, QStringLiteral("About Zorvane v3.0"));
@@ -191,10 +187,10 @@ private slots:
     }
 
     void windowMenuListsWindowsAndNewWindowNumbersThem() {
-        CZorvaneDoc* doc = m_app->OnFileNew();
+        CZorvaneDoc* doc = NewDrawing();
         QVERIFY(Frame()->OnCommand(ID_WINDOW_NEW));
         QCOMPARE(doc->GetViews().size(), 2);
-        QMenu* window = Frame()->CurrentMenus().at(2);
+        QMenu* window = Menus(Frame()).at(2);
         emit window->aboutToShow();
         QStringList items;
         for (QAction* a : window->actions())
@@ -204,26 +200,8 @@ private slots:
         QVERIFY(items.contains(QStringLiteral("&2 Zorvane1:2")));
     }
 
-    void exitAsksAboutEachModifiedDocumentAndCancelStops() {
-        m_app->OnFileNew()->AddDrawPos(0, 0, 'a');
-        m_app->OnFileNew()->AddDrawPos(0, 0, 'b');
-        Frame()->show();
-        {
-            CMessageRecorder messages(IDCANCEL);
-            QVERIFY(Frame()->OnCommand(ID_APP_EXIT));
-            QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Save changes to Zorvane1?")});
-            QVERIFY(Frame()->isVisible());
-            QCOMPARE(m_app->GetDocuments().size(), 2);
-        }
-        CMessageRecorder messages(IDNO);
-        QVERIFY(Frame()->OnCommand(ID_APP_EXIT));
-        QCOMPARE(messages.Texts(), (QStringList{QStringLiteral("Save changes to Zorvane1?"),
-                                                QStringLiteral("Save changes to Zorvane2?")}));
-        QVERIFY(!Frame()->isVisible());
-    }
-
     void closingOneOfTwoWindowsAsksNothing() {
-        CZorvaneDoc* doc = m_app->OnFileNew();
+        CZorvaneDoc* doc = NewDrawing();
         doc->AddDrawPos(0, 0, 'a');
         Frame()->OnCommand(ID_WINDOW_NEW);
         CMessageRecorder messages(IDCANCEL);

@@ -1,5 +1,4 @@
-#include "TestEnv.h"
-#include "app/ZorvaneApp.h"
+#include "AppFixture.h"
 #include "framework/Skin.h"
 
 #include <QDialog>
@@ -7,15 +6,11 @@
 
 class TestSkin : public QObject {
     Q_OBJECT
-    std::unique_ptr<CZorvaneApp> m_app;
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
 
 private slots:
-    void init() {
-        ZorvaneTest::ClearSettings();
-        m_app = std::make_unique<CZorvaneApp>();
-        QVERIFY(m_app->InitInstance());
-    }
-    void cleanup() { m_app.reset(); }
+    void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
+    void cleanup() { m_fixture.reset(); }
 
     void coronaAtEveryStart() {
         QCOMPARE(Skin::Current().name, QStringLiteral("Corona"));

@@ -1,17 +1,10 @@
-#include "app/CharToolBar.h"
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/ZorvaneApp.h"
-
-#include "core/CharacterOrders.h"
-#include "document/CanvasSizeDlg.h"
-#include "document/ZorvaneDoc.h"
-#include "framework/CommandIds.h"
-#include "framework/Modal.h"
-#include "view/ZorvaneView.h"
-
+#include "AppFixture.h"
 #include "MessageRecorder.h"
-#include "TestEnv.h"
+
+#include "app/CharToolBar.h"
+#include "core/CharacterOrders.h"
+#include "framework/CommandIds.h"
+#include "view/ZorvaneView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,17 +18,6 @@
 #include <QToolTip>
 
 namespace {
-
-// File New answered with OK on the given size.
-void AnswerCanvasSize(int width, int height) {
-    SetModalRunner([width, height](QDialog& dialog) {
-        auto& dlg = dynamic_cast<CCanvasSizeDlg&>(dialog);
-        dlg.WidthEdit()->setText(QString::number(width));
-        dlg.HeightEdit()->setText(QString::number(height));
-        dlg.OnOK();
-        return dlg.result();
-    });
-}
 
 QStringList ButtonNames(QToolBar* bar) {
     QStringList names;
@@ -53,26 +35,14 @@ QStringList ButtonNames(QToolBar* bar) {
 class TestToolBars : public QObject {
     Q_OBJECT
 private:
-    CZorvaneApp* m_pApp = nullptr;
-    CMainFrame* Frame() const { return m_pApp->GetMainFrame(); }
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
+    CZorvaneDoc* NewDrawing(int width = 64, int height = 48) const { return m_fixture->NewDrawing(width, height); }
     QWidget* Button(QToolBar* bar, int id) const { return bar->widgetForAction(Frame()->GetAction(id)); }
 
 private slots:
-    void init() {
-        ZorvaneTest::ClearSettings();
-        m_pApp = new CZorvaneApp;
-        QVERIFY(m_pApp->InitInstance());
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        AnswerCanvasSize(64, 48);
-    }
-    void cleanup() {
-        for (CChildFrame* frame : Frame()->GetFrames())
-            frame->CloseWithoutAsking();
-        QTRY_VERIFY(Frame()->GetFrames().isEmpty());
-        delete m_pApp;
-        m_pApp = nullptr;
-        SetModalRunner({});
-    }
+    void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
+    void cleanup() { m_fixture.reset(); }
 
     void toolbarsInOneRowAtTheTop() {
         QToolBar* main = Frame()->m_wndToolBar;
@@ -115,8 +85,8 @@ private slots:
         QCOMPARE(palette->currentText(), QStringLiteral("a"));
         QVERIFY(!palette->isEditable());
         QVERIFY(palette->isEnabled());
-        QVERIFY(Frame()->m_wndCharBar->SetPaletteSel(93));
-        QCOMPARE(CZorvaneView::CurrentCharacter(), ',');
+        Frame()->m_wndCharBar->SetPaletteSel(93);
+        QCOMPARE(m_fixture->Services().character(), ',');
         Frame()->UpdateCommandStates();
         QVERIFY(palette->isEnabled());
     }
@@ -181,7 +151,7 @@ private slots:
         for (int id : {ID_FILE_SAVE, ID_HELP_BUTTON, ID_PEN, ID_ERASER})
             QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
 
-        CZorvaneDoc* doc = m_pApp->OnFileNew();
+        CZorvaneDoc* doc = NewDrawing();
         QVERIFY(doc);
         for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_EXPORT_TEXT, ID_PEN, ID_ERASER})
             QVERIFY2(enabled(id), qPrintable(QString::number(id)));
@@ -216,7 +186,7 @@ private slots:
     // Titles with zero, one and two windows, and with a maximised window.
     void titles() {
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
-        QVERIFY(m_pApp->OnFileNew());
+        QVERIFY(NewDrawing());
         CChildFrame* first = Frame()->GetActiveFrame();
         QCOMPARE(first->windowTitle(), QStringLiteral("Zorvane1"));
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane1"));
@@ -237,7 +207,7 @@ private slots:
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane1"));
 
         // A second drawing takes the next number.
-        QVERIFY(m_pApp->OnFileNew());
+        QVERIFY(NewDrawing());
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0 - Zorvane2"));
 
         // Maximised, the frame adds no " - title"; the MDI area shows the window's name in brackets,
@@ -262,26 +232,15 @@ private slots:
     // A canvas larger than the main window stays reachable: the MDI area scrolls to it.
     void largeCanvasScrolls() {
         Frame()->resize(400, 300);
-        AnswerCanvasSize(3000, 3000);
-        QVERIFY(m_pApp->OnFileNew());
+        QVERIFY(NewDrawing(3000, 3000));
         QCOMPARE(Frame()->GetActiveFrame()->size(), QSize(3030, 3050));
         QTRY_VERIFY(Frame()->MdiArea()->horizontalScrollBar()->maximum() > 2000);
         QVERIFY(Frame()->MdiArea()->verticalScrollBar()->maximum() > 2000);
     }
 
-    // Cancel in the canvas-size dialog opens nothing and does not use up a number.
-    void cancelledNewUsesNoNumber() {
-        SetModalRunner([](QDialog& dialog) {
-            dialog.reject();
-            return dialog.result();
-        });
-        CMessageRecorder messages;
-        QVERIFY(!m_pApp->OnFileNew());
-        QVERIFY(Frame()->GetFrames().isEmpty());
-        QVERIFY(messages.Texts().isEmpty());
-        AnswerCanvasSize(64, 48);
-        QVERIFY(m_pApp->OnFileNew());
-        QCOMPARE(Frame()->GetActiveFrame()->windowTitle(), QStringLiteral("Zorvane1"));
+    // A new window stands at (10, 10), its frame 30 and 50 pixels larger than the canvas.
+    void newWindowIsPlacedAroundItsCanvas() {
+        QVERIFY(NewDrawing(64, 48));
         QCOMPARE(Frame()->GetActiveFrame()->pos(), QPoint(10, 10));
         QCOMPARE(Frame()->GetActiveFrame()->size(), QSize(94, 98));
     }

@@ -1,3 +1,4 @@
+#include "DataPath.h"
 #include "core/Glyphs.h"
 #include "core/ZvnCodec.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString DataPath(const QString& name) { return QStringLiteral(ZORVANE_TEST_DATA "/") + name; }
+using ZorvaneTest::DataPath;
 
 struct SRun {
     int exitCode = -1;

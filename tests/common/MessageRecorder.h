@@ -1,19 +1,19 @@
 #pragma once
 
 #include "framework/MessageBox.h"
+#include "framework/Services.h"
 
 #include <QList>
+#include <QStringList>
 
-// Records every message box instead of showing it and answers with a chosen button.
+// Records every message box instead of showing it and answers with a chosen button, for its life.
 class CMessageRecorder {
 public:
-    explicit CMessageRecorder(int answer = IDOK) : m_nAnswer(answer) {
-        SetMessageBoxHook([this](const SMessageBoxRequest& request) {
-            m_requests.append(request);
-            return m_answers.isEmpty() ? m_nAnswer : m_answers.takeFirst();
-        });
-    }
-    ~CMessageRecorder() { SetMessageBoxHook({}); }
+    explicit CMessageRecorder(int answer = IDOK)
+        : m_nAnswer(answer), m_override([this](const SMessageBoxRequest& request) {
+              m_requests.append(request);
+              return m_answers.isEmpty() ? m_nAnswer : m_answers.takeFirst();
+          }) {}
     CMessageRecorder(const CMessageRecorder&) = delete;
     CMessageRecorder& operator=(const CMessageRecorder&) = delete;
 
@@ -32,4 +32,5 @@ private:
     int m_nAnswer;
     QList<int> m_answers;
     QList<SMessageBoxRequest> m_requests;
+    CServiceOverride<&CServices::messageBox> m_override;
 };

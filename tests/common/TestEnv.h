@@ -1,34 +1,82 @@
 #pragma once
 
 // Shared set-up for the test programs: a private settings folder, the offscreen platform, and
-// hooks that record messages and drive dialogs instead of showing them.
+// services that answer nothing, so a dialog, message or file dialog that no test answers is
+// refused with a warning instead of waiting for a user who is not there. A test answers one with
+// a CServiceOverride (see framework/Services.h), which puts the refusing service back after it.
+
+#include "DataPath.h"
+#include "framework/MessageBox.h"
+#include "framework/Modal.h"
+#include "framework/Services.h"
+#include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
-#include <QDir>
 #include <QPushButton>
-#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace ZorvaneTest {
+
+using CModalAnswer = CServiceOverride<&CServices::runModal>;
+using CFileAnswer = CServiceOverride<&CServices::chooseFile>;
+using CPopupAnswer = CServiceOverride<&CServices::popupMenu>;
 
 // Points the per-user settings at a fresh temporary folder; call before the QApplication exists.
 inline void PrepareEnvironment() {
     static QTemporaryDir configHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
-    qputenv("ZORVANE_TEST_NO_MODAL", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// Services for a program nobody sits in front of: every modal step is refused with a warning.
+inline std::unique_ptr<CServices> UnansweredServices() {
+    auto services = std::make_unique<CServices>();
+    services->messageBox = [](const SMessageBoxRequest& request) {
+        qWarning("message \"%s\" shown with nobody to answer it", qPrintable(request.text));
+        return int(IDCANCEL);
+    };
+    services->runModal = [](QDialog& dialog) {
+        qWarning("modal dialog \"%s\" shown with nobody to answer it", qPrintable(dialog.windowTitle()));
+        return int(QDialog::Rejected);
+    };
+    services->chooseFile = [](const SFileDialogRequest&) {
+        qWarning("file dialog shown with nobody to answer it");
+        return QString();
+    };
+    services->popupMenu = [](QMenu&, const QPoint&) -> QAction* {
+        qWarning("popup menu shown with nobody to answer it");
+        return nullptr;
+    };
+    return services;
+}
+
 // Forgets every stored setting, so each test starts from a first run.
 inline void ClearSettings() {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"), QStringLiteral("Zorvane"));
+    QSettings store = SettingsStore::Open();
     store.clear();
     store.sync();
+}
+
+// The one child control of parent with that accessible name, as a screen reader finds it; the
+// test fails when there is none or more than one.
+template <class T> T* Find(const QObject& parent, const QString& accessibleName) {
+    T* found = nullptr;
+    int count = 0;
+    for (T* child : parent.findChildren<T*>())
+        if (child->accessibleName() == accessibleName) {
+            found = child;
+            ++count;
+        }
+    if (count != 1)
+        qFatal("%d controls named \"%s\"", count, qPrintable(accessibleName));
+    return found;
 }
 
 // Answers a modal dialog by pressing its OK button, as a user would; gives the dialog's result.
@@ -41,14 +89,14 @@ inline int PressOk(QDialog& dialog) {
     return QDialog::Rejected;
 }
 
-inline QString DataPath(const QString& name) { return QStringLiteral(ZORVANE_TEST_DATA "/") + name; }
-
 } // namespace ZorvaneTest
 
 #define ZORVANE_TEST_MAIN(TestObject)                                                                                  \
     int main(int argc, char* argv[]) {                                                                                 \
         ZorvaneTest::PrepareEnvironment();                                                                             \
         QApplication app(argc, argv);                                                                                  \
+        const std::unique_ptr<CServices> services = ZorvaneTest::UnansweredServices();                                 \
+        const CServices::CScope inForce(*services);                                                                    \
         TestObject tc;                                                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                                          \
     }

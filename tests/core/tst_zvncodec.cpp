@@ -1,3 +1,5 @@
+#include "DataPath.h"
+#include "core/DefaultCanvas.h"
 #include "core/DocumentError.h"
 #include "core/ZvnCodec.h"
 #include "core/ZvnFile.h"
@@ -14,7 +16,7 @@ Q_DECLARE_METATYPE(EFileError)
 
 namespace {
 
-QString DataPath(const QString& name) { return QStringLiteral(ZORVANE_TEST_DATA "/") + name; }
+using ZorvaneTest::DataPath;
 
 QByteArray Golden(const QString& name) {
     QFile file(DataPath(name));
@@ -69,7 +71,7 @@ CDrawing Expected(const QString& name) {
         return d;
     }
     if (name == u"zero_length.zvn")
-        return CDrawing(kZvnEmptyFileWidth, kZvnEmptyFileHeight);
+        return CDrawing(kDefaultCanvasWidth, kDefaultCanvasHeight);
     return CDrawing(400, 208); // empty_400x208.zvn
 }
 

@@ -1,5 +1,6 @@
 // Reading through a source gives exactly what reading from memory gives, wherever the pieces
 // the source hands over happen to end.
+#include "DataPath.h"
 #include "core/ZvnCodec.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ private slots:
     void everyGoldenFileEitherWay() {
         QFETCH(QString, file);
         QFETCH(int, maxPiece);
-        QFile f(QStringLiteral(ZORVANE_TEST_DATA "/") + file);
+        QFile f(ZorvaneTest::DataPath(file));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         CompareWays(bytes, static_cast<std::size_t>(maxPiece), true);

@@ -1,8 +1,10 @@
 #include "document/CanvasSizeDlg.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/Modal.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
+#include "CanvasSizeAnswer.h"
 #include "MessageRecorder.h"
 #include "TestEnv.h"
 
@@ -16,7 +18,7 @@ const QString kInteger = QStringLiteral("Please enter an integer.");
 const QString kRange = QStringLiteral("Please enter an integer between 0 and 3000.");
 
 int StoredInt(const char* key) {
-    return SettingsStore::GetProfileInt(SettingsStore::kSection, QString::fromLatin1(key), -12345);
+    return SettingsStore::GetProfileInt(Settings::kSection, QString::fromLatin1(key), -12345);
 }
 } // namespace
 
@@ -24,7 +26,6 @@ class TestCanvasSizeDlg : public QObject {
     Q_OBJECT
 private slots:
     void init() { ZorvaneTest::ClearSettings(); }
-    void cleanup() { SetModalRunner({}); }
 
     void showsTheProgramTextsAndTabOrder() {
         CCanvasSizeDlg dlg;
@@ -42,9 +43,9 @@ private slots:
 
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        QCOMPARE(QApplication::focusWidget(), dlg.WidthEdit());
+        QCOMPARE(QApplication::focusWidget(), ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Width")));
         QStringList order;
-        QWidget* w = dlg.WidthEdit();
+        QWidget* w = ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Width"));
         for (int i = 0; i < 4; ++i, w = w->nextInFocusChain()) {
             while (!(w->focusPolicy() & Qt::TabFocus))
                 w = w->nextInFocusChain();
@@ -67,12 +68,12 @@ private slots:
         QFETCH(QString, width);
         QFETCH(QString, height);
         if (stored) {
-            SettingsStore::WriteProfileInt(SettingsStore::kSection, "width", 640);
-            SettingsStore::WriteProfileInt(SettingsStore::kSection, "height", 480);
+            SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyCanvasWidth, 640);
+            SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyCanvasHeight, 480);
         }
         CCanvasSizeDlg dlg;
-        QCOMPARE(dlg.WidthEdit()->text(), width);
-        QCOMPARE(dlg.HeightEdit()->text(), height);
+        QCOMPARE(ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Width"))->text(), width);
+        QCOMPARE(ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Height"))->text(), height);
     }
 
     // One field at a time, the other one good: what OK takes or says.
@@ -103,8 +104,10 @@ private slots:
             CCanvasSizeDlg dlg;
             dlg.show();
             QVERIFY(QTest::qWaitForWindowActive(&dlg));
-            QLineEdit* edit = heightField ? dlg.HeightEdit() : dlg.WidthEdit();
-            QLineEdit* other = heightField ? dlg.WidthEdit() : dlg.HeightEdit();
+            QLineEdit* edit = heightField ? ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Height"))
+                                          : ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Width"));
+            QLineEdit* other = heightField ? ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Width"))
+                                           : ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Height"));
             edit->setText(text);
             other->setText(QStringLiteral("100"));
             dlg.OnOK();
@@ -131,28 +134,23 @@ private slots:
         CCanvasSizeDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        dlg.WidthEdit()->setText(QStringLiteral("abc"));
-        dlg.HeightEdit()->setText(QStringLiteral("5000"));
+        ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Width"))->setText(QStringLiteral("abc"));
+        ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Height"))->setText(QStringLiteral("5000"));
         dlg.OnOK();
         QCOMPARE(messages.Texts(), QStringList{kRange});
-        QCOMPARE(dlg.focusWidget(), dlg.HeightEdit());
-        QCOMPARE(dlg.HeightEdit()->selectedText(), QStringLiteral("5000"));
+        QCOMPARE(dlg.focusWidget(), ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Height")));
+        QCOMPARE(ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Height"))->selectedText(), QStringLiteral("5000"));
         messages.Clear();
-        dlg.HeightEdit()->setText(QStringLiteral("20"));
+        ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Height"))->setText(QStringLiteral("20"));
         dlg.OnOK();
         QCOMPARE(messages.Texts(), QStringList{kInteger});
-        QCOMPARE(dlg.focusWidget(), dlg.WidthEdit());
+        QCOMPARE(dlg.focusWidget(), ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Width")));
     }
 
     // File New through the document: OK sets the size and stores it, width first; Cancel stores nothing.
     void newDocumentStoresTheSize() {
-        SetModalRunner([](QDialog& dialog) {
-            auto& dlg = dynamic_cast<CCanvasSizeDlg&>(dialog);
-            dlg.WidthEdit()->setText(QStringLiteral("640"));
-            dlg.HeightEdit()->setText(QStringLiteral(" 480"));
-            dlg.OnOK();
-            return dlg.result();
-        });
+        const ZorvaneTest::CModalAnswer answer(
+            [](QDialog& dialog) { return ZorvaneTest::AnswerCanvasSize(dialog, "640", " 480"); });
         CMessageRecorder messages;
         CZorvaneDoc doc;
         QVERIFY(doc.OnNewDocument());
@@ -165,9 +163,9 @@ private slots:
     }
 
     void cancelMakesNoDrawing() {
-        SetModalRunner([](QDialog& dialog) {
+        const ZorvaneTest::CModalAnswer answer([](QDialog& dialog) {
             auto& dlg = dynamic_cast<CCanvasSizeDlg&>(dialog);
-            dlg.WidthEdit()->setText(QStringLiteral("640"));
+            ZorvaneTest::Find<QLineEdit>(dlg, QStringLiteral("Width"))->setText(QStringLiteral("640"));
             dlg.reject();
             return dlg.result();
         });
@@ -181,11 +179,7 @@ private slots:
 
     // First run: OK on the proposal makes a 400 x 208 drawing and stores that size.
     void okWithTheProposalStoresIt() {
-        SetModalRunner([](QDialog& dialog) {
-            auto& dlg = dynamic_cast<CCanvasSizeDlg&>(dialog);
-            dlg.OnOK();
-            return dlg.result();
-        });
+        const ZorvaneTest::CModalAnswer answer(ZorvaneTest::PressOk);
         CZorvaneDoc doc;
         QVERIFY(doc.OnNewDocument());
         QCOMPARE(doc.m_nWidth, 400);

@@ -40,13 +40,11 @@ void DrawExample(CZorvaneDoc& doc) {
 // Answers file dialogs with a fixed path and remembers what they asked.
 class CChooser {
 public:
-    explicit CChooser(QString answer) : m_answer(std::move(answer)) {
-        SetFileChooser([this](const SFileDialogRequest& r) {
-            m_requests.append(r);
-            return m_answer;
-        });
-    }
-    ~CChooser() { SetFileChooser({}); }
+    explicit CChooser(QString answer)
+        : m_answer(std::move(answer)), m_override([this](const SFileDialogRequest& r) {
+              m_requests.append(r);
+              return m_answer;
+          }) {}
     CChooser(const CChooser&) = delete;
     CChooser& operator=(const CChooser&) = delete;
     const QList<SFileDialogRequest>& Requests() const { return m_requests; }
@@ -54,6 +52,7 @@ public:
 private:
     QString m_answer;
     QList<SFileDialogRequest> m_requests;
+    ZorvaneTest::CFileAnswer m_override;
 };
 
 QStringList FilesIn(const QString& dir) {

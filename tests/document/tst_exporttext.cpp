@@ -2,9 +2,10 @@
 #include "TestEnv.h"
 
 #include "document/ZorvaneDoc.h"
-#include "framework/MainWindow.h"
 #include "framework/Modal.h"
 #include "framework/NameFilters.h"
+#include "framework/Services.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <QComboBox>
@@ -87,6 +88,8 @@ private:
     QString m_strAnswer;
     std::function<void()> m_onChoose;
     QWidget m_mainWindow;
+    std::optional<CServiceOverride<&CServices::mainWindow>> m_owner;
+    std::optional<ZorvaneTest::CFileAnswer> m_chooser;
 
     QString PathIn(const QString& name) const { return m_pDir->filePath(name); }
 
@@ -106,8 +109,8 @@ private:
 
 private slots:
     void initTestCase() {
-        SetZMainWindow(&m_mainWindow);
-        SetFileChooser([this](const SFileDialogRequest& request) {
+        m_owner.emplace(&m_mainWindow);
+        m_chooser.emplace([this](const SFileDialogRequest& request) {
             m_requests.append(request);
             if (m_onChoose)
                 m_onChoose();
@@ -115,8 +118,8 @@ private slots:
         });
     }
     void cleanupTestCase() {
-        SetFileChooser({});
-        SetZMainWindow(nullptr);
+        m_chooser.reset();
+        m_owner.reset();
     }
     void init() {
         ZorvaneTest::ClearSettings();
@@ -165,8 +168,8 @@ private slots:
         QFETCH(int, gridHeight);
         QFETCH(int, cols);
         QFETCH(int, rows);
-        SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridWidth"), gridWidth);
-        SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridHeight"), gridHeight);
+        SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridWidth, gridWidth);
+        SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridHeight, gridHeight);
         m_strAnswer = PathIn(QStringLiteral("out.txt"));
         CMessageRecorder messages;
         m_pDoc->ExportText();
@@ -179,7 +182,7 @@ private slots:
         MakeExampleDrawing();
         m_strAnswer = PathIn(QStringLiteral("out.txt"));
         m_onChoose = [this] {
-            SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridWidth"), 16);
+            SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridWidth, 16);
             m_pDoc->AddDrawPos(0, 0, 'z');
         };
         CMessageRecorder messages;
@@ -213,8 +216,8 @@ private slots:
     void tooLargeIsRefusedBeforeTheDialog() {
         m_pDoc->m_nWidth = INT_MAX;
         m_pDoc->m_nHeight = INT_MAX;
-        SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridWidth"), 1);
-        SettingsStore::WriteProfileInt(SettingsStore::kSection, QStringLiteral("GridHeight"), 1);
+        SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridWidth, 1);
+        SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridHeight, 1);
         m_strAnswer = PathIn(QStringLiteral("out.txt"));
         CMessageRecorder messages;
         m_pDoc->ExportText();

@@ -62,19 +62,18 @@ private slots:
         QVERIFY(messages.Texts().isEmpty());
     }
 
-    void recordsKeepDocumentOrder() {
+    // The order of the records is the drawing's (see the core's tests); the document adds the
+    // modified flag to every change, erasing included, and finds nothing at a negative index.
+    void changesMarkTheDocumentModified() {
         CZorvaneDoc doc;
-        doc.AddDrawPos(8, 16, 'a');
-        doc.AddDrawPos(8, 16, 'b');
-        doc.AddDrawPos(0, 0, 'c');
-        QCOMPARE(doc.GetDrawPosCount(), 3);
-        QCOMPARE(doc.GetDrawPos(0)->GetChar(), 'a');
-        QCOMPARE(doc.GetDrawPos(1)->GetChar(), 'b');
-        QVERIFY(doc.GetDrawPos(3) == nullptr);
-        QVERIFY(doc.GetDrawPos(-1) == nullptr);
+        QVERIFY(doc.AddDrawPos(8, 16, 'a'));
+        QVERIFY(doc.IsModified());
+        doc.SetModifiedFlag(false);
+        QVERIFY(!doc.RemoveDrawPos(0, 0)); // nothing there: nothing changed
+        QVERIFY(!doc.IsModified());
         QVERIFY(doc.RemoveDrawPos(8, 16));
-        QCOMPARE(doc.GetDrawPosCount(), 1);
-        QCOMPARE(doc.GetDrawPos(0)->GetChar(), 'c');
+        QVERIFY(doc.IsModified());
+        QVERIFY(doc.GetDrawPos(-1) == nullptr);
     }
 };
 

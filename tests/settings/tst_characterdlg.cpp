@@ -2,6 +2,7 @@
 
 #include "core/CharacterOrders.h"
 #include "settings/CharacterDlg.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <QComboBox>
@@ -13,12 +14,10 @@ namespace {
 
 const QString kAbsent = QStringLiteral("<absent>");
 
-QString Stored() {
-    return SettingsStore::GetProfileString(SettingsStore::kSection, QStringLiteral("character"), kAbsent);
-}
+QString Stored() { return SettingsStore::GetProfileString(Settings::kSection, Settings::kKeyCharacter, kAbsent); }
 
 void Store(const QString& text) {
-    SettingsStore::WriteProfileString(SettingsStore::kSection, QStringLiteral("character"), text);
+    SettingsStore::WriteProfileString(Settings::kSection, Settings::kKeyCharacter, text);
 }
 
 int DialogIndexOf(char ch) { return int(CharacterOrders::kDialog.find(ch)); }
@@ -36,7 +35,7 @@ private slots:
         auto* group = dialog.findChild<QGroupBox*>();
         QVERIFY(group);
         QCOMPARE(group->title(), QStringLiteral("Config"));
-        QComboBox* combo = dialog.CharacterCombo();
+        QComboBox* combo = ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Character"));
         QVERIFY(combo->isEditable());
         QCOMPARE(combo->count(), 94);
         QString items;
@@ -46,10 +45,10 @@ private slots:
 
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QCOMPARE(QApplication::focusWidget(), dialog.OkButton());
-        QVERIFY(dialog.OkButton()->isDefault());
+        QCOMPARE(QApplication::focusWidget(), ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK")));
+        QVERIFY(ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK"))->isDefault());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), dialog.CancelButton());
+        QCOMPARE(QApplication::focusWidget(), ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), combo);
     }
@@ -79,8 +78,8 @@ private slots:
         if (stored != kAbsent)
             Store(stored);
         CCharacterDlg dialog;
-        QCOMPARE(dialog.CharacterCombo()->currentText(), shown);
-        QCOMPARE(dialog.CharacterCombo()->currentIndex(), index);
+        QCOMPARE(ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Character"))->currentText(), shown);
+        QCOMPARE(ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Character"))->currentIndex(), index);
     }
 
     void ok_data() {
@@ -109,16 +108,16 @@ private slots:
         {
             CCharacterDlg dialog;
             if (chosen >= 0)
-                dialog.CharacterCombo()->setCurrentIndex(chosen);
+                ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Character"))->setCurrentIndex(chosen);
             else
-                dialog.CharacterCombo()->setEditText(typed);
+                ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Character"))->setEditText(typed);
             QVERIFY(dialog.OnOK());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
-            QCOMPARE(dialog.CharacterCombo()->count(), 94);
+            QCOMPARE(ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Character"))->count(), 94);
         }
         QCOMPARE(Stored(), stored);
         CCharacterDlg next;
-        QCOMPARE(next.CharacterCombo()->currentText(), shownNext);
+        QCOMPARE(ZorvaneTest::Find<QComboBox>(next, QStringLiteral("Character"))->currentText(), shownNext);
         QVERIFY(next.OnOK());
         QCOMPARE(Stored(), shownNext);
     }
@@ -127,10 +126,10 @@ private slots:
         CCharacterDlg dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QLineEdit* edit = dialog.CharacterCombo()->lineEdit();
+        QLineEdit* edit = ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Character"))->lineEdit();
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("xyz"));
-        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        QTest::mouseClick(ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK")), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Stored(), QStringLiteral("xyz"));
     }
@@ -147,8 +146,8 @@ private slots:
         CCharacterDlg dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.CharacterCombo()->setCurrentIndex(DialogIndexOf('Z'));
-        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Character"))->setCurrentIndex(DialogIndexOf('Z'));
+        QTest::mouseClick(ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(Stored(), before);
     }

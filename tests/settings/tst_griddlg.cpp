@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include "settings/GridDlg.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>
@@ -14,11 +15,11 @@ namespace {
 constexpr int kAbsent = -999;
 
 int Stored(const char* key) {
-    return SettingsStore::GetProfileInt(SettingsStore::kSection, QString::fromLatin1(key), kAbsent);
+    return SettingsStore::GetProfileInt(Settings::kSection, QString::fromLatin1(key), kAbsent);
 }
 
 void Store(const char* key, int value) {
-    SettingsStore::WriteProfileInt(SettingsStore::kSection, QString::fromLatin1(key), value);
+    SettingsStore::WriteProfileInt(Settings::kSection, QString::fromLatin1(key), value);
 }
 
 } // namespace
@@ -62,14 +63,15 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
-        QCOMPARE(dialog.GridCheck()->text(), QStringLiteral("Show Grid"));
-        QCOMPARE(dialog.GridCheck()->isChecked(), checked);
-        QCOMPARE(dialog.WidthEdit()->text(), widthText);
-        QCOMPARE(dialog.HeightEdit()->text(), heightText);
-        QCOMPARE(dialog.WidthEdit()->isEnabled(), checked);
-        QCOMPARE(dialog.HeightEdit()->isEnabled(), checked);
-        QCOMPARE(QApplication::focusWidget(), dialog.OkButton());
-        QVERIFY(dialog.OkButton()->isDefault());
+        QCOMPARE(ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"))->text(),
+                 QStringLiteral("Show Grid"));
+        QCOMPARE(ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"))->isChecked(), checked);
+        QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->text(), widthText);
+        QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Height"))->text(), heightText);
+        QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->isEnabled(), checked);
+        QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Height"))->isEnabled(), checked);
+        QCOMPARE(QApplication::focusWidget(), ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK")));
+        QVERIFY(ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK"))->isDefault());
     }
 
     void labelsAndTabOrder() {
@@ -84,8 +86,11 @@ private slots:
         QVERIFY(labels.contains(QStringLiteral("Height:")));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        const QList<QWidget*> expected = {dialog.CancelButton(), dialog.GridCheck(), dialog.WidthEdit(),
-                                          dialog.HeightEdit(), dialog.OkButton()};
+        const QList<QWidget*> expected = {ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel")),
+                                          ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid")),
+                                          ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width")),
+                                          ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Height")),
+                                          ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK"))};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -102,11 +107,13 @@ private slots:
         Store("IsGrid", isGrid);
         CGridDlg dialog;
         for (int click = 0; click < 3; ++click) {
-            QTest::mouseClick(dialog.GridCheck(), Qt::LeftButton, {}, QPoint(4, dialog.GridCheck()->height() / 2));
-            const bool checked = dialog.GridCheck()->isChecked();
+            QTest::mouseClick(
+                ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid")), Qt::LeftButton, {},
+                QPoint(4, ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"))->height() / 2));
+            const bool checked = ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"))->isChecked();
             QCOMPARE(checked, click % 2 == 0 ? isGrid == 0 : isGrid != 0);
-            QCOMPARE(dialog.WidthEdit()->isEnabled(), checked);
-            QCOMPARE(dialog.HeightEdit()->isEnabled(), checked);
+            QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->isEnabled(), checked);
+            QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Height"))->isEnabled(), checked);
         }
     }
 
@@ -163,10 +170,10 @@ private slots:
         CGridDlg dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.WidthEdit()->setText(widthText);
-        dialog.HeightEdit()->setText(heightText);
+        ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->setText(widthText);
+        ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Height"))->setText(heightText);
         if (uncheck)
-            dialog.GridCheck()->click();
+            ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"))->click();
         CMessageRecorder messages;
         const bool closed = dialog.OnOK();
 
@@ -183,7 +190,9 @@ private slots:
         QVERIFY(dialog.isVisible());
         QCOMPARE(messages.Texts(), QStringList{message});
         QCOMPARE(messages.Requests().first().icon, EMbIcon::Exclamation);
-        QLineEdit* edit = refused == QLatin1String("width") ? dialog.WidthEdit() : dialog.HeightEdit();
+        QLineEdit* edit = refused == QLatin1String("width")
+                              ? ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))
+                              : ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Height"));
         if (edit->isEnabled()) {
             QCOMPARE(QApplication::focusWidget(), edit);
             QCOMPARE(edit->selectedText(), edit->text());
@@ -196,10 +205,10 @@ private slots:
     // A refused field does not stick: once mended, the same dialog closes and stores.
     void mendedFieldIsAccepted() {
         CGridDlg dialog;
-        dialog.WidthEdit()->setText(QStringLiteral("abc"));
+        ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->setText(QStringLiteral("abc"));
         CMessageRecorder messages;
         QVERIFY(!dialog.OnOK());
-        dialog.WidthEdit()->setText(QStringLiteral("10"));
+        ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->setText(QStringLiteral("10"));
         QVERIFY(dialog.OnOK());
         QCOMPARE(messages.Texts().size(), 1);
         QCOMPARE(Stored("GridWidth"), 10);
@@ -209,8 +218,8 @@ private slots:
         CGridDlg dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.WidthEdit()->setText(QStringLiteral("11"));
-        QTest::keyClick(dialog.WidthEdit(), Qt::Key_Return);
+        ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->setText(QStringLiteral("11"));
+        QTest::keyClick(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width")), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(Stored("GridWidth"), 11);
     }
@@ -220,9 +229,9 @@ private slots:
         CGridDlg dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        dialog.WidthEdit()->setText(QStringLiteral("40"));
-        dialog.GridCheck()->click();
-        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->setText(QStringLiteral("40"));
+        ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"))->click();
+        QTest::mouseClick(ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(Stored("GridWidth"), 8);
         QCOMPARE(Stored("IsGrid"), kAbsent);

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "settings/RecentFileList.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -21,12 +22,14 @@ private slots:
     }
 
     void defaultsOnFirstRun() {
-        QCOMPARE(Settings::CanvasWidth(), 400);
-        QCOMPARE(Settings::CanvasHeight(), 208);
-        QCOMPARE(Settings::GridWidth(), 8);
-        QCOMPARE(Settings::GridHeight(), 16);
-        QCOMPARE(Settings::IsGrid(), 1);
+        QCOMPARE(Settings::CanvasSize().width, 400);
+        QCOMPARE(Settings::CanvasSize().height, 208);
+        QCOMPARE(Settings::Grid().width, 8);
+        QCOMPARE(Settings::Grid().height, 16);
+        QCOMPARE(Settings::Grid().shown, true);
         QCOMPARE(Settings::Character(), QString());
+        QCOMPARE(Settings::OnlineAddress(), QString());
+        QCOMPARE(Settings::RecentFiles(3), QStringList());
         // A read leaves nothing behind: defaults are the reader's, not stored.
         QVERIFY(!QFileInfo::exists(FilePath()) || QSettings(FilePath(), QSettings::IniFormat).allKeys().isEmpty());
     }
@@ -42,8 +45,8 @@ private slots:
     void roundTrips() {
         QFETCH(QString, key);
         QFETCH(int, value);
-        QVERIFY(WriteProfileInt(kSection, key, value));
-        QCOMPARE(GetProfileInt(kSection, key, 12345), value);
+        QVERIFY(WriteProfileInt(Settings::kSection, key, value));
+        QCOMPARE(GetProfileInt(Settings::kSection, key, 12345), value);
     }
 
     void textsRoundTripAsTyped_data() {
@@ -55,16 +58,18 @@ private slots:
     }
     void textsRoundTripAsTyped() {
         QFETCH(QString, text);
-        WriteProfileString(kSection, QStringLiteral("character"), text);
+        QVERIFY(Settings::SetCharacter(text));
         QCOMPARE(Settings::Character(), text);
     }
 
     void cellSizeBelowOneReadsAsDefault() {
-        WriteProfileInt(kSection, QStringLiteral("GridWidth"), 0);
-        WriteProfileInt(kSection, QStringLiteral("GridHeight"), -3);
-        QCOMPARE(Settings::GridWidth(), 0); // stored values come back unchanged
-        QCOMPARE(Settings::CellWidth(), 8);
-        QCOMPARE(Settings::CellHeight(), 16);
+        QVERIFY(Settings::SetGrid({false, 0, -3}));
+        const Settings::SGrid grid = Settings::Grid();
+        QCOMPARE(grid.shown, false);
+        QCOMPARE(grid.width, 0); // stored values come back unchanged
+        QCOMPARE(grid.height, -3);
+        QCOMPARE(grid.CellWidth(), 8);
+        QCOMPARE(grid.CellHeight(), 16);
     }
 
     // A hand-edited or damaged file: values that are not numbers read as the caller's default.
@@ -74,10 +79,29 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[setting]\nGridWidth=abc\nGridHeight=99999999999\nIsGrid=\nwidth= 640 \n\x01\x02garbage[[[\n");
         file.close();
-        QCOMPARE(Settings::GridWidth(), 8);
-        QCOMPARE(Settings::GridHeight(), 16);
-        QCOMPARE(Settings::IsGrid(), 1);
-        QCOMPARE(Settings::CanvasWidth(), 640);
+        QCOMPARE(Settings::Grid().width, 8);
+        QCOMPARE(Settings::Grid().height, 16);
+        QCOMPARE(Settings::Grid().shown, true);
+        QCOMPARE(Settings::CanvasSize().width, 640);
+    }
+
+    // The setters write under the names the file has always had: a store written by an earlier
+    // version reads back, and one written now reads in it.
+    void settersWriteTheStoredNames() {
+        QVERIFY(Settings::SetGrid({false, 12, 24}));
+        QVERIFY(Settings::SetCanvasSize({640, 480}));
+        QVERIFY(Settings::SetCharacter(QStringLiteral("@")));
+        QVERIFY(Settings::SetRecentFiles({QStringLiteral("/a.zvn"), QStringLiteral("/b.zvn")}));
+        const QSettings file(FilePath(), QSettings::IniFormat);
+        QCOMPARE(file.value(QStringLiteral("setting/IsGrid")).toInt(), 0);
+        QCOMPARE(file.value(QStringLiteral("setting/GridWidth")).toInt(), 12);
+        QCOMPARE(file.value(QStringLiteral("setting/GridHeight")).toInt(), 24);
+        QCOMPARE(file.value(QStringLiteral("setting/width")).toInt(), 640);
+        QCOMPARE(file.value(QStringLiteral("setting/height")).toInt(), 480);
+        QCOMPARE(file.value(QStringLiteral("setting/character")).toString(), QStringLiteral("@"));
+        QCOMPARE(file.value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/a.zvn"));
+        QCOMPARE(file.value(QStringLiteral("Recent File List/File2")).toString(), QStringLiteral("/b.zvn"));
+        QVERIFY(!file.contains(QStringLiteral("Recent File List/File3")));
     }
 
     void recentFilesNewestFirst() {

@@ -6,6 +6,7 @@
 #include "core/Glyphs.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include "MessageRecorder.h"
@@ -132,9 +133,9 @@ private slots:
         QFETCH(bool, show);
         QFETCH(int, cellWidth);
         QFETCH(int, cellHeight);
-        SettingsStore::WriteProfileInt(SettingsStore::kSection, "IsGrid", isGrid);
-        SettingsStore::WriteProfileInt(SettingsStore::kSection, "GridWidth", gridWidth);
-        SettingsStore::WriteProfileInt(SettingsStore::kSection, "GridHeight", gridHeight);
+        SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridShown, isGrid);
+        SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridWidth, gridWidth);
+        SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridHeight, gridHeight);
         const SGridStyle style = SGridStyle::FromSettings();
         QCOMPARE(style.bShow, show);
         QCOMPARE(style.nCellWidth, cellWidth);
@@ -266,9 +267,6 @@ private slots:
             const QImage shot = view->grab(QRect(10, 10, 40, 32)).toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(shot, expected);
         }
-        QCOMPARE(views[0]->GetColumnCount(8), 5);
-        QCOMPARE(views[0]->GetRowCount(16), 2);
-        QCOMPARE(views[0]->GetColumnCount(0), 0);
     }
 
     // A canvas the view cannot show: one message owned by the view, then nothing painted or placed.
