@@ -35,8 +35,6 @@ public:
     bool HasCanvas() const { return m_bCanvas; }
     // The canvas in the view's coordinates; empty when there is none.
     QRect CanvasRect() const;
-    // A canvas the view can show: no side below 0, and the frame around it within a widget's limits.
-    static bool IsShowableCanvas(qint64 width, qint64 height);
 
     // The right-button menu, built from its table: "&SAVE" and "&Export as text", offered to this
     // view and its document.
@@ -53,6 +51,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // A canvas the view can show: no side below 0, and the frame around it within a widget's limits.
+    static bool IsShowableCanvas(qint64 width, qint64 height);
     void MapToolCommands();
     void SetTool(ETool tool);
     void OnPaint(const QRect& exposed);

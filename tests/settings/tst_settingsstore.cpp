@@ -93,14 +93,15 @@ private slots:
         QVERIFY(Settings::SetCharacter(QStringLiteral("@")));
         QVERIFY(Settings::SetRecentFiles({QStringLiteral("/a.zvn"), QStringLiteral("/b.zvn")}));
         const QSettings file(FilePath(), QSettings::IniFormat);
-        QCOMPARE(file.value(QStringLiteral("setting/IsGrid")).toInt(), 0);
-        QCOMPARE(file.value(QStringLiteral("setting/GridWidth")).toInt(), 12);
-        QCOMPARE(file.value(QStringLiteral("setting/GridHeight")).toInt(), 24);
-        QCOMPARE(file.value(QStringLiteral("setting/width")).toInt(), 640);
-        QCOMPARE(file.value(QStringLiteral("setting/height")).toInt(), 480);
-        QCOMPARE(file.value(QStringLiteral("setting/character")).toString(), QStringLiteral("@"));
-        QCOMPARE(file.value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/a.zvn"));
-        QCOMPARE(file.value(QStringLiteral("Recent File List/File2")).toString(), QStringLiteral("/b.zvn"));
+        const auto text = [&file](const char* key) { return file.value(QLatin1String(key)).toString(); };
+        QCOMPARE(text("setting/IsGrid"), QStringLiteral("0"));
+        QCOMPARE(text("setting/GridWidth"), QStringLiteral("12"));
+        QCOMPARE(text("setting/GridHeight"), QStringLiteral("24"));
+        QCOMPARE(text("setting/width"), QStringLiteral("640"));
+        QCOMPARE(text("setting/height"), QStringLiteral("480"));
+        QCOMPARE(text("setting/character"), QStringLiteral("@"));
+        QCOMPARE(text("Recent File List/File1"), QStringLiteral("/a.zvn"));
+        QCOMPARE(text("Recent File List/File2"), QStringLiteral("/b.zvn"));
         QVERIFY(!file.contains(QStringLiteral("Recent File List/File3")));
     }
 
