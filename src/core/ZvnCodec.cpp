@@ -306,8 +306,10 @@ EZvnError ReadZvnStream(IZvnByteSource& source, IZvnRecordSink& sink) {
     }
 }
 
-CZvnWriter::CZvnWriter(const CDrawing& drawing)
-    : m_nWidth(drawing.m_nWidth), m_nHeight(drawing.m_nHeight), m_records(drawing.Records()) {}
+CZvnWriter::CZvnWriter(const CDrawing& drawing) : CZvnWriter(drawing.m_nWidth, drawing.m_nHeight, drawing.Records()) {}
+
+CZvnWriter::CZvnWriter(std::int32_t width, std::int32_t height, std::span<const CDrawPos> records)
+    : m_nWidth(width), m_nHeight(height), m_records(records) {}
 
 EZvnError CZvnWriter::Check() const {
     // The class takes index 1, the records 2 and up.

@@ -78,6 +78,8 @@ public:
     static constexpr std::size_t kMinChunk = 64;
 
     explicit CZvnWriter(const CDrawing& drawing);
+    // A canvas and its records in list order, held elsewhere (a copy taken for a background write).
+    CZvnWriter(std::int32_t width, std::int32_t height, std::span<const CDrawPos> records);
 
     // BadIndex when the drawing has more records than a file can hold; nothing may be written then.
     EZvnError Check() const;

@@ -81,8 +81,7 @@ SDocError ReadStream(int fd, SFileBytes& out) {
     return {};
 }
 
-SDocError WriteInto(CAtomicFile& file, const CDrawing& drawing) {
-    CZvnWriter writer(drawing);
+SDocError WriteInto(CAtomicFile& file, CZvnWriter& writer) {
     if (const EZvnError error = writer.Check(); error != EZvnError::None)
         return SDocError::FromWrite(error);
     constexpr std::size_t kChunk = std::size_t{1} << 20;
@@ -189,10 +188,16 @@ SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink) {
 }
 
 SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing) {
+    return WriteZvnFile(path, drawing.m_nWidth, drawing.m_nHeight, drawing.Records());
+}
+
+SDocError WriteZvnFile(const std::string& path, std::int32_t width, std::int32_t height,
+                       std::span<const CDrawPos> records) {
+    CZvnWriter writer(width, height, records);
     CAtomicFile file;
     if (const int error = file.Open(path); error != 0)
         return SDocError::FromErrno(error);
-    if (SDocError error = WriteInto(file, drawing))
+    if (SDocError error = WriteInto(file, writer))
         return error;
     if (const int error = file.Commit(); error != 0)
         return SDocError::FromErrno(error);

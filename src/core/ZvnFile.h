@@ -40,3 +40,6 @@ SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink);
 // the new file is removed and the old one stays as it was. A symbolic link at path keeps pointing
 // to its target, which is replaced; an existing file's permissions carry over.
 SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing);
+// The same for a canvas and records held outside a drawing.
+SDocError WriteZvnFile(const std::string& path, std::int32_t width, std::int32_t height,
+                       std::span<const CDrawPos> records);
