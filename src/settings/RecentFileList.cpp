@@ -19,11 +19,14 @@ void CRecentFileList::Add(const QString& path) {
     m_arrNames.prepend(absolute);
     while (m_arrNames.size() > m_nSize)
         m_arrNames.removeLast();
+    WriteList();
 }
 
 void CRecentFileList::Remove(int index) {
-    if (index >= 0 && index < m_arrNames.size())
-        m_arrNames.removeAt(index);
+    if (index < 0 || index >= m_arrNames.size())
+        return;
+    m_arrNames.removeAt(index);
+    WriteList();
 }
 
 QString CRecentFileList::GetMenuText(int index, const QString& currentDir) const {

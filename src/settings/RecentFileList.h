@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The recently used document files, newest first, held in memory from start-up to exit and kept
-// in section "Recent File List" (File1, File2, ...) of the store.
+// The recently used document files, newest first, kept in section "Recent File List" (File1,
+// File2, ...) of the store. Every change is written at once, so a crash loses no entry.
 class CRecentFileList {
 public:
     explicit CRecentFileList(int size = 3) : m_nSize(size) {}

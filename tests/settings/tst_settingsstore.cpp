@@ -130,6 +130,25 @@ private slots:
                  QStringLiteral("none"));
     }
 
+    // A crash keeps every entry made before it: each change is in the store at once.
+    void recentFilesStoredAtEveryChange() {
+        const auto stored = [] {
+            CRecentFileList reread(3);
+            reread.ReadList();
+            QStringList paths;
+            for (int i = 0; i < reread.GetCount(); ++i)
+                paths.append(reread.GetPath(i));
+            return paths;
+        };
+        CRecentFileList list(3);
+        list.Add(QStringLiteral("/d/one.zvn"));
+        QCOMPARE(stored(), QStringList{QStringLiteral("/d/one.zvn")});
+        list.Add(QStringLiteral("/d/two.zvn"));
+        QCOMPARE(stored(), (QStringList{QStringLiteral("/d/two.zvn"), QStringLiteral("/d/one.zvn")}));
+        list.Remove(0);
+        QCOMPARE(stored(), QStringList{QStringLiteral("/d/one.zvn")});
+    }
+
     void recentFileMenuText_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("currentDir");
