@@ -24,6 +24,7 @@ const CDrawPos* CZorvaneDoc::AddDrawPos(int x, int y, char ch) {
     try {
         const CDrawPos& added = CDrawing::AddDrawPos(x, y, ch);
         SetModifiedFlag(true);
+        emit drawingChanged();
         return &added;
     } catch (const std::bad_alloc&) {
         ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop);
@@ -33,8 +34,10 @@ const CDrawPos* CZorvaneDoc::AddDrawPos(int x, int y, char ch) {
 
 bool CZorvaneDoc::RemoveDrawPos(int x, int y) {
     const bool removed = CDrawing::RemoveDrawPos(x, y);
-    if (removed)
+    if (removed) {
         SetModifiedFlag(true);
+        emit drawingChanged();
+    }
     return removed;
 }
 
@@ -43,7 +46,12 @@ void CZorvaneDoc::SetDrawing(CDrawing&& drawing) {
     SetModifiedFlag(false);
 }
 
-void CZorvaneDoc::SetModifiedFlag(bool modified) { m_bModified = modified; }
+void CZorvaneDoc::SetModifiedFlag(bool modified) {
+    if (m_bModified == modified)
+        return;
+    m_bModified = modified;
+    emit modifiedChanged(modified);
+}
 
 void CZorvaneDoc::SetPathName(const QString& path) {
     m_strPathName = QFileInfo(path).absoluteFilePath();

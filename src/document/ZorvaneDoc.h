@@ -93,6 +93,9 @@ public:
 
 signals:
     void titleChanged();
+    void modifiedChanged(bool modified);
+    // A record was added or removed (the document is modified by now).
+    void drawingChanged();
     // Every frame of this document closes without asking again.
     void closeAllFrames();
     // The last view has gone; whoever keeps the document lets it go.

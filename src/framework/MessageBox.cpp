@@ -3,7 +3,13 @@
 #include "Services.h"
 
 int ZMessageBox(const QString& text, EMbButtons buttons, EMbIcon icon, const QString& caption, QWidget* owner) {
-    const SMessageBoxRequest request{text, caption.isEmpty() ? QStringLiteral("Zorvane") : caption, icon, buttons,
-                                     owner ? owner : ZMainWindow()};
+    return ZMessageBox(SMessageBoxRequest{text, caption, icon, buttons, owner, {}});
+}
+
+int ZMessageBox(SMessageBoxRequest request) {
+    if (request.caption.isEmpty())
+        request.caption = QStringLiteral("Zorvane");
+    if (!request.owner)
+        request.owner = ZMainWindow();
     return CServices::Current().messageBox(request);
 }

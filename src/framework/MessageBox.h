@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,6 +15,9 @@ struct SMessageBoxRequest {
     EMbIcon icon = EMbIcon::Exclamation;
     EMbButtons buttons = EMbButtons::Ok;
     QWidget* owner = nullptr;
+    // Texts that replace the buttons' own, in order (Yes, No, Cancel), for a question whose answers
+    // are not yes and no; empty: the standard texts.
+    QStringList buttonTexts;
 };
 
 // Every message the program shows goes through here, to the message-box service in force (see
@@ -21,3 +25,5 @@ struct SMessageBoxRequest {
 // the main window unless an owner is given. Gives the button pressed.
 int ZMessageBox(const QString& text, EMbButtons buttons = EMbButtons::Ok, EMbIcon icon = EMbIcon::Exclamation,
                 const QString& caption = QString(), QWidget* owner = nullptr);
+// The same for a request made in full; caption and owner are filled in when empty.
+int ZMessageBox(SMessageBoxRequest request);

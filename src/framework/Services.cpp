@@ -5,6 +5,7 @@
 #include "NameFilters.h"
 #include "core/CharacterOrders.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
@@ -44,9 +45,24 @@ int FromQt(int button) {
     }
 }
 
+// The buttons of a set in the order their texts are given.
+QList<QMessageBox::StandardButton> InOrder(EMbButtons buttons) {
+    switch (buttons) {
+    case EMbButtons::Ok: return {QMessageBox::Ok};
+    case EMbButtons::OkCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
+    case EMbButtons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+    case EMbButtons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    }
+    return {};
+}
+
 int ShowMessageBox(const SMessageBoxRequest& request) {
     QMessageBox box(ToQt(request.icon), request.caption, request.text, ToQt(request.buttons), request.owner);
     box.setAccessibleName(request.caption);
+    const QList<QMessageBox::StandardButton> order = InOrder(request.buttons);
+    for (qsizetype i = 0; i < request.buttonTexts.size() && i < order.size(); ++i)
+        if (QAbstractButton* button = box.button(order.at(i)))
+            button->setText(request.buttonTexts.at(i));
     const int pressed = box.exec();
     // Escape on a Yes/No/Cancel box means Cancel, as the close box does.
     if (pressed == QMessageBox::Escape)

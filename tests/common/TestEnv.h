@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared set-up for the test programs: a private settings folder, the offscreen platform, and
+// Shared set-up for the test programs: private settings and state folders, the offscreen platform, and
 // services that answer nothing, so a dialog, message or file dialog that no test answers is
 // refused with a warning instead of waiting for a user who is not there. A test answers one with
 // a CServiceOverride (see framework/Services.h), which puts the refusing service back after it.
@@ -27,10 +27,13 @@ using CModalAnswer = CServiceOverride<&CServices::runModal>;
 using CFileAnswer = CServiceOverride<&CServices::chooseFile>;
 using CPopupAnswer = CServiceOverride<&CServices::popupMenu>;
 
-// Points the per-user settings at a fresh temporary folder; call before the QApplication exists.
+// Points the per-user settings and state (recovery snapshots) at fresh temporary folders; call before
+// the QApplication exists.
 inline void PrepareEnvironment() {
     static QTemporaryDir configHome;
+    static QTemporaryDir stateHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

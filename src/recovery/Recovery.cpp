@@ -1,0 +1,224 @@
+#include "Recovery.h"
+
+#include "document/DocumentFile.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/MessageBox.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPair>
+
+#include <new>
+#include <unistd.h>
+
+CRecovery::CRecovery(const QString& folder, int delayMs, WriteFn write)
+    : m_folder(folder), m_writer(
+                            write ? std::move(write) : WriteFn([this](const CSnapshotWriter::SJob& job) {
+                                return m_folder.Write(job.name, job.info, *job.records);
+                            }),
+                            [this](const QString& name) { m_folder.Remove(name); },
+                            [this](const QString& name, const SDocError& error) {
+                                QMetaObject::invokeMethod(
+                                    this, [this, name, error] { OnWritten(name, error); }, Qt::QueuedConnection);
+                            }) {
+    m_delay.setSingleShot(true);
+    m_delay.setInterval(delayMs);
+    connect(&m_delay, &QTimer::timeout, this, &CRecovery::OnDelay);
+}
+
+CRecovery::~CRecovery() { m_writer.WaitIdle(); }
+
+void CRecovery::Watch(CZorvaneDoc* doc) {
+    if (!doc || m_docs.contains(doc))
+        return;
+    m_docs.insert(doc, SDocState{doc, {}, {}, false, false, false});
+    connect(doc, &CZorvaneDoc::drawingChanged, this, [this, doc] { OnChanged(doc); });
+    connect(doc, &CZorvaneDoc::modifiedChanged, this, [this, doc](bool modified) { OnModifiedChanged(doc, modified); });
+    connect(doc, &QObject::destroyed, this, &CRecovery::OnDocumentGone);
+    if (doc->IsModified())
+        OnChanged(doc);
+}
+
+void CRecovery::OnChanged(CZorvaneDoc* doc) {
+    const auto it = m_docs.find(doc);
+    if (it == m_docs.end() || !doc->IsModified())
+        return;
+    it->dirty = true;
+    // Not restarted by further changes: drawing without a pause still gets its snapshots.
+    if (!m_delay.isActive())
+        m_delay.start();
+}
+
+void CRecovery::OnModifiedChanged(CZorvaneDoc* doc, bool modified) {
+    const auto it = m_docs.find(doc);
+    if (it == m_docs.end())
+        return;
+    if (modified) {
+        OnChanged(doc);
+        return;
+    }
+    // Saved: the file on disk holds the drawing now.
+    it->dirty = false;
+    RemoveSnapshot(*it);
+}
+
+void CRecovery::OnDocumentGone(QObject* doc) {
+    const auto it = m_docs.find(doc);
+    if (it == m_docs.end())
+        return;
+    // Closed, whether saved, unmodified or answered "No": its snapshot has nothing left to keep.
+    RemoveSnapshot(*it);
+    m_docs.erase(it);
+}
+
+void CRecovery::RemoveSnapshot(SDocState& state) {
+    if (!state.onDisk && !state.busy)
+        return;
+    // Queued behind any write of the same snapshot, so a write that is under way cannot bring it back.
+    m_writer.Remove(state.name);
+    state.onDisk = false;
+}
+
+void CRecovery::OnDelay() {
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
+        if (it->dirty && !it->busy && it->doc)
+            TakeSnapshot(it->doc);
+}
+
+bool CRecovery::TakeSnapshot(CZorvaneDoc* doc) {
+    const auto it = m_docs.find(doc);
+    if (it == m_docs.end() || it->busy || !doc->IsModified())
+        return false;
+    return Copy(*it);
+}
+
+bool CRecovery::Copy(SDocState& state) {
+    if (const int error = m_folder.Open(); error != 0) {
+        ReportFailure(SDocError::FromErrno(error), m_folder.Path());
+        return false;
+    }
+    if (state.name.isEmpty())
+        state.name = m_folder.NewSnapshotName();
+    const CDrawing& drawing = state.doc->GetDrawing();
+    try {
+        if (!state.buffer)
+            state.buffer = std::make_shared<std::vector<CDrawPos>>();
+        const std::span<const CDrawPos> records = drawing.Records();
+        state.buffer->assign(records.begin(), records.end());
+    } catch (const std::bad_alloc&) {
+        state.buffer.reset();
+        ReportFailure(SDocError::FromRead(EZvnError::NoMemory), m_folder.DrawingFile(state.name));
+        return false;
+    }
+    SSnapshotInfo info;
+    info.path = state.doc->GetPathName();
+    info.title = state.doc->GetTitle();
+    info.width = drawing.m_nWidth;
+    info.height = drawing.m_nHeight;
+    info.time = QDateTime::currentDateTimeUtc();
+    info.pid = ::getpid();
+    state.dirty = false;
+    state.busy = true;
+    state.onDisk = true;
+    m_writer.Write({state.name, std::move(info), state.buffer});
+    return true;
+}
+
+void CRecovery::OnWritten(const QString& name, const SDocError& error) {
+    if (error)
+        ReportFailure(error, m_folder.DrawingFile(name));
+    else
+        m_bFailureReported = false;
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
+        if (it->name != name)
+            continue;
+        it->busy = false;
+        // Changed while its records were being written: its next snapshot is due.
+        if (it->dirty && !m_delay.isActive())
+            m_delay.start();
+    }
+}
+
+void CRecovery::ReportFailure(const SDocError& error, const QString& file) {
+    // Said once, not at every attempt; a later success makes a new failure worth telling again.
+    if (m_bFailureReported)
+        return;
+    m_bFailureReported = true;
+    ZMessageBox(QStringLiteral("Zorvane cannot keep recovery copies of the open drawings. %1\n"
+                               "Your files are not affected, but until this is solved a crash can lose "
+                               "unsaved changes.")
+                    .arg(DocErrorText(error, file)));
+}
+
+void CRecovery::WriteAllNow() {
+    m_delay.stop();
+    m_writer.WaitIdle();
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
+        if (!it->doc || !it->doc->IsModified())
+            continue;
+        // The writer is idle: a write still marked busy has finished, its report is only on its way.
+        it->busy = false;
+        Copy(*it);
+    }
+    m_writer.WaitIdle();
+}
+
+void CRecovery::Finish() {
+    m_delay.stop();
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
+        RemoveSnapshot(*it);
+    m_writer.WaitIdle();
+    m_folder.RemoveOwnSnapshots();
+    m_folder.Close();
+}
+
+QString CRecovery::RestoreQuestion(qsizetype n) {
+    if (n == 1)
+        return QStringLiteral("Zorvane was closed while 1 drawing had unsaved changes. Recover it?");
+    return QStringLiteral("Zorvane was closed while %1 drawings had unsaved changes. Recover them?").arg(n);
+}
+
+void CRecovery::OfferRestore(const OpenFn& open) {
+    QList<SDamagedSnapshot> damaged;
+    QList<SFoundSnapshot> found = m_folder.CollectOrphans(damaged, kMaxAgeDays);
+    if (!damaged.isEmpty()) {
+        QStringList lines;
+        for (const SDamagedSnapshot& snapshot : damaged)
+            lines.append(QStringLiteral("%1: %2").arg(snapshot.name, snapshot.message));
+        ZMessageBox(QStringLiteral("These recovery snapshots cannot be read and have been moved to %1:\n%2")
+                        .arg(m_folder.Path() + QStringLiteral("/damaged"), lines.join(u'\n')));
+    }
+    if (found.isEmpty()) {
+        m_folder.ReleaseOrphans();
+        return;
+    }
+    SMessageBoxRequest question;
+    question.text = RestoreQuestion(found.size());
+    question.icon = EMbIcon::Question;
+    question.buttons = EMbButtons::YesNoCancel;
+    question.buttonTexts = {QStringLiteral("&Recover"), QStringLiteral("&Discard"), QStringLiteral("&Later")};
+    switch (ZMessageBox(question)) {
+    case IDYES: {
+        QList<QPair<QPointer<CZorvaneDoc>, SFoundSnapshot*>> recovered;
+        for (SFoundSnapshot& snapshot : found)
+            if (CZorvaneDoc* doc = open(snapshot)) {
+                Watch(doc);
+                TakeSnapshot(doc);
+                recovered.append({doc, &snapshot});
+            }
+        m_writer.WaitIdle();
+        // An old snapshot goes only once its drawing is safe in one of this run's; one that could not
+        // be opened or written again stays for the next start.
+        QList<SFoundSnapshot> done;
+        for (const auto& [doc, snapshot] : recovered) {
+            const QString name = doc ? m_docs.value(doc.data()).name : QString();
+            if (!name.isEmpty() && QFileInfo::exists(m_folder.InfoFile(name)))
+                done.append({snapshot->name, {}, {}});
+        }
+        m_folder.Discard(done);
+        break;
+    }
+    case IDNO: m_folder.Discard(found); break;
+    default: m_folder.ReleaseOrphans(); break;
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "RecoveryFolder.h"
+#include "SnapshotWriter.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class CZorvaneDoc;
+
+// Keeps a snapshot of every modified drawing in the recovery folder, so that a crash, a kill or a
+// power cut loses at most the last seconds of work, and offers the snapshots of an ended run back
+// at the next start.
+//
+// A change starts the snapshot delay; when it runs out the records of every changed document are
+// copied on the interface thread (into a buffer kept per document, so a large drawing costs one
+// copy of its bytes and no allocation) and written by the snapshot writer's thread. A document
+// whose previous snapshot is still being written waits for it. Saving, closing and a clean exit
+// remove the snapshots; the end of the run by a signal or a session that allows no questions
+// writes them all at once instead.
+class CRecovery : public QObject {
+    Q_OBJECT
+public:
+    // The longest time a change waits for its snapshot, in milliseconds.
+    static constexpr int kDefaultDelay = 2000;
+    // Snapshots older than this are removed at start.
+    static constexpr int kMaxAgeDays = 30;
+
+    // The way a snapshot reaches the disk; tests put a failing one in its place.
+    using WriteFn = CSnapshotWriter::WriteFn;
+
+    explicit CRecovery(const QString& folder = CRecoveryFolder::DefaultPath(), int delayMs = kDefaultDelay,
+                       WriteFn write = {});
+    ~CRecovery() override;
+
+    CRecoveryFolder& Folder() { return m_folder; }
+
+    // Follows a document for its whole life: snapshots while it is modified, none once it is saved,
+    // answered "No" or closed.
+    void Watch(CZorvaneDoc* doc);
+
+    // Copies the records of doc now and hands them to the writer; the interface thread's whole share
+    // of a snapshot. False when it waits for an earlier write of the same document, or failed.
+    bool TakeSnapshot(CZorvaneDoc* doc);
+    // Writes the snapshots of every modified document and returns once they are on disk.
+    void WriteAllNow();
+    // Returns once every snapshot handed to the writer so far is written.
+    void WaitForWriter() { m_writer.WaitIdle(); }
+    // A clean exit: removes this run's snapshots and its lock.
+    void Finish();
+
+    // Opens one recovered drawing as a document; gives null when that failed.
+    using OpenFn = std::function<CZorvaneDoc*(SFoundSnapshot& snapshot)>;
+    // At start: reports the damaged snapshots of ended runs, then asks whether to recover the others.
+    void OfferRestore(const OpenFn& open);
+
+    // The question asked at start when n drawings can be recovered.
+    static QString RestoreQuestion(qsizetype n);
+
+private:
+    struct SDocState {
+        QPointer<CZorvaneDoc> doc;
+        QString name; // the snapshot's name, made at the first one
+        std::shared_ptr<std::vector<CDrawPos>> buffer;
+        bool dirty = false;  // changed since the last copy
+        bool busy = false;   // a write of its records is queued or running
+        bool onDisk = false; // a snapshot may exist
+    };
+
+    void OnChanged(CZorvaneDoc* doc);
+    void OnModifiedChanged(CZorvaneDoc* doc, bool modified);
+    void OnDocumentGone(QObject* doc);
+    void OnDelay();
+    void OnWritten(const QString& name, const SDocError& error);
+    bool Copy(SDocState& state);
+    void RemoveSnapshot(SDocState& state);
+    void ReportFailure(const SDocError& error, const QString& file);
+
+    CRecoveryFolder m_folder;
+    QHash<QObject*, SDocState> m_docs;
+    QTimer m_delay;
+    bool m_bFailureReported = false;
+    CSnapshotWriter m_writer; // last: stopped before anything it reports to goes
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "RecoveryFolder.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Writes and removes snapshots on a thread of its own, one job after the other in the order they
+// were given, so the interface thread only ever copies records, and two writes of one snapshot, or
+// a write and the removal that follows it, never overlap.
+class CSnapshotWriter {
+public:
+    // One snapshot to write: the records copied on the interface thread and its companion file.
+    struct SJob {
+        QString name;
+        SSnapshotInfo info;
+        std::shared_ptr<const std::vector<CDrawPos>> records;
+    };
+    using WriteFn = std::function<SDocError(const SJob& job)>;
+    using RemoveFn = std::function<void(const QString& name)>;
+    // Told on the writer's thread of every write finished, with its error (none on success).
+    using DoneFn = std::function<void(const QString& name, const SDocError& error)>;
+
+    CSnapshotWriter(WriteFn write, RemoveFn remove, DoneFn done);
+    // Finishes every job given, then stops the thread.
+    ~CSnapshotWriter();
+    CSnapshotWriter(const CSnapshotWriter&) = delete;
+    CSnapshotWriter& operator=(const CSnapshotWriter&) = delete;
+
+    void Write(SJob job);
+    void Remove(const QString& name);
+    // Returns once every job given so far is done.
+    void WaitIdle();
+
+private:
+    struct SQueued {
+        SJob job;
+        bool remove = false;
+    };
+    void Run();
+
+    WriteFn m_write;
+    RemoveFn m_remove;
+    DoneFn m_done;
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // a job arrived, or the thread is to stop
+    std::condition_variable m_idle; // the queue ran empty
+    std::deque<SQueued> m_queue;
+    bool m_bBusy = false;
+    bool m_bStop = false;
+    std::thread m_thread;
+};
