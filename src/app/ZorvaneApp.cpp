@@ -6,21 +6,31 @@
 #include "MainFrame.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
+#include "framework/MessageBox.h"
 #include "framework/Modal.h"
 #include "framework/Services.h"
 #include "framework/Skin.h"
+#include "recovery/Recovery.h"
+#include "recovery/TerminationSignals.h"
 #include "view/ZorvaneView.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QRegularExpression>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <new>
 
 static void InitResources() {
     // The resources live in a static library: make sure the linker keeps them.
     Q_INIT_RESOURCE(zorvane);
 }
 
-CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services)
-    : m_pServices(std::move(services)), m_servicesInForce(*m_pServices) {
+CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services, std::unique_ptr<CRecovery> recovery)
+    : m_pServices(std::move(services)), m_servicesInForce(*m_pServices),
+      m_pRecovery(recovery ? std::move(recovery) : std::make_unique<CRecovery>()) {
     InitResources();
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -35,7 +45,9 @@ CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services)
     }
 }
 
-CZorvaneApp::~CZorvaneApp() = default;
+CZorvaneApp::~CZorvaneApp() {
+    m_pRecovery->Finish(); // the application object goes only at a clean end
+}
 
 bool CZorvaneApp::InitInstance(const QStringList& arguments) {
     Q_UNUSED(arguments); // parsed by nobody: the program always starts with no document
@@ -46,14 +58,40 @@ bool CZorvaneApp::InitInstance(const QStringList& arguments) {
     m_pServices->mainWindow = m_pMainFrame.get();
     CDBusOpenAdaptor::Register(this);
     Skin::AttachWindow(m_pMainFrame.get(), QStringLiteral("MainFrame"));
+    m_pSignals = std::make_unique<CTerminationSignals>();
+    connect(m_pSignals.get(), &CTerminationSignals::received, this, &CZorvaneApp::OnTerminationSignal);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool interaction = manager.allowsInteraction();
+        if (!CommitData(interaction))
+            manager.cancel();
+        else if (interaction)
+            manager.release();
+    });
     m_pMainFrame->show();
+    // Asked once the main frame is on screen, from the event loop.
+    QTimer::singleShot(0, this, [this] {
+        m_pRecovery->OfferRestore([this](SFoundSnapshot& snapshot) { return OpenRecovered(snapshot); });
+    });
     return true;
 }
 
 int CZorvaneApp::ExitInstance() {
     Skin::Shutdown();
-    m_recentFileList.WriteList();
+    m_pRecovery->Finish();
     return 0;
+}
+
+void CZorvaneApp::OnTerminationSignal(int signalNumber) {
+    m_pRecovery->WriteAllNow();
+    CTerminationSignals::EndBy(signalNumber);
+}
+
+bool CZorvaneApp::CommitData(bool interactionAllowed) {
+    if (!interactionAllowed) {
+        m_pRecovery->WriteAllNow();
+        return true;
+    }
+    return !m_pMainFrame || m_pMainFrame->SaveAllModified();
 }
 
 QList<CZorvaneDoc*> CZorvaneApp::GetDocuments() const {
@@ -86,6 +124,7 @@ CZorvaneDoc* CZorvaneApp::CreateDocument() {
     auto* doc = new CZorvaneDoc;
     doc->setParent(this);
     connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) { m_recentFileList.Add(path); });
+    m_pRecovery->Watch(doc);
     return doc;
 }
 
@@ -128,6 +167,30 @@ CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
         return nullptr;
     }
     doc->SetPathName(absolute); // heads the recent files
+    ShowNewDocument(doc, frame);
+    return doc;
+}
+
+CZorvaneDoc* CZorvaneApp::OpenRecovered(SFoundSnapshot& snapshot) {
+    try {
+        snapshot.drawing.BuildIndexes(); // as opening a file does: now, where a lack of memory can be told
+    } catch (const std::bad_alloc&) {
+        ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop);
+        return nullptr;
+    }
+    CZorvaneDoc* doc = CreateDocument();
+    CChildFrame* frame = CreateFrame(doc);
+    doc->SetDrawing(std::move(snapshot.drawing));
+    if (!snapshot.info.path.isEmpty()) {
+        doc->SetPathName(snapshot.info.path);
+    } else {
+        doc->SetTitle(snapshot.info.title);
+        // New drawings of this run are numbered after a recovered "ZorvaneN".
+        static const QRegularExpression untitled(QStringLiteral("^Zorvane(\\d+)$"));
+        if (const QRegularExpressionMatch match = untitled.match(snapshot.info.title); match.hasMatch())
+            m_nUntitledCount = std::max(m_nUntitledCount, match.captured(1).toInt());
+    }
+    doc->SetModifiedFlag(true);
     ShowNewDocument(doc, frame);
     return doc;
 }

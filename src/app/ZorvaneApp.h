@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "framework/CmdTarget.h"
 #include "framework/Services.h"
+#include "recovery/Recovery.h"
 #include "settings/RecentFileList.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <memory>
 
 class CChildFrame;
+class CTerminationSignals;
 class CZorvaneDoc;
 
 // The application: start-up and shut-down, the document template (one document, frame and view
@@ -21,13 +23,15 @@ class CZorvaneDoc;
 class CZorvaneApp : public QObject, public CCmdTarget {
     Q_OBJECT
 public:
-    explicit CZorvaneApp(std::unique_ptr<CServices> services = std::make_unique<CServices>());
+    // recovery: the keeper of recovery snapshots; without one, the program's own in the user's state folder.
+    explicit CZorvaneApp(std::unique_ptr<CServices> services = std::make_unique<CServices>(),
+                         std::unique_ptr<CRecovery> recovery = {});
     ~CZorvaneApp() override;
 
-    // Builds and shows the main frame with no document open. The command line is read and
-    // discarded: a file named on it is not opened.
+    // Builds and shows the main frame with no document open; once it shows, offers the drawings an
+    // ended run left unsaved. The command line is read and discarded: a file named on it is not opened.
     bool InitInstance(const QStringList& arguments = {});
-    // Writes the recent-file list back. Gives the exit code.
+    // A clean exit: removes this run's recovery snapshots. Gives the exit code.
     int ExitInstance();
 
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
@@ -42,6 +46,14 @@ public:
     CZorvaneDoc* OpenDocumentFile(const QString& path);
     // A further window on an open document.
     CChildFrame* NewWindow(CZorvaneDoc* doc);
+    // Opens a drawing an ended run left unsaved as a modified document with its file and title:
+    // Save writes to that file (Save As first for a drawing that never had one).
+    CZorvaneDoc* OpenRecovered(SFoundSnapshot& snapshot);
+
+    CRecovery& GetRecovery() const { return *m_pRecovery; }
+    // A session manager ends the session: with questions allowed, the save question for every modified
+    // document (false when the user cancelled); without, their snapshots are written.
+    bool CommitData(bool interactionAllowed);
 
     void OnAppAbout();
     void OnFileOpen();
@@ -53,11 +65,15 @@ private:
     void ShowNewDocument(CZorvaneDoc* doc, CChildFrame* frame);
     void Renumber(CZorvaneDoc* doc);
     void OnOpenRecentFile(int index);
+    // SIGTERM or SIGHUP: snapshots of every modified document, then the end a crash would be.
+    void OnTerminationSignal(int signalNumber);
 
     std::unique_ptr<CServices> m_pServices;
     CServices::CScope m_servicesInForce;
     CRecentFileList m_recentFileList{3};
     QList<QPointer<CZorvaneDoc>> m_documents; // in the order opened; each goes with its last view
     int m_nUntitledCount = 0;
+    std::unique_ptr<CRecovery> m_pRecovery;
+    std::unique_ptr<CTerminationSignals> m_pSignals;
     std::unique_ptr<CMainFrame> m_pMainFrame; // last: it goes first, while all the rest still stands
 };

@@ -1,18 +1,3 @@
-#include "ZorvaneApp.h"
+#include "Run.h"
 
-#include <QApplication>
-
-int main(int argc, char* argv[]) {
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zorvane"));
-    QApplication::setOrganizationName(QStringLiteral("Zorvane"));
-    QApplication::setApplicationVersion(QStringLiteral("3.0"));
-    QApplication::setDesktopFileName(QStringLiteral("zorvane"));
-
-    CZorvaneApp app;
-    if (!app.InitInstance(QApplication::arguments()))
-        return app.ExitInstance();
-    const int code = QApplication::exec();
-    app.ExitInstance();
-    return code;
-}
+int main(int argc, char* argv[]) { return RunZorvane(argc, argv); }

@@ -1,0 +1,119 @@
+// The program as it ships, in a build for tests that start it as a child process: the same start,
+// event loop and exit (RunZorvane), with the application's services answering in place of a user
+// (installed through RunZorvane's prepare step), and a line protocol on standard input to work it
+// as a user would. It is built with the tests only and
+// never installed; the program itself reads nothing of the kind.
+//
+// Arguments: --answer recover|discard|later  the answer to the recovery question at start.
+// Commands, one a line, each answered by "ok" once done:
+//   new               File New, the canvas size dialog answered with OK
+//   char C            chooses C on the character palette
+//   click X Y         the pen, and a click on the active document window, over canvas pixel (X, Y)
+//   open PATH         opens a file as File Open does once the name is chosen
+//   dump              "doc TITLE|PATH|MODIFIED|x,y,c;x,y,c;..." for every document, then "ok"
+// Every message box is printed as "message: TEXT" (line breaks as " / ") when it is shown.
+
+#include "app/CharToolBar.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/Run.h"
+#include "app/ZorvaneApp.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/MessageBox.h"
+#include "framework/Modal.h"
+#include "framework/Services.h"
+#include "view/ZorvaneView.h"
+
+#include "TestEnv.h"
+
+#include <QComboBox>
+#include <QSocketNotifier>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void Say(const QString& line) {
+    std::fputs(qPrintable(line + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+int AnswerOf(const QString& answer) {
+    if (answer == QLatin1String("recover"))
+        return IDYES;
+    if (answer == QLatin1String("discard"))
+        return IDNO;
+    return IDCANCEL;
+}
+
+QString Dump(const CZorvaneDoc* doc) {
+    QStringList records;
+    for (const CDrawPos& p : doc->GetDrawing().Records())
+        records.append(QStringLiteral("%1,%2,%3").arg(p.GetX()).arg(p.GetY()).arg(QChar(p.GetChar())));
+    return QStringLiteral("doc %1|%2|%3|%4")
+        .arg(doc->GetTitle(), doc->GetPathName(), QString::number(doc->IsModified()), records.join(u';'));
+}
+
+void Run(CZorvaneApp& app, const QString& line) {
+    const QString command = line.section(u' ', 0, 0);
+    const QString rest = line.section(u' ', 1);
+    CMainFrame* frame = app.GetMainFrame();
+    if (command == QLatin1String("new")) {
+        app.OnFileNew();
+    } else if (command == QLatin1String("char")) {
+        QComboBox* palette = frame->m_wndCharBar->m_wndPalette;
+        palette->setCurrentIndex(palette->findText(rest));
+    } else if (command == QLatin1String("click")) {
+        frame->OnCommand(ID_PEN);
+        CZorvaneView* view = frame->GetActiveFrame()->GetView();
+        const QPoint at(CZorvaneView::kCanvasOffset + rest.section(u' ', 0, 0).toInt(),
+                        CZorvaneView::kCanvasOffset + rest.section(u' ', 1, 1).toInt());
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+    } else if (command == QLatin1String("open")) {
+        app.OpenDocumentFile(rest);
+    } else if (command == QLatin1String("dump")) {
+        for (const CZorvaneDoc* doc : app.GetDocuments())
+            Say(Dump(doc));
+    }
+    Say(QStringLiteral("ok"));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    int answer = IDCANCEL;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--answer") == 0)
+            answer = AnswerOf(QString::fromLocal8Bit(argv[i + 1]));
+    return RunZorvane(argc, argv, [answer](CZorvaneApp& app) {
+        // The test hook: the application's services answer instead of a user.
+        CServices& services = app.GetServices();
+        services.runModal = ZorvaneTest::PressOk;
+        services.chooseFile = [](const SFileDialogRequest&) { return QString(); };
+        services.messageBox = [answer](const SMessageBoxRequest& request) {
+            Say(QStringLiteral("message: ") + QString(request.text).replace(u'\n', QStringLiteral(" / ")));
+            // The recovery question is the one whose buttons have texts of their own.
+            return request.buttonTexts.isEmpty() ? int(IDOK) : answer;
+        };
+        auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        QObject::connect(input, &QSocketNotifier::activated, &app, [&app, input] {
+            static QByteArray pending;
+            char chunk[4096];
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n <= 0) {
+                input->setEnabled(false); // the test has gone
+                return;
+            }
+            pending.append(chunk, n);
+            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                const QString line = QString::fromLocal8Bit(pending.left(end)).trimmed();
+                pending.remove(0, end + 1);
+                Run(app, line);
+            }
+        });
+    });
+}

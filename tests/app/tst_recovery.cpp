@@ -1,0 +1,232 @@
+#include "app/CharToolBar.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/ZorvaneApp.h"
+#include "document/DocumentFile.h"
+#include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
+#include "framework/Modal.h"
+#include "recovery/Recovery.h"
+#include "view/ZorvaneView.h"
+
+#include "MessageRecorder.h"
+#include "TestEnv.h"
+
+#include <QComboBox>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+
+using Records = QList<std::tuple<int, int, char>>;
+
+Records RecordsOf(const CDrawing& drawing) {
+    Records list;
+    for (const CDrawPos& p : drawing.Records())
+        list.append({p.GetX(), p.GetY(), p.GetChar()});
+    return list;
+}
+
+QString Folder() { return CRecoveryFolder::DefaultPath(); }
+
+QStringList Snapshots() { return QDir(Folder()).entryList({QStringLiteral("*.zvn")}, QDir::Files); }
+
+// A drawing left unsaved by a run that has ended.
+void LeaveSnapshot(const QString& path, const QString& title, const Records& records) {
+    CRecoveryFolder run(Folder());
+    QCOMPARE(run.Open(), 0);
+    CDrawing drawing(96, 48);
+    for (const auto& [x, y, ch] : records)
+        drawing.AddDrawPos(x, y, ch);
+    SSnapshotInfo info{path, title, 96, 48, QDateTime::currentDateTimeUtc(), 1};
+    QVERIFY(!run.Write(run.NewSnapshotName(), info, drawing.Records()));
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<CZorvaneApp> m_app;
+    QStringList m_chosen; // proposed names of the Save As dialogs asked for
+
+    // The program with services that answer nothing, but for File New (the canvas size proposed)
+    // and Save As (recorded, then cancelled).
+    void Start(std::unique_ptr<CRecovery> recovery = {}) {
+        auto services = ZorvaneTest::UnansweredServices();
+        services->runModal = ZorvaneTest::PressOk;
+        services->chooseFile = [this](const SFileDialogRequest& request) {
+            m_chosen.append(request.proposedName);
+            return QString();
+        };
+        m_app = std::make_unique<CZorvaneApp>(std::move(services), std::move(recovery));
+        QVERIFY(m_app->InitInstance());
+    }
+    CZorvaneView* View() const { return m_app->GetMainFrame()->GetActiveFrame()->GetView(); }
+    void Click(int x, int y) {
+        QVERIFY(m_app->GetMainFrame()->OnCommand(ID_PEN));
+        QComboBox* palette = m_app->GetMainFrame()->m_wndCharBar->m_wndPalette;
+        palette->setCurrentIndex(palette->findText(QStringLiteral("x")));
+        const QPoint at(CZorvaneView::kCanvasOffset + x, CZorvaneView::kCanvasOffset + y);
+        QTest::mousePress(View(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, at);
+    }
+
+private slots:
+    void init() {
+        ZorvaneTest::ClearSettings();
+        QFile::remove(Folder()); // a file in its place, left by a test of failures
+        QDir(Folder()).removeRecursively();
+        m_chosen.clear();
+    }
+    void cleanup() {
+        if (m_app)
+            m_app->GetServices().messageBox = [](const SMessageBoxRequest&) { return int(IDNO); }; // closing
+        m_app.reset();
+    }
+
+    void restoredAsModifiedWithFileAndTitle_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("drawing with a file") << true;
+        QTest::newRow("drawing never saved") << false;
+    }
+    void restoredAsModifiedWithFileAndTitle() {
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString path = saved ? dir.filePath(QStringLiteral("cat.zvn")) : QString();
+        if (saved) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly)); // the file as it was last saved: empty
+        }
+        const Records records{{16, 0, 'c'}, {0, 0, 'a'}, {8, 0, 'b'}, {0, 0, 'd'}};
+        LeaveSnapshot(path, saved ? QStringLiteral("cat.zvn") : QStringLiteral("Zorvane7"), records);
+
+        Start();
+        CMessageRecorder messages(IDYES); // Recover, asked once the event loop runs
+        QTRY_COMPARE(m_app->GetDocuments().size(), 1);
+        QCOMPARE(messages.Texts(),
+                 QStringList{QStringLiteral("Zorvane was closed while 1 drawing had unsaved changes. Recover it?")});
+        CZorvaneDoc* doc = m_app->GetDocuments().constFirst();
+        QCOMPARE(RecordsOf(doc->GetDrawing()), records);
+        QCOMPARE(doc->m_nWidth, 96);
+        QCOMPARE(doc->m_nHeight, 48);
+        QVERIFY(doc->IsModified());
+        QCOMPARE(doc->GetPathName(), path);
+        QCOMPARE(doc->GetTitle(), saved ? QStringLiteral("cat.zvn") : QStringLiteral("Zorvane7"));
+        QCOMPARE(m_app->GetMainFrame()->GetFrames().size(), 1);
+        // The old run's snapshot has made way for this run's.
+        QCOMPARE(Snapshots().size(), 1);
+
+        // Save goes to the original file; a drawing without one asks for a name first.
+        QVERIFY(m_app->GetMainFrame()->OnCommand(ID_FILE_SAVE));
+        if (saved) {
+            QCOMPARE(m_chosen, QStringList());
+            CDrawing written;
+            QVERIFY(!ReadDrawingFile(path, written));
+            QCOMPARE(RecordsOf(written), records);
+            QVERIFY(!doc->IsModified());
+            QTRY_COMPARE(Snapshots(), QStringList());
+        } else {
+            QCOMPARE(m_chosen, QStringList{QStringLiteral("Zorvane7.zvn")});
+            QVERIFY(doc->IsModified());
+            // The next new drawing is numbered after the recovered one.
+            QCOMPARE(m_app->OnFileNew()->GetTitle(), QStringLiteral("Zorvane8"));
+        }
+    }
+
+    // Snapshots cannot be written: the program says so once, drawing and saving go on, and the
+    // user's files are never touched by the attempts.
+    void failingSnapshotsHarmNothing_data() {
+        QTest::addColumn<bool>("folderIsAFile");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("folder is a file") << true;
+    }
+    void failingSnapshotsHarmNothing() {
+        QFETCH(bool, folderIsAFile);
+        QTemporaryDir dir;
+        const QString userFile = dir.filePath(QStringLiteral("mine.zvn"));
+        QVERIFY(QFile::copy(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")), userFile));
+        const QByteArray userBytes = Bytes(userFile);
+        std::atomic<int> attempts{0};
+        CRecovery::WriteFn write;
+        if (folderIsAFile) {
+            QVERIFY(QDir().mkpath(QFileInfo(Folder()).absolutePath()));
+            QFile blocker(Folder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
+            write = [&attempts](const CSnapshotWriter::SJob&) {
+                ++attempts;
+                return SDocError::FromErrno(ENOSPC);
+            };
+        }
+        Start(std::make_unique<CRecovery>(Folder(), 10, write));
+        CMessageRecorder messages;
+        CZorvaneDoc* opened = m_app->OpenDocumentFile(userFile);
+        QVERIFY(opened);
+        CZorvaneDoc* doc = m_app->OnFileNew();
+        QVERIFY(doc);
+        Click(1, 1);
+        QTRY_COMPARE(messages.Texts().size(), 1);
+        if (!folderIsAFile)
+            QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("Disk full")),
+                     qPrintable(messages.Texts().constFirst()));
+        for (int i = 1; i <= 4; ++i) {
+            Click(8 * i + 1, 17);
+            QTest::qWait(30);
+        }
+        if (!folderIsAFile)
+            QTRY_VERIFY(attempts >= 3);
+        QCOMPARE(messages.Texts().size(), 1);
+        QCOMPARE(doc->GetDrawPosCount(), 5);
+        QCOMPARE(Bytes(userFile), userBytes);
+        // Saving is not affected.
+        const QString saved = dir.filePath(QStringLiteral("new.zvn"));
+        QVERIFY(doc->DoSave(saved));
+        CDrawing written;
+        QVERIFY(!ReadDrawingFile(saved, written));
+        QCOMPARE(RecordsOf(written), RecordsOf(doc->GetDrawing()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("mine.zvn"), QStringLiteral("new.zvn")}));
+    }
+
+    // The session ends: with questions, the save question per modified document; without, snapshots.
+    void sessionEnds_data() {
+        QTest::addColumn<bool>("interaction");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("snapshots");
+        QTest::newRow("No to both") << true << QList<int>{IDNO, IDNO} << true << 2 << 0;
+        QTest::newRow("Cancel") << true << QList<int>{IDCANCEL} << false << 1 << 0;
+        QTest::newRow("no questions allowed") << false << QList<int>{} << true << 0 << 2;
+    }
+    void sessionEnds() {
+        QFETCH(bool, interaction);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, goesOn);
+        QFETCH(int, questions);
+        QFETCH(int, snapshots);
+        Start(std::make_unique<CRecovery>(Folder(), 60000)); // no snapshot of its own accord
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(m_app->OnFileNew());
+            Click(1 + 8 * i, 1);
+        }
+        m_app->OnFileNew(); // unmodified: no question, no snapshot
+        CMessageRecorder messages;
+        messages.QueueAnswers(answers);
+        QCOMPARE(m_app->CommitData(interaction), goesOn);
+        QVERIFY2(messages.Texts().size() == questions, qPrintable(messages.Texts().join(u'\n')));
+        for (const QString& text : messages.Texts())
+            QVERIFY(text.startsWith(QLatin1String("Save changes to Zorvane")));
+        QCOMPARE(Snapshots().size(), snapshots);
+    }
+};
+
+ZORVANE_TEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"
