@@ -3,7 +3,25 @@
 #include "Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+// Two paths name the same file when they are equal, or when both exist and the file system finds the
+// same file under them (a folder that ignores case, a link). Cat.zvn and cat.zvn on an ordinary Linux
+// file system are two files.
+bool SameFile(const QString& a, const QString& b) {
+    if (a == b)
+        return true;
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+} // namespace
 
 void CRecentFileList::ReadList() { m_arrNames = Settings::RecentFiles(m_nSize); }
 
@@ -12,7 +30,7 @@ void CRecentFileList::WriteList() const { Settings::SetRecentFiles(m_arrNames); 
 void CRecentFileList::Add(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (int i = 0; i < m_arrNames.size(); ++i)
-        if (m_arrNames.at(i).compare(absolute, Qt::CaseInsensitive) == 0) {
+        if (SameFile(m_arrNames.at(i), absolute)) {
             m_arrNames.removeAt(i);
             break;
         }

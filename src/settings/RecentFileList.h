@@ -12,8 +12,8 @@ public:
     void ReadList();        // fills the places from the store
     void WriteList() const; // replaces the section with the filled places
 
-    // Puts path (made absolute) at the top; an entry already listed, compared without regard to
-    // case, moves up instead of appearing twice.
+    // Puts path (made absolute) at the top; an entry naming the same file, as the file system tells
+    // files apart (case counts on Linux), moves up instead of appearing twice.
     void Add(const QString& path);
     void Remove(int index);
 

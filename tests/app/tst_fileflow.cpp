@@ -93,6 +93,20 @@ private slots:
         QCOMPARE(store.value(QStringLiteral("Recent File List/File3")).toString(), paths.at(2));
     }
 
+    // Linux tells Cat.zvn and cat.zvn apart: opening both lists both.
+    void recentFilesTellNamesApartByCase() {
+        QTemporaryDir dir;
+        const QStringList paths = CopiesIn(dir, {"Cat.zvn", "cat.zvn"});
+        CMessageRecorder messages;
+        QVERIFY(App().OpenDocumentFile(paths.at(0)));
+        QVERIFY(App().OpenDocumentFile(paths.at(1)));
+        QCOMPARE(App().GetDocuments().size(), 2);
+        const CRecentFileList& recent = App().GetRecentFileList();
+        QCOMPARE(recent.GetCount(), 2);
+        QCOMPARE(recent.GetPath(0), paths.at(1));
+        QCOMPARE(recent.GetPath(1), paths.at(0));
+    }
+
     void recentFileThatFailsToOpenIsRemoved() {
         QTemporaryDir dir;
         const QStringList paths = CopiesIn(dir, {"kept.zvn", "deleted.zvn"});

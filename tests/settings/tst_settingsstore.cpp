@@ -110,9 +110,9 @@ private slots:
         list.Add(QStringLiteral("/d/one.zvn"));
         list.Add(QStringLiteral("/d/two.zvn"));
         list.Add(QStringLiteral("/d/three.zvn"));
-        list.Add(QStringLiteral("/d/TWO.zvn")); // the same file by case: moves up, not listed twice
+        list.Add(QStringLiteral("/d/two.zvn")); // listed already: moves up, not listed twice
         QCOMPARE(list.GetCount(), 3);
-        QCOMPARE(list.GetPath(0), QStringLiteral("/d/TWO.zvn"));
+        QCOMPARE(list.GetPath(0), QStringLiteral("/d/two.zvn"));
         QCOMPARE(list.GetPath(1), QStringLiteral("/d/three.zvn"));
         QCOMPARE(list.GetPath(2), QStringLiteral("/d/one.zvn"));
         list.Add(QStringLiteral("/d/four.zvn")); // a fourth pushes the oldest out
@@ -124,7 +124,7 @@ private slots:
         CRecentFileList reread(3);
         reread.ReadList();
         QCOMPARE(reread.GetCount(), 2);
-        QCOMPARE(reread.GetPath(0), QStringLiteral("/d/TWO.zvn"));
+        QCOMPARE(reread.GetPath(0), QStringLiteral("/d/two.zvn"));
         QCOMPARE(reread.GetPath(1), QStringLiteral("/d/three.zvn"));
         QCOMPARE(GetProfileString(QStringLiteral("Recent File List"), QStringLiteral("File3"), QStringLiteral("none")),
                  QStringLiteral("none"));
@@ -147,6 +147,39 @@ private slots:
         QCOMPARE(stored(), (QStringList{QStringLiteral("/d/two.zvn"), QStringLiteral("/d/one.zvn")}));
         list.Remove(0);
         QCOMPARE(stored(), QStringList{QStringLiteral("/d/one.zvn")});
+    }
+
+    // Paths are told apart as the file system tells files apart: by case on Linux, and a link is the
+    // file it points to.
+    void recentFilesAreFilesNotSpellings_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("names differing by case") << "Cat.zvn"
+                                                 << "cat.zvn" << false;
+        QTest::newRow("missing files differing by case") << "gone/Cat.zvn"
+                                                         << "gone/cat.zvn" << false;
+        QTest::newRow("one name twice") << "cat.zvn"
+                                        << "cat.zvn" << true;
+        QTest::newRow("a link and its file") << "link.zvn"
+                                             << "cat.zvn" << true;
+    }
+    void recentFilesAreFilesNotSpellings() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, sameFile);
+        QTemporaryDir dir;
+        for (const char* name : {"Cat.zvn", "cat.zvn"}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name); // two files, not one file reached by two spellings
+        }
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("cat.zvn")), dir.filePath(QStringLiteral("link.zvn"))));
+        CRecentFileList list(3);
+        list.Add(dir.filePath(first));
+        list.Add(dir.filePath(second));
+        QCOMPARE(list.GetCount(), sameFile ? 1 : 2);
+        QCOMPARE(list.GetPath(0), dir.filePath(second));
     }
 
     void recentFileMenuText_data() {
