@@ -66,7 +66,9 @@ QColor ColourOf(char c) {
     }
 }
 
-// Paints the picture by whole-pixel blocks: as large a whole scale as fits, centred.
+// Paints the picture as large as fits, centred, each picture pixel a block of whole device pixels:
+// at a fractional scale (1.25, 1.5) some blocks are a pixel wider than others, so the picture keeps
+// its full size and its sharp edges.
 class CPixelIconEngine : public QIconEngine {
 public:
     explicit CPixelIconEngine(const Picture& picture) : m_picture(picture) {}
@@ -74,9 +76,13 @@ public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         const double fit =
             std::min(rect.width() / double(ToolBarImages::kWidth), rect.height() / double(ToolBarImages::kHeight));
-        const int scale = std::max(1, static_cast<int>(std::floor(fit)));
-        const int left = rect.left() + (rect.width() - ToolBarImages::kWidth * scale) / 2;
-        const int top = rect.top() + (rect.height() - ToolBarImages::kHeight * scale) / 2;
+        const int width = std::max(ToolBarImages::kWidth, static_cast<int>(std::lround(ToolBarImages::kWidth * fit)));
+        const int height =
+            std::max(ToolBarImages::kHeight, static_cast<int>(std::lround(ToolBarImages::kHeight * fit)));
+        const int left = rect.left() + (rect.width() - width) / 2;
+        const int top = rect.top() + (rect.height() - height) / 2;
+        const auto edgeX = [&](int x) { return left + x * width / ToolBarImages::kWidth; };
+        const auto edgeY = [&](int y) { return top + y * height / ToolBarImages::kHeight; };
         for (int y = 0; y < ToolBarImages::kHeight; ++y)
             for (int x = 0; x < ToolBarImages::kWidth; ++x) {
                 QColor colour = ColourOf(m_picture[static_cast<std::size_t>(y)][x]);
@@ -86,7 +92,8 @@ public:
                     const int grey = 128 + qGray(colour.rgb()) / 2;
                     colour = QColor(grey, grey, grey);
                 }
-                painter->fillRect(QRect(left + x * scale, top + y * scale, scale, scale), colour);
+                painter->fillRect(QRect(QPoint(edgeX(x), edgeY(y)), QPoint(edgeX(x + 1) - 1, edgeY(y + 1) - 1)),
+                                  colour);
             }
     }
 

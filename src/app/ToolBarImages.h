@@ -2,8 +2,9 @@
 
 #include <QIcon>
 
-// The toolbar buttons' pictures, 16 x 15 pixels each, drawn by the program. They scale by whole
-// pixels, so they stay sharp at any screen scale; a disabled button shows them greyed.
+// The toolbar buttons' pictures, 16 x 15 pixels each, drawn by the program. They fill the size asked
+// for at any screen scale (1.5 included) in blocks of whole pixels, so they stay sharp; a disabled
+// button shows them greyed.
 namespace ToolBarImages {
 
 inline constexpr int kWidth = 16;

@@ -61,16 +61,62 @@ private slots:
             QCOMPARE(bar->iconSize(), QSize(16, 15));
         }
         QVERIFY(Frame()->findChildren<QStatusBar*>().isEmpty() || !Frame()->statusBar()->isVisible());
-        // Every button has a picture, also at twice the scale.
+    }
+
+    // Every button has a picture, full size and sharp at each screen scale: the drawn part spans the
+    // picture's extent scaled, each picture pixel is found at its place scaled (give or take the one
+    // pixel that whole-pixel blocks move), and no colour appears that the picture lacks (no blur).
+    void toolbarPicturesAtScreenScales_data() {
+        QTest::addColumn<double>("scale");
+        for (const double scale : {1.0, 1.25, 1.5, 2.0, 3.0})
+            QTest::newRow(qPrintable(QString::number(scale))) << scale;
+    }
+    void toolbarPicturesAtScreenScales() {
+        QFETCH(double, scale);
+        const auto drawnPart = [](const QImage& image) {
+            QRect part;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) != 0)
+                        part |= QRect(x, y, 1, 1);
+            return part;
+        };
         for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EXPORT_TEXT, ID_HELP_BUTTON, ID_PEN, ID_ERASER}) {
             const QIcon icon = Frame()->GetAction(id)->icon();
             QVERIFY(!icon.isNull());
-            const QImage big = icon.pixmap(QSize(32, 30)).toImage();
-            const QImage small = icon.pixmap(QSize(16, 15)).toImage();
-            // Doubled exactly: each picture pixel becomes a 2 x 2 block.
+            const QImage picture = icon.pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage scaled = icon.pixmap(QSize(16, 15), scale).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(scaled.size(), QSize(qRound(16 * scale), qRound(15 * scale)));
+            const double fx = scaled.width() / 16.0;
+            const double fy = scaled.height() / 15.0;
+            const QRect part = drawnPart(picture);
+            const QRect expected(QPoint(qRound(part.left() * fx), qRound(part.top() * fy)),
+                                 QPoint(qRound((part.right() + 1) * fx) - 1, qRound((part.bottom() + 1) * fy) - 1));
+            const QRect drawn = drawnPart(scaled);
+            QVERIFY2(qAbs(drawn.left() - expected.left()) <= 1 && qAbs(drawn.right() - expected.right()) <= 1 &&
+                         qAbs(drawn.top() - expected.top()) <= 1 && qAbs(drawn.bottom() - expected.bottom()) <= 1,
+                     qPrintable(QStringLiteral("drawn %1,%2 %3x%4")
+                                    .arg(drawn.x())
+                                    .arg(drawn.y())
+                                    .arg(drawn.width())
+                                    .arg(drawn.height())));
+            QSet<QRgb> colours;
             for (int y = 0; y < 15; ++y)
-                for (int x = 0; x < 16; ++x)
-                    QCOMPARE(big.pixel(2 * x + 1, 2 * y + 1), small.pixel(x, y));
+                for (int x = 0; x < 16; ++x) {
+                    colours.insert(picture.pixel(x, y));
+                    const int cx = int((x + 0.5) * fx);
+                    const int cy = int((y + 0.5) * fy);
+                    bool found = false;
+                    for (int dy = -1; dy <= 1 && !found; ++dy)
+                        for (int dx = -1; dx <= 1 && !found; ++dx)
+                            found =
+                                scaled.valid(cx + dx, cy + dy) && scaled.pixel(cx + dx, cy + dy) == picture.pixel(x, y);
+                    QVERIFY2(found, qPrintable(QStringLiteral("picture pixel %1,%2").arg(x).arg(y)));
+                }
+            for (int y = 0; y < scaled.height(); ++y)
+                for (int x = 0; x < scaled.width(); ++x)
+                    QVERIFY2(colours.contains(scaled.pixel(x, y)),
+                             qPrintable(QStringLiteral("blended at %1,%2").arg(x).arg(y)));
         }
     }
 
