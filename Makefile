@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON makes any warning in our own code fail the build; CI (.ci/run) builds so.
 WERROR ?= OFF
 
-.PHONY: all deps configure build run test check format format-check bench clean
+.PHONY: all deps configure build run test check format format-check bench package clean
 
 all: build
 
@@ -19,14 +19,18 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The editor needs a display; without one Qt would abort with a message about its plugins.
 run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+	    echo "make run: no display to show Zorvane on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2; \
+	    echo "Run it from a desktop session, or on a virtual X server: xvfb-run -a make run" >&2; \
+	    exit 1; fi
 	$(BUILD)/src/app/zorvane
 
-# The suite runs headless; a private session bus is started for the desktop-integration tests.
+# The suite runs headless; every test program gets a private session bus of its own (see
+# tests/CMakeLists.txt), whatever bus the calling session has.
 test: build
-	cd $(BUILD) && if [ -z "$$DBUS_SESSION_BUS_ADDRESS" ] && command -v dbus-run-session >/dev/null; then \
-	    QT_QPA_PLATFORM=offscreen dbus-run-session -- ctest --output-on-failure -j $(JOBS); \
-	else QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); fi
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Fails on any file that clang-format would change.
 format-check: deps
@@ -40,6 +44,10 @@ check: format-check test
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
+
+# The Debian package, build/zorvane_VERSION_ARCH.deb, installing to /usr.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

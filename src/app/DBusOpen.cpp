@@ -2,9 +2,21 @@
 
 #include "MainFrame.h"
 #include "ZorvaneApp.h"
+#include "zorvane/Version.h"
 
 #include <QDBusConnection>
+#include <QTimer>
 #include <QUrl>
+
+const QString& CDBusOpenAdaptor::ServiceName() {
+    static const QString name = QStringLiteral(ZORVANE_APP_ID);
+    return name;
+}
+
+const QString& CDBusOpenAdaptor::ObjectPath() {
+    static const QString path = QStringLiteral(ZORVANE_DBUS_PATH);
+    return path;
+}
 
 CDBusOpenAdaptor::CDBusOpenAdaptor(CZorvaneApp* app) : QDBusAbstractAdaptor(app), m_pApp(app) {}
 
@@ -13,9 +25,9 @@ bool CDBusOpenAdaptor::Register(CZorvaneApp* app) {
     if (!bus.isConnected())
         return false;
     new CDBusOpenAdaptor(app);
-    if (!bus.registerObject(QString::fromLatin1(kObjectPath), app))
+    if (!bus.registerObject(ObjectPath(), app))
         return false;
-    return bus.registerService(QString::fromLatin1(kServiceName));
+    return bus.registerService(ServiceName());
 }
 
 void CDBusOpenAdaptor::RaiseMainWindow() {
@@ -36,8 +48,19 @@ void CDBusOpenAdaptor::Open(const QStringList& uris, const QVariantMap&) {
         // Only files on this machine are opened; any other address is ignored.
         const QUrl url(uri);
         if (url.isLocalFile())
-            m_pApp->OpenDocumentFile(url.toLocalFile());
+            m_queue.append(url.toLocalFile());
     }
+    if (!m_queue.isEmpty() && !m_bScheduled) {
+        m_bScheduled = true;
+        QTimer::singleShot(0, this, &CDBusOpenAdaptor::OpenQueuedFiles);
+    }
+}
+
+void CDBusOpenAdaptor::OpenQueuedFiles() {
+    // Files asked for while a message about an earlier one is shown join the queue and open in turn.
+    while (!m_queue.isEmpty())
+        m_pApp->OpenDocumentFile(m_queue.takeFirst());
+    m_bScheduled = false;
 }
 
 void CDBusOpenAdaptor::ActivateAction(const QString&, const QVariantList&, const QVariantMap&) { RaiseMainWindow(); }

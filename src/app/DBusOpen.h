@@ -7,14 +7,15 @@
 class CZorvaneApp;
 
 // The desktop's way to open drawings in the running program: the freedesktop application
-// interface on the session bus. Open() takes local file URIs only; each one opens as File Open
-// does, after the main window is brought to the front.
+// interface on the session bus. Open() takes local file URIs only. It answers at once and queues
+// the files; they open as File Open opens them, after the main window is brought to the front, once
+// the call has returned. A message about a bad file therefore never holds the caller.
 class CDBusOpenAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    static constexpr const char* kServiceName = "org.zorvane.Zorvane";
-    static constexpr const char* kObjectPath = "/org/zorvane/Zorvane";
+    static const QString& ServiceName(); // the program's app ID
+    static const QString& ObjectPath();
 
     explicit CDBusOpenAdaptor(CZorvaneApp* app);
 
@@ -29,5 +30,9 @@ public slots:
 
 private:
     void RaiseMainWindow();
+    void OpenQueuedFiles();
+
     CZorvaneApp* m_pApp;
+    QStringList m_queue;       // files asked for and not yet opened, oldest first
+    bool m_bScheduled = false; // an OpenQueuedFiles() is on its way
 };

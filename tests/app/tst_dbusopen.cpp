@@ -1,47 +1,141 @@
-// The desktop opens drawings in the running program over the session bus.
+// The desktop opens drawings in the running program over the session bus (a private bus: the test
+// command runs every test program on one of its own).
 #include "AppFixture.h"
 #include "app/DBusOpen.h"
+#include "framework/MessageBox.h"
+#include "framework/Services.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QEventLoop>
+#include <QProcess>
 #include <QUrl>
+
+namespace {
+
+QStringList Titles(const CZorvaneApp& app) {
+    QStringList titles;
+    for (CZorvaneDoc* doc : app.GetDocuments())
+        titles.append(doc->GetTitle());
+    titles.sort();
+    return titles;
+}
+
+} // namespace
 
 class TestDBusOpen : public QObject {
     Q_OBJECT
     std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
+    CZorvaneApp& App() const { return m_fixture->App(); }
+
+    // A caller of its own on the bus, as a file manager would be: its calls go through the bus.
+    static QDBusConnection Caller() {
+        static QDBusConnection caller = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "caller");
+        return caller;
+    }
+    static QDBusMessage OpenCall(const QStringList& uris) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(CDBusOpenAdaptor::ServiceName(), CDBusOpenAdaptor::ObjectPath(),
+                                           QStringLiteral("org.freedesktop.Application"), QStringLiteral("Open"));
+        call << uris << QVariantMap();
+        return call;
+    }
+
+    // Calls Open as another program on the bus would, and gives whether the answer came.
+    static bool Open(const QStringList& uris) {
+        QDBusPendingCallWatcher watcher(Caller().asyncCall(OpenCall(uris)));
+        for (int i = 0; i < 500 && !watcher.isFinished(); ++i)
+            QTest::qWait(10);
+        return watcher.isFinished() && !watcher.isError();
+    }
 
 private slots:
-    void init() {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("no session bus (the test command starts one with dbus-run-session)");
-        m_fixture = std::make_unique<ZorvaneTest::CAppFixture>();
+    void initTestCase() {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test command runs each test on a private bus");
+        QVERIFY(Caller().isConnected());
     }
+    void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
     void cleanup() { m_fixture.reset(); }
 
     void serviceIsOnTheBus() {
-        const auto owner = QDBusConnection::sessionBus().interface()->serviceOwner(
-            QString::fromLatin1(CDBusOpenAdaptor::kServiceName));
+        const auto owner = QDBusConnection::sessionBus().interface()->serviceOwner(CDBusOpenAdaptor::ServiceName());
         QCOMPARE(owner.value(), QDBusConnection::sessionBus().baseService());
+        QCOMPARE(CDBusOpenAdaptor::ServiceName(), QStringLiteral("org.zorvane.Zorvane"));
     }
 
     void openTakesLocalFilesOnly() {
-        QDBusInterface app(QString::fromLatin1(CDBusOpenAdaptor::kServiceName),
-                           QString::fromLatin1(CDBusOpenAdaptor::kObjectPath),
-                           QStringLiteral("org.freedesktop.Application"), QDBusConnection::sessionBus());
-        QVERIFY(app.isValid());
         const QString drawing = ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"));
         const QStringList uris{QStringLiteral("https://example.org/x.zvn"), QUrl::fromLocalFile(drawing).toString()};
-        const QDBusMessage reply = app.call(QStringLiteral("Open"), uris, QVariantMap());
-        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        QCOMPARE(m_fixture->App().GetDocuments().size(), 1);
-        CZorvaneDoc* doc = m_fixture->App().GetDocuments().first();
+        QVERIFY(Open(uris));
+        QTRY_COMPARE(App().GetDocuments().size(), 1);
+        CZorvaneDoc* doc = App().GetDocuments().first();
         QCOMPARE(doc->GetTitle(), QStringLiteral("worked_example.zvn"));
         QCOMPARE(doc->GetDrawPosCount(), 2);
         // The same file again activates its window instead of reading it twice.
-        app.call(QStringLiteral("Open"), QStringList{QUrl::fromLocalFile(drawing).toString()}, QVariantMap());
-        QCOMPARE(m_fixture->App().GetDocuments().size(), 1);
+        QVERIFY(Open({QUrl::fromLocalFile(drawing).toString()}));
+        QTest::qWait(50);
+        QCOMPARE(App().GetDocuments().size(), 1);
+    }
+
+    // A damaged file's message is shown after the caller has its answer: the box, which stays up
+    // until the answer arrives (or 10 s pass), never holds the call.
+    void damagedFileAnswersBeforeItsMessage() {
+        bool answered = false;
+        bool answeredWhileShown = false;
+        QStringList shown;
+        const CServiceOverride<&CServices::messageBox> box([&](const SMessageBoxRequest& request) {
+            shown.append(request.text);
+            QEventLoop shownBox;
+            QTimer::singleShot(10000, &shownBox, &QEventLoop::quit);
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, &shownBox, [&] {
+                if (answered)
+                    shownBox.quit();
+            });
+            poll.start(5);
+            shownBox.exec();
+            answeredWhileShown = answered;
+            return int(IDOK);
+        });
+        const QString damaged = ZorvaneTest::DataPath(QStringLiteral("cut_in_payload.zvn"));
+        QDBusPendingCallWatcher watcher(Caller().asyncCall(OpenCall({QUrl::fromLocalFile(damaged).toString()})));
+        connect(&watcher, &QDBusPendingCallWatcher::finished, this, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 1000);
+        QVERIFY(!watcher.isError());
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(shown.first(), QStringLiteral("Unexpected file format."));
+        QTRY_VERIFY(answeredWhileShown);
+        QVERIFY(App().GetDocuments().isEmpty());
+    }
+
+    // zorvane-open, the desktop file's command, hands its files to the running program: a file
+    // name and a URI as a launcher's %U gives.
+    void launcherOpensFilesInTheRunningProgram() {
+        QProcess launcher;
+        launcher.setProgram(QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"));
+        launcher.setArguments(
+            {ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")),
+             QUrl::fromLocalFile(ZorvaneTest::DataPath(QStringLiteral("count_65535.zvn"))).toString()});
+        launcher.start();
+        QTRY_COMPARE(launcher.state(), QProcess::NotRunning);
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), 0);
+        QTRY_COMPARE(Titles(App()), (QStringList{"count_65535.zvn", "worked_example.zvn"}));
+    }
+
+    // With no program running and none the bus can start, the launcher says so and fails.
+    void launcherWithoutTheProgramFails() {
+        QVERIFY(QDBusConnection::sessionBus().unregisterService(CDBusOpenAdaptor::ServiceName()));
+        QProcess launcher;
+        launcher.start(QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"),
+                       {ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"))});
+        QVERIFY(launcher.waitForFinished(30000));
+        QCOMPARE(launcher.exitCode(), 1);
+        QVERIFY(launcher.readAllStandardError().startsWith("zorvane-open: Zorvane did not answer"));
+        QVERIFY(App().GetDocuments().isEmpty());
     }
 };
 
