@@ -1,18 +1,20 @@
 #include "AboutDlg.h"
 
+#include "AppIdentity.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About Zorvane v3.0"));
+    setWindowTitle(QStringLiteral("About ") + AppIdentity::Title());
     setAccessibleName(windowTitle());
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap(QStringLiteral(":/icons/zorvane.xpm")));
+    icon->setPixmap(AppIdentity::Icon().pixmap(QSize(48, 48), devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("Zorvane icon"));
-    auto* name = new QLabel(QStringLiteral("Zorvane v3.0"), this);
+    auto* name = new QLabel(AppIdentity::Title(), this);
     name->setAccessibleName(name->text());
     auto* notice =
         new QLabel(QStringLiteral("A text-art editor for the Linux desktop.\nFree to use, share and change."), this);

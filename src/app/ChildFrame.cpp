@@ -1,5 +1,6 @@
 #include "ChildFrame.h"
 
+#include "AppIdentity.h"
 #include "DocumentWindowCommands.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/Skin.h"
@@ -12,7 +13,7 @@ CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The view sizes its frame in its initial update; until then the frame is 10 x 10.
     resize(10, 10);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane.xpm")));
+    setWindowIcon(AppIdentity::Icon());
     Skin::AttachWindow(this, QStringLiteral("MainFrame"));
 }
 

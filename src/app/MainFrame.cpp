@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "AppIdentity.h"
 #include "CharToolBar.h"
 #include "ChildFrame.h"
 #include "Commands.h"
@@ -25,8 +26,6 @@
 #include <QToolBar>
 
 namespace {
-const QString kTitle = QStringLiteral("Zorvane v3.0");
-
 QString StripMnemonic(QString text) {
     text = text.section(QLatin1Char('\t'), 0, 0);
     return text.remove(QLatin1Char('&'));
@@ -34,9 +33,9 @@ QString StripMnemonic(QString text) {
 } // namespace
 
 CMainFrame::CMainFrame(CZorvaneApp* app, CServices& services) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
-    setWindowTitle(kTitle);
+    setWindowTitle(AppIdentity::Title());
     setAccessibleName(QStringLiteral("Zorvane"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane.xpm")));
+    setWindowIcon(AppIdentity::Icon());
     m_pMdiArea->setAccessibleName(QStringLiteral("Documents"));
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -289,9 +288,9 @@ void CMainFrame::OnActiveFrameChanged() {
 void CMainFrame::UpdateTitle() {
     const CChildFrame* frame = GetActiveFrame();
     if (frame && !frame->isMaximized())
-        setWindowTitle(kTitle + QStringLiteral(" - ") + frame->windowTitle());
+        setWindowTitle(AppIdentity::Title() + QStringLiteral(" - ") + frame->windowTitle());
     else
-        setWindowTitle(kTitle);
+        setWindowTitle(AppIdentity::Title());
 }
 
 void CMainFrame::TileOneAboveTheOther() {

@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 #include "Commands.h"
+#include "zorvane/Version.h"
 
 #include <cstdio>
 #include <string>

@@ -184,6 +184,8 @@ private slots:
         QCOMPARE(caption, QStringLiteral("About Zorvane v3.0"));
         QVERIFY(labels.contains(QStringLiteral("Zorvane v3.0")));
         QVERIFY(hasIcon);
+        // With no icon theme to give it, the window's icon is the program's own, sharp up to 256 px.
+        QCOMPARE(Frame()->windowIcon().actualSize(QSize(256, 256)), QSize(256, 256));
     }
 
     void windowMenuListsWindowsAndNewWindowNumbersThem() {
