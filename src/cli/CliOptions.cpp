@@ -6,6 +6,9 @@
 
 namespace {
 
+// render --fit's largest picture side: far beyond any thumbnail, small enough for a row in memory.
+constexpr std::int32_t kMaxFit = 65535;
+
 struct SCommandName {
     std::string_view name;
     ECliCommand command;
@@ -26,7 +29,7 @@ bool Takes(ECliCommand command, std::string_view option) {
         return command != ECliCommand::Info;
     if (option == "--size")
         return command == ECliCommand::Import;
-    if (option == "--no-grid")
+    if (option == "--no-grid" || option == "--fit")
         return command == ECliCommand::Render;
     return false;
 }
@@ -128,7 +131,7 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
             arg = "-o";
         if (!Takes(options.command, arg))
             return fail("'" + arg + "' is not an option of " + args[0]);
-        const bool needsValue = arg == "-o" || arg == "--cell" || arg == "--size";
+        const bool needsValue = arg == "-o" || arg == "--cell" || arg == "--size" || arg == "--fit";
         if (!needsValue) {
             if (hasValue)
                 return fail("'" + arg + "' takes no value");
@@ -147,6 +150,13 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
             if (value.empty())
                 return fail("-o needs a file name");
             options.output = value;
+            continue;
+        }
+        if (arg == "--fit") {
+            const auto limit = ParseDimension(value);
+            if (!limit || *limit < 1 || *limit > kMaxFit)
+                return fail("--fit '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxFit));
+            options.fit = *limit;
             continue;
         }
         std::string error;
@@ -170,7 +180,7 @@ const char* UsageText() {
     return "Usage: zorvane-cli info FILE [--json]\n"
            "       zorvane-cli export FILE [-o OUT] [--cell WxH]\n"
            "       zorvane-cli import TEXT [-o OUT.zvn] [--cell WxH] [--size WxH]\n"
-           "       zorvane-cli render FILE [-o OUT.png] [--cell WxH] [--no-grid]\n"
+           "       zorvane-cli render FILE [-o OUT.png] [--cell WxH] [--no-grid] [--fit N]\n"
            "Try 'zorvane-cli --help' for more information.\n";
 }
 
@@ -199,6 +209,8 @@ const char* HelpText() {
            "  --size WxH               import: the canvas size in pixels\n"
            "                           (default: the text's columns and lines in cells)\n"
            "  --no-grid                render: leave out the grid lines\n"
+           "  --fit N                  render: a grey picture within N x N pixels, the\n"
+           "                           canvas shrunk keeping its aspect (never enlarged)\n"
            "  --json                   info: print JSON\n"
            "  -h, --help               show this help and exit\n"
            "  --version                show the version and exit\n"

@@ -21,6 +21,7 @@ struct SCliOptions {
     std::optional<SCellSize> size; // import's --size
     bool json = false;
     bool grid = true;
+    std::optional<std::int32_t> fit; // render's --fit: the picture within fit x fit pixels
 };
 
 struct SCliParse {

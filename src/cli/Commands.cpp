@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "FitScaler.h"
 #include "OutputFile.h"
 #include "PngWriter.h"
 #include "TextImport.h"
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -271,13 +273,24 @@ int RunRender(const SCliOptions& options) {
         PrintError(out.Error());
         return kExitError;
     }
-    CPngWriter png(out, static_cast<std::uint32_t>(drawing.m_nWidth), static_cast<std::uint32_t>(drawing.m_nHeight));
+    // With --fit the rows pass through the scaler, which sends out grey rows of the smaller picture.
+    std::int64_t pictureWidth = drawing.m_nWidth;
+    std::int64_t pictureHeight = drawing.m_nHeight;
+    if (options.fit)
+        CFitScaler::FitSize(drawing.m_nWidth, drawing.m_nHeight, *options.fit, pictureWidth, pictureHeight);
+    CPngWriter png(out, static_cast<std::uint32_t>(pictureWidth), static_cast<std::uint32_t>(pictureHeight),
+                   options.fit ? 8 : 1);
+    std::optional<CFitScaler> scaler;
+    if (options.fit)
+        scaler.emplace(drawing.m_nWidth, drawing.m_nHeight, pictureWidth, pictureHeight,
+                       [&png](const std::uint8_t* row, std::size_t bytes) { return png.AddFilteredRows(row, bytes); });
     bool ok = png.Begin();
     const CanvasRaster::SGrid grid{options.grid, options.cell.width, options.cell.height};
     for (std::int64_t y = 0; ok && y < height; y += band) {
         const std::int64_t count = std::min(band, height - y);
         CanvasRaster::RenderRows(drawing, grid, y, count, rows.data() + 1, stride);
-        ok = png.AddFilteredRows(rows.data(), static_cast<std::size_t>(count) * stride);
+        ok = scaler ? scaler->AddRows(rows.data() + 1, stride, count)
+                    : png.AddFilteredRows(rows.data(), static_cast<std::size_t>(count) * stride);
     }
     ok = ok && png.Finish();
     if (!ok) {

@@ -17,8 +17,8 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 
 } // namespace
 
-CPngWriter::CPngWriter(COutputFile& out, std::uint32_t width, std::uint32_t height)
-    : m_out(out), m_nWidth(width), m_nHeight(height), m_compressed(kIdatSize) {}
+CPngWriter::CPngWriter(COutputFile& out, std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth)
+    : m_out(out), m_nWidth(width), m_nHeight(height), m_nBitDepth(bitDepth), m_compressed(kIdatSize) {}
 
 CPngWriter::~CPngWriter() {
     if (m_bStarted)
@@ -34,7 +34,7 @@ bool CPngWriter::Begin() {
     std::uint8_t header[13] = {};
     Put32(header, m_nWidth);
     Put32(header + 4, m_nHeight);
-    header[8] = 1;  // bit depth
+    header[8] = m_nBitDepth;
     header[9] = 0;  // grayscale
     header[10] = 0; // deflate
     header[11] = 0; // adaptive filtering, filter bytes per row

@@ -8,11 +8,12 @@
 
 #include <zlib.h>
 
-// Writes a one-bit grayscale PNG row by row, so an image never has to be held whole: the
-// signature and header, the compressed rows in IDAT chunks, then the end chunk.
+// Writes a grayscale PNG (one bit a pixel, or eight for render --fit) row by row, so an image never
+// has to be held whole: the signature and header, the compressed rows in IDAT chunks, then the end
+// chunk.
 class CPngWriter {
 public:
-    CPngWriter(COutputFile& out, std::uint32_t width, std::uint32_t height);
+    CPngWriter(COutputFile& out, std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth = 1);
     ~CPngWriter();
     CPngWriter(const CPngWriter&) = delete;
     CPngWriter& operator=(const CPngWriter&) = delete;
@@ -30,6 +31,7 @@ private:
     COutputFile& m_out;
     std::uint32_t m_nWidth;
     std::uint32_t m_nHeight;
+    std::uint8_t m_nBitDepth;
     z_stream m_zip{};
     bool m_bStarted = false;
     std::vector<std::uint8_t> m_compressed;
