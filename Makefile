@@ -45,9 +45,9 @@ check: format-check test
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
-# The Debian package, build/zorvane_VERSION_ARCH.deb, installing to /usr.
+# The Debian package, build/zorvane_VERSION_ARCH.deb, installing to /usr; lintian must find no error.
 package: build
-	@cd $(BUILD) && cpack -G DEB
+	@cd $(BUILD) && cpack -G DEB && lintian --fail-on error zorvane_*.deb
 
 clean:
 	rm -rf $(BUILD)
