@@ -6,8 +6,10 @@
 #include "framework/Skin.h"
 #include "view/ZorvaneView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMenu>
 
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -15,6 +17,12 @@ CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     resize(10, 10);
     setWindowIcon(AppIdentity::Icon());
     Skin::AttachWindow(this, QStringLiteral("MainFrame"));
+    // The window menu offers what a document window's menu usually offers: restore, move, size,
+    // minimise, maximise and close. Qt's "Stay on Top", its only check item, is not among them.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions())
+            if (action->isCheckable())
+                menu->removeAction(action);
 }
 
 CChildFrame::~CChildFrame() = default;
@@ -29,6 +37,8 @@ void CChildFrame::SetView(CZorvaneView* view) {
 CZorvaneView* CChildFrame::GetView() const { return m_pView; }
 
 CZorvaneDoc* CChildFrame::GetDocument() const { return m_pView ? m_pView->GetDocument() : nullptr; }
+
+QSize CChildFrame::ContentSize() const { return m_pView ? m_pView->FrameSizeForCanvas() : size(); }
 
 void CChildFrame::SetWindowNumber(int number, int count) {
     m_nWindow = number;

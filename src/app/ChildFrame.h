@@ -23,6 +23,8 @@ public:
     // The window's commands beside its view; null before the view is set.
     const CDocumentWindowCommands* GetCommands() const { return m_pCommands.get(); }
     CZorvaneDoc* GetDocument() const;
+    // The size that shows the whole canvas; the window's own size while it has no view.
+    QSize ContentSize() const;
 
     // Its window number among its document's windows (1, 2, ...), shown as ":n" when there are several.
     void SetWindowNumber(int number, int count);

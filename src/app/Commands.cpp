@@ -15,7 +15,7 @@ constexpr std::array kCommandTable{
     SCommandInfo{ID_FILE_MRU_FILE1, "Recent File", "Recent File", nullptr, false},
     SCommandInfo{ID_APP_EXIT, "E&xit", "Exit", nullptr, false},
     SCommandInfo{ID_VIEW_TOOLBAR, "&Toolbar", "Toolbar", nullptr, true},
-    SCommandInfo{ID_VIEW_STATUS_BAR, "&Status Bar", "Status Bar", nullptr, true},
+    SCommandInfo{ID_VIEW_STATUS_BAR, "&Status Bar", "Status Bar", nullptr, false},
     SCommandInfo{ID_WINDOW_NEW, "&New Window", "New Window", nullptr, false},
     SCommandInfo{ID_WINDOW_CASCADE, "&Cascade", "Cascade", nullptr, false},
     SCommandInfo{ID_WINDOW_TILE_HORZ, "&Tile", "Tile", nullptr, false},
@@ -60,6 +60,12 @@ constexpr std::array kAcceleratorTable{
     SAccelerator{"Shift+F6", ID_PREV_PANE},
     SAccelerator{"Shift+F1", ID_CONTEXT_HELP},
     SAccelerator{"F1", ID_HELP},
+};
+
+constexpr std::array kWindowKeyTable{
+    SWindowKey{"Ctrl+F4", EWindowKey::Close},
+    SWindowKey{"Ctrl+F6", EWindowKey::Next},
+    SWindowKey{"Ctrl+Shift+F6", EWindowKey::Previous},
 };
 
 constexpr int S = kSeparator;
@@ -108,6 +114,8 @@ const SCommandInfo* FindCommand(int id) {
 }
 
 std::span<const SAccelerator> Accelerators() { return kAcceleratorTable; }
+
+std::span<const SWindowKey> WindowKeys() { return kWindowKeyTable; }
 
 std::span<const SMenuInfo> MainMenu() { return kMainMenu; }
 

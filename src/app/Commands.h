@@ -23,6 +23,15 @@ struct SAccelerator {
 };
 std::span<const SAccelerator> Accelerators();
 
+// The document-window keys, translated after the accelerator table: a key that the table uses
+// keeps its command there. They act on the document windows, not through the command route.
+enum class EWindowKey { Close, Next, Previous };
+struct SWindowKey {
+    const char* keys; // QKeySequence portable text
+    EWindowKey key;
+};
+std::span<const SWindowKey> WindowKeys();
+
 // Menu tables. kSeparator stands for a separator; ID_FILE_MRU_FILE1 is the place of the
 // recent-file entries ("Recent File" while the list is empty).
 inline constexpr int kSeparator = 0;

@@ -21,7 +21,8 @@ CDocumentWindowCommands::CDocumentWindowCommands(QWidget* view) : m_pView(view) 
     MapCommand(ID_HELP_FINDER, [] { Help::OpenHelpTopics(); });
     MapCommand(ID_HELP_BUTTON, [] { Help::OpenHelpTopics(); });
     MapCommand(ID_ONLINE, [] { Help::OpenOnline(); });
-    // Devior changes frames and dialogs only; the other three also repaint the view.
+    // Devior asks for no repaint of its own; the new skin's window colour repaints the view's margin
+    // anyway, as it reaches every window. The other three repaint the view.
     MapCommand(ID_SKIN_DEVIOR, [] { Skin::LoadSkin(QStringLiteral("Devior")); });
     const std::pair<int, const char*> repainting[] = {
         {ID_SKIN_FUTURALLL, "Futuralll"}, {ID_SKIN_CORONA, "Corona"}, {ID_SKIN_KROMO, "Kromo"}};

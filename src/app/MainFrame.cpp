@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "DocumentWindowCommands.h"
 #include "ToolBars.h"
+#include "WindowArrange.h"
 #include "ZorvaneApp.h"
 #include "document/ZorvaneDoc.h"
 #include "help/Help.h"
@@ -51,14 +52,13 @@ CMainFrame::CMainFrame(CZorvaneApp* app, CServices& services) : m_pApp(app), m_p
 
     MapCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
     MapUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_wndToolBar->isVisibleTo(this)); });
-    // There is no status bar: the item stays enabled, unchecked, and does nothing.
+    // There is no status bar: the item is enabled, never checked, and does nothing.
     MapCommand(ID_VIEW_STATUS_BAR, [] {});
-    MapUpdate(ID_VIEW_STATUS_BAR, [](CCmdUI& ui) { ui.SetCheck(false); });
     MapCommand(ID_WINDOW_NEW, [this] {
         if (CChildFrame* frame = GetActiveFrame())
             m_pApp->NewWindow(frame->GetDocument());
     });
-    MapCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    MapCommand(ID_WINDOW_CASCADE, [this] { Cascade(); });
     MapCommand(ID_WINDOW_TILE_HORZ, [this] { TileOneAboveTheOther(); });
     MapCommand(ID_WINDOW_ARRANGE, [this] { ArrangeMinimized(); });
     // Export with no document window: the frame has no active document, so nothing happens.
@@ -119,10 +119,40 @@ void CMainFrame::CreateActions() {
     QHash<int, QList<QKeySequence>> keys;
     for (const SAccelerator& accel : Accelerators())
         keys[accel.id].append(QKeySequence(QString::fromUtf8(accel.keys), QKeySequence::PortableText));
+    QList<QKeySequence> taken;
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         QAction* action = m_actions.value(it.key());
         action->setShortcuts(it.value());
         action->setShortcutContext(Qt::ApplicationShortcut);
+        taken.append(it.value());
+    }
+    CreateWindowKeys(taken);
+}
+
+void CMainFrame::CreateWindowKeys(const QList<QKeySequence>& taken) {
+    for (const SWindowKey& entry : WindowKeys()) {
+        const QKeySequence keys(QString::fromUtf8(entry.keys), QKeySequence::PortableText);
+        if (taken.contains(keys))
+            continue; // the accelerator table comes first
+        m_windowKeys.append(keys);
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        const EWindowKey key = entry.key;
+        connect(action, &QAction::triggered, this, [this, key] { OnWindowKey(key); });
+        addAction(action);
+    }
+}
+
+void CMainFrame::OnWindowKey(EWindowKey key) {
+    switch (key) {
+    case EWindowKey::Close:
+        // As the window's close box: only a document's last window asks about saving it.
+        if (CChildFrame* frame = GetActiveFrame())
+            frame->close();
+        break;
+    case EWindowKey::Next: m_pMdiArea->activateNextSubWindow(); break;
+    case EWindowKey::Previous: m_pMdiArea->activatePreviousSubWindow(); break;
     }
 }
 
@@ -174,6 +204,7 @@ void CMainFrame::AddFrame(CChildFrame* frame) {
     const QRect placed = frame->geometry();
     m_pMdiArea->addSubWindow(frame);
     frame->setGeometry(placed);
+    LeaveWindowKeysToFrame(frame);
     connect(frame, &QObject::destroyed, this, [this] { OnActiveFrameChanged(); });
     // The main title follows the active window's caption (":2" and so on) and its maximised state.
     connect(frame, &QWidget::windowTitleChanged, this, [this] { UpdateTitle(); });
@@ -181,6 +212,17 @@ void CMainFrame::AddFrame(CChildFrame* frame) {
     frame->show();
     m_pMdiArea->setActiveSubWindow(frame);
     OnActiveFrameChanged();
+}
+
+void CMainFrame::LeaveWindowKeysToFrame(CChildFrame* frame) const {
+    // Where the platform binds a window key in the document window's own menu too (Ctrl+F4 to its
+    // Close on some desktops), the key would fire neither: the window menu keeps its other keys.
+    if (QMenu* menu = frame->systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeIf([this](const QKeySequence& key) { return m_windowKeys.contains(key); }) > 0)
+                action->setShortcuts(keys);
+        }
 }
 
 CCommandRoute CMainFrame::GetRoute() const {
@@ -293,21 +335,45 @@ void CMainFrame::UpdateTitle() {
         setWindowTitle(AppIdentity::Title());
 }
 
-void CMainFrame::TileOneAboveTheOther() {
+QList<QMdiSubWindow*> CMainFrame::RestoredWindows(QMdiArea::WindowOrder order) const {
     QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(order))
         if (!w->isMinimized())
             windows.append(w);
+    // A maximised window takes the others with it; arranging starts from their normal sizes.
+    for (QMdiSubWindow* w : windows)
+        if (w->isMaximized())
+            w->showNormal();
+    return windows;
+}
+
+void CMainFrame::Arrange(const QList<QMdiSubWindow*>& windows, const Arrangement& arrange) {
+    QList<WindowArrange::SWindow> sizes;
+    for (QMdiSubWindow* w : windows) {
+        const auto* frame = qobject_cast<CChildFrame*>(w);
+        sizes.append({w->size(), frame ? frame->ContentSize() : w->size(), w->minimumSizeHint()});
+    }
+    // The room the area has without scroll bars: those shown now may go once the windows are placed.
+    const QSize room = m_pMdiArea->contentsRect().size();
+    const QList<QRect> placed = arrange(room, sizes);
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        windows.at(i)->setGeometry(placed.at(i));
+}
+
+void CMainFrame::Cascade() {
+    // Bottom of the stack first, so the windows keep their order and the active one ends on top.
+    const QList<QMdiSubWindow*> windows = RestoredWindows(QMdiArea::StackingOrder);
     if (windows.isEmpty())
         return;
-    const QRect area = m_pMdiArea->viewport()->rect();
-    const int height = area.height() / static_cast<int>(windows.size());
-    int y = 0;
-    for (QMdiSubWindow* w : windows) {
-        w->showNormal();
-        w->setGeometry(0, y, area.width(), height);
-        y += height;
-    }
+    // One step is the height of a title bar with its border: the view's place in its frame.
+    const int step = std::max(windows.first()->widget() ? windows.first()->widget()->y() : 0, 1);
+    Arrange(windows, [step](const QSize& area, const QList<WindowArrange::SWindow>& sizes) {
+        return WindowArrange::Cascade(area, sizes, step);
+    });
+}
+
+void CMainFrame::TileOneAboveTheOther() {
+    Arrange(RestoredWindows(QMdiArea::CreationOrder), WindowArrange::TileOneAboveTheOther);
 }
 
 void CMainFrame::ArrangeMinimized() {
@@ -321,19 +387,9 @@ void CMainFrame::ArrangeMinimized() {
     }
 }
 
-bool CMainFrame::SaveAllModified() {
-    for (CChildFrame* frame : GetFrames()) {
-        CZorvaneDoc* doc = frame->GetDocument();
-        // Each document is asked once, through its first window.
-        if (doc && doc->GetViews().value(0) == frame->GetView() && !doc->SaveModified())
-            return false;
-    }
-    return true;
-}
-
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_bClosing) {
-        if (!SaveAllModified()) {
+        if (!m_pApp->SaveAllModified()) {
             event->ignore();
             return;
         }

@@ -1,20 +1,25 @@
 #pragma once
 
+#include "Commands.h"
+#include "WindowArrange.h"
 #include "framework/CmdTarget.h"
 #include "framework/CommandRoute.h"
 #include "framework/Services.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QMdiArea>
 
+#include <functional>
 #include <memory>
 
 class CCharToolBar;
 class CChildFrame;
 class CZorvaneApp;
 class QAction;
-class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
@@ -48,9 +53,6 @@ public:
     QToolBar* m_wndToolBar = nullptr;     // the main toolbar: file, export and help
     CCharToolBar* m_wndCharBar = nullptr; // pen, eraser and the character palette
 
-    // Asks about every modified document; false when the user cancelled.
-    bool SaveAllModified();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Files dropped onto the window open one after the other, as File Open opens them.
@@ -59,6 +61,9 @@ protected:
 
 private:
     void CreateActions();
+    void CreateWindowKeys(const QList<QKeySequence>& taken);
+    void OnWindowKey(EWindowKey key);
+    void LeaveWindowKeysToFrame(CChildFrame* frame) const;
     void CreateToolBars(CServices& services);
     QList<QMenu*> BuildMenus(bool forDocument);
     void ShowMenusFor(bool forDocument);
@@ -69,12 +74,18 @@ private:
     void FillWindowList(QMenu* menu);
     void OnActiveFrameChanged();
     void UpdateTitle();
+    // The document windows that are not minimised, in that order, none of them maximised.
+    QList<QMdiSubWindow*> RestoredWindows(QMdiArea::WindowOrder order) const;
+    using Arrangement = std::function<QList<QRect>(const QSize&, const QList<WindowArrange::SWindow>&)>;
+    void Arrange(const QList<QMdiSubWindow*>& windows, const Arrangement& arrange);
+    void Cascade();
     void TileOneAboveTheOther();
     void ArrangeMinimized();
 
     CZorvaneApp* m_pApp;
     QMdiArea* m_pMdiArea;
     QHash<int, QAction*> m_actions;
+    QList<QKeySequence> m_windowKeys;                // the window keys in force
     QList<QMenu*> m_mainMenus;                       // no document window active
     QList<QMenu*> m_documentMenus;                   // a document window active
     QHash<QMenu*, QList<QAction*>> m_dynamicActions; // recent files, window list

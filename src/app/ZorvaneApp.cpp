@@ -205,6 +205,14 @@ CChildFrame* CZorvaneApp::NewWindow(CZorvaneDoc* doc) {
     return frame;
 }
 
+bool CZorvaneApp::SaveAllModified() {
+    for (CZorvaneDoc* doc : GetDocuments())
+        // A document whose last window has closed has answered already and is on its way out.
+        if (!doc->GetViews().isEmpty() && !doc->SaveModified())
+            return false;
+    return true;
+}
+
 void CZorvaneApp::OnAppAbout() {
     CAboutDlg dlg(m_pMainFrame.get());
     ZRunModal(dlg);

@@ -55,6 +55,10 @@ public:
     // document (false when the user cancelled); without, their snapshots are written.
     bool CommitData(bool interactionAllowed);
 
+    // Asks about every modified document, one after the other in the order they were opened or
+    // created; false when the user cancelled.
+    bool SaveAllModified();
+
     void OnAppAbout();
     void OnFileOpen();
 

@@ -38,7 +38,9 @@ int ClampToWidget(qint64 size) { return static_cast<int>(std::clamp<qint64>(size
 
 CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent), m_pDocument(doc) {
     setAccessibleName(QStringLiteral("Drawing"));
-    setBackgroundRole(QPalette::Base);
+    // The margin around the canvas is the window colour, which the current skin sets like every
+    // other colour of the frames; the canvas itself paints white in every skin.
+    setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     setMouseTracking(true);
     MapToolCommands();
@@ -81,17 +83,22 @@ bool CZorvaneView::IsShowableCanvas(qint64 width, qint64 height) {
 void CZorvaneView::OnInitialUpdate() {
     if (!m_pDocument)
         return;
-    const qint64 width = m_pDocument->m_nWidth;
-    const qint64 height = m_pDocument->m_nHeight;
-    m_bCanvas = IsShowableCanvas(width, height);
+    m_bCanvas = IsShowableCanvas(m_pDocument->m_nWidth, m_pDocument->m_nHeight);
     if (!m_bCanvas)
         ZMessageBox(QStringLiteral("Don't create the canvas"), EMbButtons::Ok, EMbIcon::None, QStringLiteral("ERROR"),
                     this);
     if (QWidget* frame = parentWidget()) {
         frame->move(kCanvasOffset, kCanvasOffset);
-        frame->resize(ClampToWidget(width + kFrameExtraWidth), ClampToWidget(height + kFrameExtraHeight));
+        frame->resize(FrameSizeForCanvas());
     }
     update();
+}
+
+QSize CZorvaneView::FrameSizeForCanvas() const {
+    if (!m_pDocument)
+        return {};
+    return QSize(ClampToWidget(qint64{m_pDocument->m_nWidth} + kFrameExtraWidth),
+                 ClampToWidget(qint64{m_pDocument->m_nHeight} + kFrameExtraHeight));
 }
 
 QRect CZorvaneView::CanvasRect() const {

@@ -35,6 +35,8 @@ public:
     bool HasCanvas() const { return m_bCanvas; }
     // The canvas in the view's coordinates; empty when there is none.
     QRect CanvasRect() const;
+    // The outer size of a frame that shows the whole canvas, as the initial update gives it.
+    QSize FrameSizeForCanvas() const;
 
     // The right-button menu, built from its table: "&SAVE" and "&Export as text", offered to this
     // view and its document.
