@@ -3,7 +3,9 @@
 #include "Commands.h"
 #include "core/CharacterOrders.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QStyle>
 
 namespace {
 constexpr int kPaletteWidth = 40;
@@ -28,7 +30,28 @@ void CCharToolBar::AddButtonsAndPalette() {
     // Whatever follows the palette's place in the table comes after it.
     if (place < table.size())
         ToolBars::AddButtons(this, table.subspan(place + 1), m_actions);
+    AddCloseButton();
 }
+
+void CCharToolBar::AddCloseButton() {
+    // A floating toolbar's small window has no close box of its own: the toolbar brings one.
+    m_pCloseAction = addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QStringLiteral("Close"));
+    m_pCloseAction->setObjectName(QStringLiteral("closeCharacterToolBar"));
+    m_pCloseAction->setVisible(false);
+    if (QWidget* button = widgetForAction(m_pCloseAction))
+        button->setAccessibleName(QStringLiteral("Close"));
+    connect(m_pCloseAction, &QAction::triggered, this, [this] { OnClose(); });
+    connect(this, &QToolBar::topLevelChanged, m_pCloseAction, &QAction::setVisible);
+    // Nothing offers to show the toolbar again.
+    toggleViewAction()->setVisible(false);
+}
+
+void CCharToolBar::OnClose() {
+    m_bClosed = true;
+    hide();
+}
+
+void CCharToolBar::setVisible(bool visible) { QToolBar::setVisible(visible && !m_bClosed); }
 
 void CCharToolBar::SetPaletteSel(int nIndex) { m_wndPalette->setCurrentIndex(nIndex); }
 

@@ -8,6 +8,8 @@ class QComboBox;
 
 // The character toolbar: the pen and eraser buttons and the character palette, a drop-down list
 // of the 94 characters in the palette's order. The pen reads the palette at every step.
+// While it floats it carries a close button; once closed it stays hidden for the rest of the run:
+// no menu shows it again.
 class CCharToolBar : public QToolBar {
     Q_OBJECT
 public:
@@ -19,9 +21,16 @@ public:
     void SetPaletteSel(int nIndex);
     // The first byte of the selected item's text.
     char CurrentCharacter() const;
+    // Once the user has closed it, the toolbar stays hidden whoever asks to show it.
+    void setVisible(bool visible) override;
 
     QComboBox* m_wndPalette = nullptr;
 
 private:
+    void AddCloseButton();
+    void OnClose();
+
     ToolBars::ActionLookup m_actions;
+    QAction* m_pCloseAction = nullptr;
+    bool m_bClosed = false;
 };

@@ -11,6 +11,8 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -22,12 +24,36 @@ namespace {
 QStringList ButtonNames(QToolBar* bar) {
     QStringList names;
     for (QAction* action : bar->actions()) {
+        if (!action->isVisible())
+            continue;
         if (action->isSeparator())
             names.append(QStringLiteral("|"));
         else if (QWidget* w = bar->widgetForAction(action))
             names.append(w->accessibleName());
     }
     return names;
+}
+
+// The character toolbar's close button: its last button, shown only while the toolbar floats.
+QWidget* CloseButton(QToolBar* bar) {
+    for (QAction* action : bar->actions())
+        if (QWidget* button = bar->widgetForAction(action); button && button->accessibleName() == "Close")
+            return button;
+    return nullptr;
+}
+
+// Drags a toolbar by its gripper down and away from the main window's docks, as a user lets it
+// float. The events go to the toolbar itself, as they do while it holds the mouse.
+void DragOutOfTheDock(QToolBar* bar) {
+    const QPoint start = bar->mapToGlobal(QPoint(8, bar->height() / 2)); // inside the gripper
+    const auto send = [bar](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, bar->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 10; ++step)
+        send(QEvent::MouseMove, start + QPoint(step * 10, step * 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(100, 200), Qt::NoButton);
 }
 
 } // namespace
@@ -180,9 +206,46 @@ private slots:
         QVERIFY(Frame()->OnCommand(ID_VIEW_TOOLBAR));
         QVERIFY(Frame()->m_wndToolBar->isVisible());
         QVERIFY(Frame()->GetAction(ID_VIEW_TOOLBAR)->isChecked());
+        // "&Status Bar" has nothing to show: enabled, and no check box that never checks.
         Frame()->UpdateCommandStates();
-        QVERIFY(Frame()->GetAction(ID_VIEW_STATUS_BAR)->isEnabled());
-        QVERIFY(!Frame()->GetAction(ID_VIEW_STATUS_BAR)->isChecked());
+        QAction* statusBar = Frame()->GetAction(ID_VIEW_STATUS_BAR);
+        QVERIFY(statusBar->isEnabled());
+        QVERIFY(!statusBar->isCheckable());
+        statusBar->trigger();
+        QVERIFY(!statusBar->isChecked());
+        QVERIFY(Frame()->findChildren<QStatusBar*>().isEmpty() || !Frame()->statusBar()->isVisible());
+    }
+
+    // Floating, the character toolbar has a close button; closed, it stays hidden for the rest of
+    // the run whatever the menus do. Docked, it has none.
+    void floatingCharacterToolBarCloses() {
+        CCharToolBar* chars = Frame()->m_wndCharBar;
+        QWidget* close = CloseButton(chars);
+        QVERIFY(close);
+        QVERIFY(!close->isVisible());
+        DragOutOfTheDock(chars);
+        QTRY_VERIFY(chars->isFloating());
+        QVERIFY(close->isVisible());
+        QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!chars->isVisible());
+
+        QVERIFY(NewDrawing());
+        for (int i = 0; i < 2; ++i) {
+            Frame()->GetAction(ID_VIEW_TOOLBAR)->trigger();
+            QVERIFY(!chars->isVisible());
+        }
+        QVERIFY(Frame()->m_wndToolBar->isVisible());
+        // The main window's own list of toolbars does not offer it either.
+        std::unique_ptr<QMenu> toolbars(Frame()->createPopupMenu());
+        if (toolbars)
+            for (QAction* action : toolbars->actions())
+                QVERIFY(!action->isVisible() || action != chars->toggleViewAction());
+        chars->toggleViewAction()->trigger();
+        chars->show();
+        QVERIFY(!chars->isVisible());
+        // The pen keeps the character last chosen.
+        QCOMPARE(CZorvaneView::CurrentCharacter(), 'a');
     }
 
     // Button states with zero, one and two document windows.
