@@ -29,5 +29,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(name, 0, 1);
     layout->addWidget(notice, 1, 1);
     layout->addWidget(ok, 0, 2, Qt::AlignTop);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
     setSizeGripEnabled(false);
 }

@@ -39,6 +39,7 @@ CCharacterDlg::CCharacterDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
 
     setTabOrder(m_pBtnOk, m_pBtnCancel);
     setTabOrder(m_pBtnCancel, m_pComboCharacter);

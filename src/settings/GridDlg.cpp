@@ -47,6 +47,7 @@ CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(m_pBtnCancel);
     buttons->addStretch();
     layout->addLayout(buttons, 2, 0, 1, 4);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
 
     setTabOrder(m_pBtnOk, m_pBtnCancel);
     setTabOrder(m_pBtnCancel, m_pCheckGrid);

@@ -188,6 +188,40 @@ private slots:
         QCOMPARE(Frame()->windowIcon().actualSize(QSize(256, 256)), QSize(256, 256));
     }
 
+    // About, Grid and Choose Character have modal frames without sizing borders: a fixed size.
+    void dialogsHaveAFixedSize_data() {
+        QTest::addColumn<int>("id");
+        QTest::newRow("About") << int(ID_APP_ABOUT);
+        QTest::newRow("Grid") << int(ID_GRID);
+        QTest::newRow("Charater") << int(ID_CHARACTER);
+    }
+    void dialogsHaveAFixedSize() {
+        QFETCH(int, id);
+        QVERIFY(NewDrawing());
+        bool shown = false;
+        QSize before;
+        QSize after;
+        QSize least;
+        QSize most;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            shown = true;
+            dialog.show();
+            before = dialog.size();
+            least = dialog.minimumSize();
+            most = dialog.maximumSize();
+            dialog.resize(before + QSize(80, 60));
+            after = dialog.size();
+            dialog.reject();
+            return int(QDialog::Rejected);
+        });
+        Frame()->UpdateCommandStates();
+        Frame()->GetAction(id)->trigger();
+        QVERIFY(shown);
+        QCOMPARE(least, before);
+        QCOMPARE(most, before);
+        QCOMPARE(after, before);
+    }
+
     void windowMenuListsWindowsAndNewWindowNumbersThem() {
         CZorvaneDoc* doc = NewDrawing();
         QVERIFY(Frame()->OnCommand(ID_WINDOW_NEW));
