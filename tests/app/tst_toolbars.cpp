@@ -245,7 +245,7 @@ private slots:
         chars->show();
         QVERIFY(!chars->isVisible());
         // The pen keeps the character last chosen.
-        QCOMPARE(CZorvaneView::CurrentCharacter(), 'a');
+        QCOMPARE(chars->CurrentCharacter(), 'a');
     }
 
     // Button states with zero, one and two document windows.
