@@ -5,8 +5,12 @@
 #include "framework/Skin.h"
 #include "view/ZorvaneView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMenu>
+
+#include <utility>
 
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -14,6 +18,25 @@ CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     resize(10, 10);
     setWindowIcon(QIcon(QStringLiteral(":/icons/zorvane.xpm")));
     Skin::AttachWindow(this, QStringLiteral("MainFrame"));
+    ExplainSystemMenu();
+}
+
+void CChildFrame::ExplainSystemMenu() {
+    static const std::pair<const char*, const char*> notes[] = {
+        {"Restore", "Gives this drawing window back its size and place from before it was minimized or maximized."},
+        {"Move", "Moves this drawing window with the arrow keys; Return ends the move."},
+        {"Size", "Changes the size of this drawing window with the arrow keys; Return ends it."},
+        {"Minimize", "Shrinks this drawing window to its title bar."},
+        {"Maximize", "Lets this drawing window fill the main window."},
+        {"Stay on Top", "Keeps this drawing window in front of the other drawing windows."},
+        {"Close", "Closes this drawing window; closing a drawing's last window asks about unsaved changes."},
+    };
+    if (!systemMenu())
+        return;
+    for (QAction* action : systemMenu()->actions())
+        for (const auto& [text, note] : notes)
+            if (QString(action->text()).remove(QLatin1Char('&')) == QLatin1String(text))
+                action->setWhatsThis(QString::fromLatin1(note));
 }
 
 CChildFrame::~CChildFrame() = default;

@@ -10,6 +10,7 @@
 #include "framework/Modal.h"
 #include "framework/Services.h"
 #include "framework/Skin.h"
+#include "help/Help.h"
 #include "recovery/Recovery.h"
 #include "recovery/TerminationSignals.h"
 #include "view/ZorvaneView.h"
@@ -47,6 +48,7 @@ CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services, std::unique_ptr<CR
 
 CZorvaneApp::~CZorvaneApp() {
     m_pRecovery->Finish(); // the application object goes only at a clean end
+    Help::CloseWindow();   // the help window belongs to no other window, so it goes with the program
 }
 
 bool CZorvaneApp::InitInstance(const QStringList& arguments) {

@@ -41,6 +41,9 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setMouseTracking(true);
+    setWhatsThis(QStringLiteral("The drawing. With the pen, a click or a drag stamps the palette's character into each "
+                                "cell under the pointer; with the eraser, it clears them. The right button opens a "
+                                "menu with Save and Export as text."));
     MapToolCommands();
     if (m_pDocument)
         m_pDocument->AddView(this);
