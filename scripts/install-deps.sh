@@ -2,7 +2,8 @@
 # Installs the Debian packages Zorvane needs to build, test and benchmark, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev zlib1g-dev
-          xvfb xauth dbus clang-format fonts-dejavu-core)
+          xvfb xauth dbus clang-format fonts-dejavu-core
+          python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -67,6 +67,13 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     m_pSearchBox->setClearButtonEnabled(true);
     m_pResults->setAccessibleName(QStringLiteral("Search results"));
     m_pBrowser->setAccessibleName(QStringLiteral("Help page"));
+    m_pContents->setWhatsThis(
+        QStringLiteral("The pages of the guide and their sections. Return opens the one chosen."));
+    m_pIndexBox->setWhatsThis(QStringLiteral("Type the first letters of a subject to narrow the index below."));
+    m_pIndex->setWhatsThis(QStringLiteral("Every section of the guide by name. Return opens the one chosen."));
+    m_pSearchBox->setWhatsThis(QStringLiteral("Words to find: the sections holding all of them are listed below."));
+    m_pResults->setWhatsThis(QStringLiteral("The sections holding every word searched for."));
+    m_pBrowser->setWhatsThis(QStringLiteral("The page of the guide. Links open other pages."));
     m_pBrowser->setOpenLinks(true);
     m_pBrowser->setOpenExternalLinks(false);
 
@@ -76,6 +83,7 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     m_pTabs->addTab(LabelledColumn(QStringLiteral("&Words to find:"), m_pSearchBox, m_pResults),
                     QStringLiteral("&Search"));
     m_pTabs->setAccessibleName(QStringLiteral("Contents, index and search"));
+    m_pTabs->setWhatsThis(QStringLiteral("Three ways to a page: the contents, the index of sections, and a search."));
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(m_pTabs);

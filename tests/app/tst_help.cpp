@@ -1,18 +1,17 @@
-#include "TestEnv.h"
+#include "AppFixture.h"
+#include "app/AboutDlg.h"
 #include "app/CharToolBar.h"
-#include "app/ChildFrame.h"
 #include "app/Commands.h"
-#include "app/MainFrame.h"
-#include "app/ZorvaneApp.h"
-#include "document/ZorvaneDoc.h"
+#include "document/CanvasSizeDlg.h"
 #include "framework/CommandIds.h"
-#include "framework/Modal.h"
+#include "framework/Services.h"
 #include "help/Help.h"
 #include "help/HelpWindow.h"
+#include "settings/CharacterDlg.h"
+#include "settings/GridDlg.h"
 #include "view/ZorvaneView.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,8 +20,6 @@
 #include <QWhatsThis>
 
 namespace {
-
-int AcceptDialog(QDialog& dialog) { return ZorvaneTest::PressOk(dialog); }
 
 // A name for a control in failure messages.
 QString Describe(const QObject* object) {
@@ -41,6 +38,23 @@ bool AnswersWhatsThis(QWidget* widget) {
     return QApplication::sendEvent(widget, &query) && query.isAccepted();
 }
 
+// The controls of a window a user can act on: everything that takes the focus or is a button.
+QList<QWidget*> Controls(const QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisibleTo(window) && (w->focusPolicy() != Qt::NoFocus || qobject_cast<QToolButton*>(w)))
+            controls.append(w);
+    return controls;
+}
+
+QStringList WithoutNote(const QWidget* window) {
+    QStringList missing;
+    for (QWidget* control : Controls(window))
+        if (!AnswersWhatsThis(control))
+            missing.append(Describe(control));
+    return missing;
+}
+
 // The top-level note the What's This mode shows, if one is up.
 QWidget* ShownNote() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -49,33 +63,31 @@ QWidget* ShownNote() {
     return nullptr;
 }
 
+template <typename Dialog> QStringList DialogWithoutNote() {
+    Dialog dialog;
+    dialog.show();
+    return WithoutNote(&dialog);
+}
+
 } // namespace
 
 class TestHelp : public QObject {
     Q_OBJECT
-    std::unique_ptr<CZorvaneApp> m_app;
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
 
-    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
     CHelpWindow* HelpWindow() const { return Help::Window(); }
 
 private slots:
-    void init() {
-        ZorvaneTest::ClearSettings();
-        SetModalRunner(AcceptDialog);
-        m_app = std::make_unique<CZorvaneApp>();
-        QVERIFY(m_app->InitInstance());
-    }
+    void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
     void cleanup() {
-        for (CZorvaneDoc* doc : m_app->GetDocuments())
-            doc->SetModifiedFlag(false);
-        m_app.reset();
+        m_fixture.reset();
         QVERIFY(!Help::Window()); // the help window goes with the program
-        SetModalRunner({});
     }
 
     void everyActionButtonAndMenuHasANote() {
-        QVERIFY(m_app->OnFileNew());
-        QVERIFY(m_app->OnFileNew());
+        QVERIFY(m_fixture->NewDrawing());
+        QVERIFY(m_fixture->NewDrawing());
         QStringList missing;
         const auto check = [&missing](const QObject* object, const QString& note) {
             if (note.trimmed().isEmpty())
@@ -83,8 +95,8 @@ private slots:
         };
         for (const SCommandInfo& info : AllCommands())
             check(Frame()->GetAction(info.id), Frame()->GetAction(info.id)->whatsThis());
-        // Both menu bars, with the recent files and the window list filled in.
-        m_app->GetRecentFileList().Add(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")));
+        // Every menu, with the recent files and the window list filled in, and the menu bar's titles.
+        m_fixture->App().GetRecentFileList().Add(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")));
         for (QMenu* menu : Frame()->findChildren<QMenu*>()) {
             emit menu->aboutToShow();
             for (QAction* action : menu->actions())
@@ -93,14 +105,37 @@ private slots:
         }
         for (QAction* action : Frame()->menuBar()->actions())
             check(action, action->whatsThis());
+        // The drawing's right-button menu, as it pops up.
+        CZorvaneView* view = Frame()->GetActiveFrame()->GetView();
+        int popupItems = 0;
+        {
+            const CServiceOverride<&CServices::popupMenu> popup(
+                [&](QMenu& menu, const QPoint&) -> QAction* {
+                    for (QAction* action : menu.actions())
+                        if (!action->isSeparator()) {
+                            ++popupItems;
+                            check(action, action->whatsThis());
+                        }
+                    return nullptr;
+                },
+                m_fixture->Services());
+            view->OnRButtonDown(view->mapToGlobal(QPoint(20, 20)));
+        }
+        QCOMPARE(popupItems, 2);
         for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
-            for (QWidget* control : bar->findChildren<QWidget*>())
-                if (control->focusPolicy() != Qt::NoFocus || qobject_cast<QToolButton*>(control))
-                    if (control->isVisibleTo(bar) && !AnswersWhatsThis(control))
-                        missing.append(Describe(control));
-        QVERIFY(!AnswersWhatsThis(Frame()->MdiArea())); // the check can fail: no note is found everywhere
-        const CZorvaneView* view = Frame()->GetActiveFrame()->GetView();
+            missing += WithoutNote(bar);
         check(view, view->whatsThis());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        QVERIFY(!AnswersWhatsThis(Frame()->MdiArea())); // the check can fail: not everything has a note
+    }
+
+    void everyDialogControlHasANote() {
+        QStringList missing = DialogWithoutNote<CCanvasSizeDlg>();
+        missing += DialogWithoutNote<CGridDlg>();
+        missing += DialogWithoutNote<CCharacterDlg>();
+        missing += DialogWithoutNote<CAboutDlg>();
+        Help::OpenHelpTopics();
+        missing += WithoutNote(HelpWindow());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
@@ -140,9 +175,8 @@ private slots:
         QFETCH(bool, drawing);
         QFETCH(int, id);
         if (drawing)
-            QVERIFY(m_app->OnFileNew());
+            QVERIFY(m_fixture->NewDrawing());
         Frame()->UpdateCommandStates();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
         QVERIFY(!HelpWindow());
         for (int request = 0; request < 2; ++request) {
             if (id)
@@ -170,12 +204,11 @@ private slots:
         QFETCH(QString, menuTitle);
         QFETCH(int, id);
         QFETCH(QString, topic);
-        QVERIFY(m_app->OnFileNew());
-        Frame()->activateWindow();
+        QVERIFY(m_fixture->NewDrawing());
         QMenu* menu = nullptr;
-        for (QMenu* m : Frame()->CurrentMenus())
-            if (m->title() == menuTitle)
-                menu = m;
+        for (QAction* title : Frame()->menuBar()->actions())
+            if (title->text() == menuTitle)
+                menu = title->menu();
         QVERIFY(menu);
         Frame()->menuBar()->setActiveAction(menu->menuAction());
         QTRY_VERIFY(menu->isVisible());
@@ -187,10 +220,9 @@ private slots:
     }
 
     void shiftF1ThenAClickShowsTheNoteInsteadOfActing() {
-        QVERIFY(m_app->OnFileNew());
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        QVERIFY(m_fixture->NewDrawing());
         const CZorvaneView* view = Frame()->GetActiveFrame()->GetView();
-        QCOMPARE(view->GetTool(), int(CZorvaneView::ToolNone));
+        const auto toolBefore = view->GetTool();
         QTest::keyClick(Frame(), Qt::Key_F1, Qt::ShiftModifier);
         QVERIFY(QWhatsThis::inWhatsThisMode());
         QToolButton* pen = nullptr;
@@ -201,7 +233,7 @@ private slots:
         QTest::mouseClick(pen, Qt::LeftButton);
         QVERIFY(!QWhatsThis::inWhatsThisMode());
         QTRY_VERIFY(ShownNote());
-        QCOMPARE(view->GetTool(), int(CZorvaneView::ToolNone)); // the click explained the pen and did not pick it
+        QVERIFY(view->GetTool() == toolBefore); // the click explained the pen and did not pick it
         QWhatsThis::hideText();
     }
 };
