@@ -22,6 +22,9 @@ void CCharToolBar::AddButtonsAndPalette() {
     m_wndPalette->setObjectName(QStringLiteral("palette"));
     m_wndPalette->setAccessibleName(QStringLiteral("Palette"));
     m_wndPalette->setEditable(false);
+    m_wndPalette->setWhatsThis(
+        QStringLiteral("The palette: the character the pen stamps. It lists the 94 printable characters; change it "
+                       "at any time, even between two strokes."));
     m_wndPalette->setFixedWidth(kPaletteWidth);
     m_wndPalette->setMaxVisibleItems(kPaletteVisibleItems);
     for (const char ch : CharacterOrders::kPalette)

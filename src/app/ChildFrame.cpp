@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QMenu>
 
+#include <utility>
+
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // The view sizes its frame in its initial update; until then the frame is 10 x 10.
@@ -23,6 +25,24 @@ CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
         for (QAction* action : menu->actions())
             if (action->isCheckable())
                 menu->removeAction(action);
+    ExplainSystemMenu();
+}
+
+void CChildFrame::ExplainSystemMenu() {
+    static const std::pair<const char*, const char*> notes[] = {
+        {"Restore", "Gives this drawing window back its size and place from before it was minimized or maximized."},
+        {"Move", "Moves this drawing window with the arrow keys; Return ends the move."},
+        {"Size", "Changes the size of this drawing window with the arrow keys; Return ends it."},
+        {"Minimize", "Shrinks this drawing window to its title bar."},
+        {"Maximize", "Lets this drawing window fill the main window."},
+        {"Close", "Closes this drawing window; closing a drawing's last window asks about unsaved changes."},
+    };
+    if (!systemMenu())
+        return;
+    for (QAction* action : systemMenu()->actions())
+        for (const auto& [text, note] : notes)
+            if (QString(action->text()).remove(QLatin1Char('&')) == QLatin1String(text))
+                action->setWhatsThis(QString::fromLatin1(note));
 }
 
 CChildFrame::~CChildFrame() = default;

@@ -37,6 +37,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Gives the items of the window's own menu (Restore, Move, ... Close) their What's This notes.
+    void ExplainSystemMenu();
+
     QPointer<CZorvaneView> m_pView; // a child widget: the window owns it
     std::unique_ptr<CDocumentWindowCommands> m_pCommands;
     int m_nWindow = 0;

@@ -7,10 +7,12 @@
 // One command of the program: the id and how menus, toolbars and screen readers present it.
 struct SCommandInfo {
     int id;
-    const char* text;    // menu text as the menus show it, mnemonic and "\t" shortcut included
-    const char* name;    // accessible name (the text without mnemonic and shortcut)
-    const char* toolTip; // nullptr: the command shows no tooltip
-    bool checkable;      // shows a check mark or a pressed state
+    const char* text;      // menu text as the menus show it, mnemonic and "\t" shortcut included
+    const char* name;      // accessible name (the text without mnemonic and shortcut)
+    const char* toolTip;   // nullptr: the command shows no tooltip
+    bool checkable;        // shows a check mark or a pressed state
+    const char* whatsThis; // the note Shift+F1 shows for the command's menu items and buttons
+    const char* topic;     // its page of the guide ("file.html#section"), opened by F1 in a menu
 };
 
 std::span<const SCommandInfo> AllCommands();
@@ -38,6 +40,7 @@ inline constexpr int kSeparator = 0;
 
 struct SMenuInfo {
     const char* title;
+    const char* whatsThis; // the note Shift+F1 shows for the menu's title
     std::span<const int> items;
 };
 

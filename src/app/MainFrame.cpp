@@ -65,7 +65,7 @@ CMainFrame::CMainFrame(CZorvaneApp* app, CServices& services) : m_pApp(app), m_p
     MapCommand(ID_EXPORT_TEXT, [] {});
     MapUpdate(ID_EXPORT_TEXT, [](CCmdUI&) {});
     MapCommand(ID_HELP_FINDER, [] { Help::OpenHelpTopics(); });
-    MapCommand(ID_HELP, [] { Help::OpenHelpTopics(); });
+    MapCommand(ID_HELP, [] { Help::HelpOnContext(); });
     MapCommand(ID_DEFAULT_HELP, [] { Help::OpenHelpTopics(); });
     MapCommand(ID_CONTEXT_HELP, [] { Help::EnterContextHelp(); });
 
@@ -109,6 +109,8 @@ void CMainFrame::CreateActions() {
         action->setCheckable(info.checkable);
         action->setToolTip(info.toolTip ? QString::fromUtf8(info.toolTip) : QString());
         action->setIconText(QString::fromUtf8(info.name));
+        action->setWhatsThis(QString::fromUtf8(info.whatsThis));
+        action->setProperty(Help::kTopicProperty, QString::fromUtf8(info.topic));
         action->setData(info.id);
         action->setEnabled(false);
         const int id = info.id;
@@ -162,6 +164,7 @@ QList<QMenu*> CMainFrame::BuildMenus(bool forDocument) {
         const QString title = QString::fromUtf8(info.title);
         auto* menu = new QMenu(title, this);
         menu->setAccessibleName(StripMnemonic(title));
+        menu->menuAction()->setWhatsThis(QString::fromUtf8(info.whatsThis));
         menu->setSeparatorsCollapsible(false);
         for (int id : info.items) {
             if (id == kSeparator)
@@ -286,6 +289,8 @@ void CMainFrame::FillRecentFiles(QMenu* menu) {
         auto* action = new QAction(list.GetMenuText(i, QDir::currentPath()), menu);
         action->setData(id);
         action->setObjectName(QStringLiteral("recentFile%1").arg(i + 1));
+        action->setWhatsThis(placeholder->whatsThis());
+        action->setProperty(Help::kTopicProperty, placeholder->property(Help::kTopicProperty));
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         menu->insertAction(placeholder, action);
         added.append(action);
@@ -306,6 +311,8 @@ void CMainFrame::FillWindowList(QMenu* menu) {
         auto* action = new QAction(QStringLiteral("&%1 %2").arg(number++).arg(frame->windowTitle()), menu);
         action->setCheckable(true);
         action->setChecked(frame == GetActiveFrame());
+        action->setWhatsThis(QStringLiteral("Brings this drawing window to the front."));
+        action->setProperty(Help::kTopicProperty, QStringLiteral("commands.html#window-list"));
         QPointer<CChildFrame> target(frame);
         connect(action, &QAction::triggered, this, [this, target] {
             if (target)

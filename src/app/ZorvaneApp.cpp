@@ -1,6 +1,7 @@
 #include "ZorvaneApp.h"
 
 #include "AboutDlg.h"
+#include "AppIdentity.h"
 #include "ChildFrame.h"
 #include "DBusOpen.h"
 #include "MainFrame.h"
@@ -10,6 +11,7 @@
 #include "framework/Modal.h"
 #include "framework/Services.h"
 #include "framework/Skin.h"
+#include "help/Help.h"
 #include "recovery/Recovery.h"
 #include "recovery/TerminationSignals.h"
 #include "view/ZorvaneView.h"
@@ -47,10 +49,12 @@ CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services, std::unique_ptr<CR
 
 CZorvaneApp::~CZorvaneApp() {
     m_pRecovery->Finish(); // the application object goes only at a clean end
+    Help::CloseWindow();   // the help window belongs to no other window, so it goes with the program
 }
 
 bool CZorvaneApp::InitInstance(const QStringList& arguments) {
-    Q_UNUSED(arguments); // parsed by nobody: the program always starts with no document
+    Q_UNUSED(arguments);                                 // parsed by nobody: the program always starts with no document
+    QGuiApplication::setWindowIcon(AppIdentity::Icon()); // windows of no other window (help) show it too
     Skin::Startup();
     Skin::LoadSkin(QStringLiteral("Corona"));
     m_recentFileList.ReadList();

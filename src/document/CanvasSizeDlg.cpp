@@ -40,6 +40,10 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* parent)
     m_pBtnOk->setDefault(true);
     m_pBtnCancel->setAccessibleName(m_pBtnCancel->text());
     m_pBtnCancel->setAutoDefault(false);
+    m_pEditWidth->setWhatsThis(QStringLiteral("The canvas width in pixels, a whole number from 0 to 3000."));
+    m_pEditHeight->setWhatsThis(QStringLiteral("The canvas height in pixels, a whole number from 0 to 3000."));
+    m_pBtnOk->setWhatsThis(QStringLiteral("Makes the drawing with this size and proposes the size again next time."));
+    m_pBtnCancel->setWhatsThis(QStringLiteral("Closes the dialog without making a drawing."));
 
     auto* fields = new QGridLayout(group);
     QLabel* widthLabel = MakeLabel(QStringLiteral("Widht:"), group);

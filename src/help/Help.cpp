@@ -1,12 +1,14 @@
 #include "Help.h"
 
+#include "HelpWindow.h"
 #include "framework/MessageBox.h"
 #include "settings/Settings.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
 #include <QUrl>
 #include <QWhatsThis>
 
@@ -15,25 +17,57 @@ namespace Help {
 namespace {
 const QString kDefaultAddress = QStringLiteral("https://zorvane.org");
 
-// The browser needs the pages on disk: copy them out of the program at every call, so that the
-// copy is always this version's and a copy removed or damaged since is made again.
-QString HelpIndexOnDisk() {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/help");
-    QDir().mkpath(dir);
-    const QString target = dir + QStringLiteral("/index.html");
-    QFile::remove(target);
-    if (!QFile::copy(QStringLiteral(":/help/index.html"), target))
+QString& GuideFolder() {
+    static QString folder = QStringLiteral(":/help");
+    return folder;
+}
+
+QPointer<CHelpWindow>& TheWindow() {
+    static QPointer<CHelpWindow> window;
+    return window;
+}
+
+// The topic of the item highlighted in the menu now open, if any; closes the open menus.
+QString TakeMenuTopic() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
         return {};
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return target;
+    QMenu* innermost = menu;
+    while (QAction* active = innermost->activeAction()) {
+        QMenu* sub = active->menu();
+        if (!sub || !sub->isVisible())
+            break;
+        innermost = sub;
+    }
+    const QAction* item = innermost->activeAction();
+    const QString topic = item ? item->property(kTopicProperty).toString() : QString();
+    while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        open->close();
+    return topic;
 }
 } // namespace
 
-void OpenHelpTopics() {
-    const QString index = HelpIndexOnDisk();
-    if (!index.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(index));
+void OpenHelpTopics() { ShowTopic({}); }
+
+void ShowTopic(const QString& topic) {
+    QPointer<CHelpWindow>& window = TheWindow();
+    if (!window)
+        window = new CHelpWindow(GuideFolder()); // no parent: a window of its own on the desktop
+    window->ShowTopic(topic);
+    window->show();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
+
+void HelpOnContext() { ShowTopic(TakeMenuTopic()); }
+
+CHelpWindow* Window() { return TheWindow(); }
+
+void CloseWindow() { delete TheWindow().data(); }
+
+void SetGuideFolder(const QString& folder) { GuideFolder() = folder; }
 
 void EnterContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 
@@ -47,9 +81,31 @@ QString OnlineAddress() {
     return kDefaultAddress;
 }
 
-void OpenOnline() {
-    if (!QDesktopServices::openUrl(QUrl(OnlineAddress())))
-        ZMessageBox(QStringLiteral("::ShellExecute failed to open this link!"));
+CLinkLauncher::CLinkLauncher(const QString& address, QObject* parent)
+    : QObject(parent), m_pProcess(new QProcess(this)) {
+    connect(m_pProcess, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        Finish(status == QProcess::NormalExit && exitCode == 0);
+    });
+    connect(m_pProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            Finish(false);
+    });
+    // The opener's own output is not the user's business.
+    m_pProcess->setStandardOutputFile(QProcess::nullDevice());
+    m_pProcess->setStandardErrorFile(QProcess::nullDevice());
+    m_pProcess->start(QStringLiteral("xdg-open"), {address});
 }
+
+void CLinkLauncher::Finish(bool opened) {
+    if (m_bDone)
+        return;
+    m_bDone = true;
+    if (!opened)
+        ZMessageBox(QStringLiteral("::ShellExecute failed to open this link!"));
+    emit finished(opened);
+    deleteLater();
+}
+
+CLinkLauncher* OpenOnline() { return new CLinkLauncher(OnlineAddress(), qApp); }
 
 } // namespace Help

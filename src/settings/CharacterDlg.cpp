@@ -28,6 +28,11 @@ CCharacterDlg::CCharacterDlg(QWidget* parent) : QDialog(parent) {
     m_pBtnCancel->setAccessibleName(QStringLiteral("Cancel"));
     group->setAccessibleName(QStringLiteral("Config"));
     m_pComboCharacter->setAccessibleName(QStringLiteral("Character"));
+    m_pComboCharacter->setWhatsThis(
+        QStringLiteral("Pick one of the 94 printable characters, or type any text, to keep it for next time. The "
+                       "pen's character does not change: it comes from the palette."));
+    m_pBtnOk->setWhatsThis(QStringLiteral("Keeps the character and closes the dialog."));
+    m_pBtnCancel->setWhatsThis(QStringLiteral("Closes the dialog and keeps nothing."));
 
     auto* groupLayout = new QHBoxLayout(group);
     groupLayout->addStretch();

@@ -34,6 +34,12 @@ CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
     labelHeight->setAccessibleName(labelHeight->text());
     m_pEditWidth->setAccessibleName(QStringLiteral("Width"));
     m_pEditHeight->setAccessibleName(QStringLiteral("Height"));
+    m_pCheckGrid->setWhatsThis(QStringLiteral(
+        "Shows or hides the grid lines on every drawing. The cell size can be changed only while this is checked."));
+    m_pEditWidth->setWhatsThis(QStringLiteral("The cell width in pixels, 1 or more."));
+    m_pEditHeight->setWhatsThis(QStringLiteral("The cell height in pixels, 1 or more."));
+    m_pBtnOk->setWhatsThis(QStringLiteral("Keeps these settings for every drawing window and for the next run."));
+    m_pBtnCancel->setWhatsThis(QStringLiteral("Closes the dialog and keeps nothing."));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_pCheckGrid, 0, 0, 1, 4);

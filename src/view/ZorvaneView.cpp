@@ -9,6 +9,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
 #include "framework/Services.h"
+#include "help/Help.h"
 #include "settings/Settings.h"
 
 #include <QContextMenuEvent>
@@ -25,12 +26,20 @@ namespace {
 constexpr qint64 kFrameExtraWidth = 30;
 constexpr qint64 kFrameExtraHeight = 50;
 
-// The right-button menu: its commands and texts in order; a zero id for a separator.
+// The right-button menu: its commands, texts, What's This notes and guide pages in order; a zero id
+// for a separator.
 struct SPopupItem {
     int id;
     const char* text;
+    const char* whatsThis;
+    const char* topic;
 };
-constexpr SPopupItem kPopupMenu[] = {{ID_FILE_SAVE, "&SAVE"}, {0, nullptr}, {ID_EXPORT_TEXT, "&Export as text"}};
+constexpr SPopupItem kPopupMenu[] = {
+    {ID_FILE_SAVE, "&SAVE", "Saves this drawing, as File > Save does.", "commands.html#file-save"},
+    {0, nullptr, nullptr, nullptr},
+    {ID_EXPORT_TEXT, "&Export as text", "Writes this drawing as plain text, as File > Export as text does.",
+     "commands.html#export"},
+};
 
 int ClampToWidget(qint64 size) { return static_cast<int>(std::clamp<qint64>(size, 0, QWIDGETSIZE_MAX)); }
 
@@ -43,6 +52,9 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     setMouseTracking(true);
+    setWhatsThis(QStringLiteral("The drawing. With the pen, a click or a drag stamps the palette's character into each "
+                                "cell under the pointer; with the eraser, it clears them. The right button opens a "
+                                "menu with SAVE and Export as text."));
     MapToolCommands();
     if (m_pDocument)
         m_pDocument->AddView(this);
@@ -231,6 +243,8 @@ void CZorvaneView::OnRButtonDown(const QPoint& globalPos) {
         }
         QAction* action = menu.addAction(QString::fromLatin1(item.text));
         action->setData(item.id);
+        action->setWhatsThis(QString::fromLatin1(item.whatsThis));
+        action->setProperty(Help::kTopicProperty, QString::fromLatin1(item.topic));
         action->setEnabled(route.QueryState(item.id).enabled);
     }
     QAction* chosen = ZPopupMenu(menu, globalPos);

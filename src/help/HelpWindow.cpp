@@ -1,0 +1,294 @@
+#include "HelpWindow.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPageRole = Qt::UserRole;
+constexpr int kAnchorRole = Qt::UserRole + 1;
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString BlockAnchor(const QTextBlock& block) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QStringList names = it.fragment().charFormat().anchorNames();
+        if (!names.isEmpty())
+            return names.first();
+    }
+    return {};
+}
+
+QWidget* LabelledColumn(const QString& label, QLineEdit* box, QListWidget* list) {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    auto* caption = new QLabel(label);
+    caption->setBuddy(box);
+    layout->addWidget(caption);
+    layout->addWidget(box);
+    layout->addWidget(list);
+    return column;
+}
+
+} // namespace
+
+CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
+    : QWidget(parent), m_strRoot(root), m_pTabs(new QTabWidget), m_pContents(new QTreeWidget),
+      m_pIndexBox(new QLineEdit), m_pIndex(new QListWidget), m_pSearchBox(new QLineEdit), m_pResults(new QListWidget),
+      m_pBrowser(new QTextBrowser) {
+    setWindowTitle(QStringLiteral("Zorvane Help"));
+    setAccessibleName(QStringLiteral("Zorvane Help"));
+    setWindowIcon(QGuiApplication::windowIcon()); // the program's icon, set at start
+    // Closing the program's last drawing window must end the program even while help is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    m_pContents->setHeaderHidden(true);
+    m_pContents->setAccessibleName(QStringLiteral("Contents"));
+    m_pIndexBox->setAccessibleName(QStringLiteral("Index entry"));
+    m_pIndex->setAccessibleName(QStringLiteral("Index"));
+    m_pSearchBox->setAccessibleName(QStringLiteral("Search for"));
+    m_pSearchBox->setClearButtonEnabled(true);
+    m_pResults->setAccessibleName(QStringLiteral("Search results"));
+    m_pBrowser->setAccessibleName(QStringLiteral("Help page"));
+    m_pContents->setWhatsThis(
+        QStringLiteral("The pages of the guide and their sections. Return opens the one chosen."));
+    m_pIndexBox->setWhatsThis(QStringLiteral("Type the first letters of a subject to narrow the index below."));
+    m_pIndex->setWhatsThis(QStringLiteral("Every section of the guide by name. Return opens the one chosen."));
+    m_pSearchBox->setWhatsThis(QStringLiteral("Words to find: the sections holding all of them are listed below."));
+    m_pResults->setWhatsThis(QStringLiteral("The sections holding every word searched for."));
+    m_pBrowser->setWhatsThis(QStringLiteral("The page of the guide. Links open other pages."));
+    m_pBrowser->setOpenLinks(true);
+    m_pBrowser->setOpenExternalLinks(false);
+
+    m_pTabs->addTab(m_pContents, QStringLiteral("&Contents"));
+    m_pTabs->addTab(LabelledColumn(QStringLiteral("&Type the first letters:"), m_pIndexBox, m_pIndex),
+                    QStringLiteral("&Index"));
+    m_pTabs->addTab(LabelledColumn(QStringLiteral("&Words to find:"), m_pSearchBox, m_pResults),
+                    QStringLiteral("&Search"));
+    m_pTabs->setAccessibleName(QStringLiteral("Contents, index and search"));
+    m_pTabs->setWhatsThis(QStringLiteral("Three ways to a page: the contents, the index of sections, and a search."));
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(m_pTabs);
+    splitter->addWidget(m_pBrowser);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 560});
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+    resize(820, 600);
+
+    const auto openItem = [this](const QString& page, const QString& anchor) {
+        if (!page.isEmpty())
+            Open(page, anchor);
+    };
+    connect(m_pContents, &QTreeWidget::itemActivated, this, [openItem](QTreeWidgetItem* item) {
+        openItem(item->data(0, kPageRole).toString(), item->data(0, kAnchorRole).toString());
+    });
+    connect(m_pContents, &QTreeWidget::itemClicked, this, [openItem](QTreeWidgetItem* item) {
+        openItem(item->data(0, kPageRole).toString(), item->data(0, kAnchorRole).toString());
+    });
+    for (QListWidget* list : {m_pIndex, m_pResults}) {
+        const auto openListItem = [openItem](QListWidgetItem* item) {
+            openItem(item->data(kPageRole).toString(), item->data(kAnchorRole).toString());
+        };
+        connect(list, &QListWidget::itemActivated, this, openListItem);
+        connect(list, &QListWidget::itemClicked, this, openListItem);
+    }
+    connect(m_pIndexBox, &QLineEdit::textChanged, this, &CHelpWindow::FilterIndex);
+    // Return in the index box opens the first entry that is left.
+    connect(m_pIndexBox, &QLineEdit::returnPressed, this, [this, openItem] {
+        for (int i = 0; i < m_pIndex->count(); ++i)
+            if (QListWidgetItem* item = m_pIndex->item(i); !item->isHidden()) {
+                openItem(item->data(kPageRole).toString(), item->data(kAnchorRole).toString());
+                return;
+            }
+    });
+    connect(m_pSearchBox, &QLineEdit::returnPressed, this, [this] { Search(m_pSearchBox->text()); });
+    connect(m_pSearchBox, &QLineEdit::textChanged, this, &CHelpWindow::Search);
+
+    LoadGuide();
+    ShowTopic({});
+}
+
+void CHelpWindow::LoadGuide() {
+    const QString list = ReadText(m_strRoot + QStringLiteral("/pages.txt"));
+    for (const QString& line : list.split(QLatin1Char('\n'))) {
+        const QString page = line.trimmed();
+        if (!page.isEmpty() && !page.startsWith(QLatin1Char('#')))
+            LoadPage(page);
+    }
+    FillContents();
+    FillIndex();
+}
+
+void CHelpWindow::LoadPage(const QString& page) {
+    const QString html = ReadText(m_strRoot + QLatin1Char('/') + page);
+    if (html.isEmpty())
+        return;
+    QTextDocument document;
+    document.setHtml(html);
+    SSection top{page, {}, document.metaInformation(QTextDocument::DocumentTitle), 1, {}};
+    QList<SSection> sections;
+    SSection* current = &top;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        const QString text = block.text().simplified();
+        if (level == 1 && top.title.isEmpty())
+            top.title = text;
+        if (level >= 2 && level <= 3) {
+            sections.append(SSection{page, BlockAnchor(block), text, level, {}});
+            current = &sections.last();
+            continue;
+        }
+        current->text += text + QLatin1Char('\n');
+    }
+    if (top.title.isEmpty())
+        top.title = page;
+    m_sections.append(top);
+    m_sections.append(sections);
+}
+
+void CHelpWindow::FillContents() {
+    m_pContents->clear();
+    QTreeWidgetItem* pageItem = nullptr;
+    QTreeWidgetItem* sectionItem = nullptr;
+    for (const SSection& section : m_sections) {
+        QTreeWidgetItem* item = nullptr;
+        if (section.level == 1 || !pageItem)
+            item = pageItem = new QTreeWidgetItem(m_pContents);
+        else if (section.level == 2 || !sectionItem)
+            item = sectionItem = new QTreeWidgetItem(pageItem);
+        else
+            item = new QTreeWidgetItem(sectionItem);
+        if (section.level == 1)
+            sectionItem = nullptr;
+        item->setText(0, section.title);
+        item->setData(0, kPageRole, section.page);
+        item->setData(0, kAnchorRole, section.anchor);
+    }
+}
+
+void CHelpWindow::FillIndex() {
+    m_pIndex->clear();
+    QList<const SSection*> entries;
+    for (const SSection& section : m_sections)
+        entries.append(&section);
+    std::stable_sort(entries.begin(), entries.end(), [](const SSection* a, const SSection* b) {
+        return QString::compare(a->title, b->title, Qt::CaseInsensitive) < 0;
+    });
+    for (const SSection* section : entries) {
+        auto* item = new QListWidgetItem(section->title, m_pIndex);
+        item->setData(kPageRole, section->page);
+        item->setData(kAnchorRole, section->anchor);
+    }
+}
+
+void CHelpWindow::FilterIndex(const QString& text) {
+    if (m_pIndexBox->text() != text)
+        m_pIndexBox->setText(text); // comes back here through textChanged
+    const QString wanted = text.trimmed();
+    QListWidgetItem* first = nullptr;
+    for (int i = 0; i < m_pIndex->count(); ++i) {
+        QListWidgetItem* item = m_pIndex->item(i);
+        const bool shown = item->text().startsWith(wanted, Qt::CaseInsensitive);
+        item->setHidden(!shown);
+        if (shown && !first)
+            first = item;
+    }
+    if (first)
+        m_pIndex->setCurrentItem(first);
+}
+
+void CHelpWindow::Search(const QString& words) {
+    if (m_pSearchBox->text() != words)
+        m_pSearchBox->setText(words); // comes back here through textChanged
+    m_pResults->clear();
+    const QStringList wanted = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (wanted.isEmpty())
+        return;
+    QString pageTitle;
+    for (const SSection& section : m_sections) {
+        if (section.level == 1)
+            pageTitle = section.title;
+        const QString haystack = section.title + QLatin1Char('\n') + section.text;
+        const bool found = std::all_of(wanted.begin(), wanted.end(), [&haystack](const QString& word) {
+            return haystack.contains(word, Qt::CaseInsensitive);
+        });
+        if (!found)
+            continue;
+        const QString label = section.level == 1 ? section.title : pageTitle + QStringLiteral(": ") + section.title;
+        auto* item = new QListWidgetItem(label, m_pResults);
+        item->setData(kPageRole, section.page);
+        item->setData(kAnchorRole, section.anchor);
+    }
+    if (m_pResults->count() == 0)
+        new QListWidgetItem(QStringLiteral("No page holds these words."), m_pResults);
+}
+
+void CHelpWindow::ShowTopic(const QString& topic) {
+    if (!HasGuide()) {
+        ShowMissingGuide();
+        return;
+    }
+    if (HasTopic(topic))
+        Open(topic.section(QLatin1Char('#'), 0, 0), topic.section(QLatin1Char('#'), 1));
+    else
+        Open(m_sections.first().page, {});
+}
+
+bool CHelpWindow::HasTopic(const QString& topic) const {
+    const QString page = topic.section(QLatin1Char('#'), 0, 0);
+    const QString anchor = topic.section(QLatin1Char('#'), 1);
+    return std::any_of(m_sections.cbegin(), m_sections.cend(), [&](const SSection& section) {
+        return section.page == page && (anchor.isEmpty() || section.anchor == anchor);
+    });
+}
+
+QString CHelpWindow::CurrentTopic() const {
+    const QUrl source = m_pBrowser->source();
+    if (source.isEmpty())
+        return {};
+    const QString page = source.fileName();
+    return source.hasFragment() ? page + QLatin1Char('#') + source.fragment() : page;
+}
+
+void CHelpWindow::Open(const QString& page, const QString& anchor) { m_pBrowser->setSource(UrlOf(page, anchor)); }
+
+QUrl CHelpWindow::UrlOf(const QString& page, const QString& anchor) const {
+    // Resource folders (":/help") are read through the "qrc" scheme, so the pages' pictures load too.
+    QUrl url = m_strRoot.startsWith(QLatin1Char(':'))
+                   ? QUrl(QStringLiteral("qrc") + m_strRoot + QLatin1Char('/') + page)
+                   : QUrl::fromLocalFile(m_strRoot + QLatin1Char('/') + page);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    return url;
+}
+
+void CHelpWindow::ShowMissingGuide() {
+    m_pBrowser->setHtml(
+        QStringLiteral("<h1>Help is not installed</h1>"
+                       "<p>Zorvane could not find its guide in <code>%1</code>. The guide is built into the "
+                       "program; this copy of Zorvane was built without it.</p>"
+                       "<p>Shift+F1 still explains any control you click next, and the README that comes "
+                       "with Zorvane describes every command.</p>")
+            .arg(m_strRoot.toHtmlEscaped()));
+}

@@ -1,0 +1,242 @@
+#include "AppFixture.h"
+#include "app/AboutDlg.h"
+#include "app/CharToolBar.h"
+#include "app/Commands.h"
+#include "document/CanvasSizeDlg.h"
+#include "framework/CommandIds.h"
+#include "framework/Services.h"
+#include "help/Help.h"
+#include "help/HelpWindow.h"
+#include "settings/CharacterDlg.h"
+#include "settings/GridDlg.h"
+#include "view/ZorvaneView.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWhatsThis>
+
+namespace {
+
+// A name for a control in failure messages.
+QString Describe(const QObject* object) {
+    if (const auto* action = qobject_cast<const QAction*>(object))
+        return QStringLiteral("action \"%1\"").arg(action->text());
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(object->metaObject()->className()),
+             widget ? widget->accessibleName() : object->objectName());
+}
+
+// Whether a click in What's This mode would find a note: the question goes up from the widget
+// to its window, as the mode asks it.
+bool AnswersWhatsThis(QWidget* widget) {
+    QHelpEvent query(QEvent::QueryWhatsThis, QPoint(1, 1), widget->mapToGlobal(QPoint(1, 1)));
+    return QApplication::sendEvent(widget, &query) && query.isAccepted();
+}
+
+// The controls of a window a user can act on: everything that takes the focus or is a button.
+QList<QWidget*> Controls(const QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisibleTo(window) && (w->focusPolicy() != Qt::NoFocus || qobject_cast<QToolButton*>(w)))
+            controls.append(w);
+    return controls;
+}
+
+QStringList WithoutNote(const QWidget* window) {
+    QStringList missing;
+    for (QWidget* control : Controls(window))
+        if (!AnswersWhatsThis(control))
+            missing.append(Describe(control));
+    return missing;
+}
+
+// The top-level note the What's This mode shows, if one is up.
+QWidget* ShownNote() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QWhatsThat")
+            return w;
+    return nullptr;
+}
+
+template <typename Dialog> QStringList DialogWithoutNote() {
+    Dialog dialog;
+    dialog.show();
+    return WithoutNote(&dialog);
+}
+
+} // namespace
+
+class TestHelp : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
+
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
+    CHelpWindow* HelpWindow() const { return Help::Window(); }
+
+private slots:
+    void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
+    void cleanup() {
+        m_fixture.reset();
+        QVERIFY(!Help::Window()); // the help window goes with the program
+    }
+
+    void everyActionButtonAndMenuHasANote() {
+        QVERIFY(m_fixture->NewDrawing());
+        QVERIFY(m_fixture->NewDrawing());
+        QStringList missing;
+        const auto check = [&missing](const QObject* object, const QString& note) {
+            if (note.trimmed().isEmpty())
+                missing.append(Describe(object));
+        };
+        for (const SCommandInfo& info : AllCommands())
+            check(Frame()->GetAction(info.id), Frame()->GetAction(info.id)->whatsThis());
+        // Every menu, with the recent files and the window list filled in, and the menu bar's titles.
+        m_fixture->App().GetRecentFileList().Add(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")));
+        for (QMenu* menu : Frame()->findChildren<QMenu*>()) {
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    check(action, action->whatsThis());
+        }
+        for (QAction* action : Frame()->menuBar()->actions())
+            check(action, action->whatsThis());
+        // The drawing's right-button menu, as it pops up.
+        CZorvaneView* view = Frame()->GetActiveFrame()->GetView();
+        int popupItems = 0;
+        {
+            const CServiceOverride<&CServices::popupMenu> popup(
+                [&](QMenu& menu, const QPoint&) -> QAction* {
+                    for (QAction* action : menu.actions())
+                        if (!action->isSeparator()) {
+                            ++popupItems;
+                            check(action, action->whatsThis());
+                        }
+                    return nullptr;
+                },
+                m_fixture->Services());
+            view->OnRButtonDown(view->mapToGlobal(QPoint(20, 20)));
+        }
+        QCOMPARE(popupItems, 2);
+        for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
+            missing += WithoutNote(bar);
+        check(view, view->whatsThis());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        QVERIFY(!AnswersWhatsThis(Frame()->MdiArea())); // the check can fail: not everything has a note
+    }
+
+    void everyDialogControlHasANote() {
+        QStringList missing = DialogWithoutNote<CCanvasSizeDlg>();
+        missing += DialogWithoutNote<CGridDlg>();
+        missing += DialogWithoutNote<CCharacterDlg>();
+        missing += DialogWithoutNote<CAboutDlg>();
+        Help::OpenHelpTopics();
+        missing += WithoutNote(HelpWindow());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+
+    void everyCommandsPageIsInTheGuide() {
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QVERIFY(guide.HasGuide());
+        QStringList missing;
+        for (const SCommandInfo& info : AllCommands())
+            if (!guide.HasTopic(QString::fromUtf8(info.topic)))
+                missing.append(QStringLiteral("%1 -> %2").arg(info.name, info.topic));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+
+    void theGuidesPicturesAreThere_data() {
+        QTest::addColumn<QString>("picture");
+        for (const char* name :
+             {"main-window.png", "main-empty.png", "canvas-size.png", "grid.png", "character.png", "about.png"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void theGuidesPicturesAreThere() {
+        QFETCH(QString, picture);
+        const QImage image(QStringLiteral(":/help/images/") + picture);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 100);
+    }
+
+    void helpRequestsOpenTheHelpWindow_data() {
+        QTest::addColumn<bool>("drawing");
+        QTest::addColumn<int>("id"); // 0: the F1 key
+        QTest::newRow("Help Topics, no drawing") << false << int(ID_HELP_FINDER);
+        QTest::newRow("F1, no drawing") << false << 0;
+        QTest::newRow("Help Topics, drawing") << true << int(ID_HELP_FINDER);
+        QTest::newRow("help button, drawing") << true << int(ID_HELP_BUTTON);
+        QTest::newRow("F1, drawing") << true << 0;
+    }
+    void helpRequestsOpenTheHelpWindow() {
+        QFETCH(bool, drawing);
+        QFETCH(int, id);
+        if (drawing)
+            QVERIFY(m_fixture->NewDrawing());
+        Frame()->UpdateCommandStates();
+        QVERIFY(!HelpWindow());
+        for (int request = 0; request < 2; ++request) {
+            if (id)
+                Frame()->GetAction(id)->trigger();
+            else
+                QTest::keyClick(Frame(), Qt::Key_F1);
+            QVERIFY(HelpWindow());
+            QVERIFY(HelpWindow()->isVisible());
+            QVERIFY(HelpWindow()->HasGuide());
+            QCOMPARE(HelpWindow()->CurrentTopic(), QStringLiteral("contents.html"));
+            QVERIFY(!HelpWindow()->parentWidget());
+            HelpWindow()->ShowTopic(QStringLiteral("limits.html")); // the next request goes back to the contents
+        }
+    }
+
+    void f1InAMenuOpensThePageOfTheHighlightedItem_data() {
+        QTest::addColumn<QString>("menuTitle");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("File > Save As") << "&File" << int(ID_FILE_SAVE_AS) << "commands.html#file-save-as";
+        QTest::newRow("Option > Charater") << "&Option" << int(ID_CHARACTER) << "commands.html#option-charater";
+        QTest::newRow("Help > Online") << "&Help" << int(ID_ONLINE) << "commands.html#online";
+    }
+    void f1InAMenuOpensThePageOfTheHighlightedItem() {
+        QFETCH(QString, menuTitle);
+        QFETCH(int, id);
+        QFETCH(QString, topic);
+        QVERIFY(m_fixture->NewDrawing());
+        QMenu* menu = nullptr;
+        for (QAction* title : Frame()->menuBar()->actions())
+            if (title->text() == menuTitle)
+                menu = title->menu();
+        QVERIFY(menu);
+        Frame()->menuBar()->setActiveAction(menu->menuAction());
+        QTRY_VERIFY(menu->isVisible());
+        menu->setActiveAction(Frame()->GetAction(id));
+        QTest::keyClick(menu, Qt::Key_F1);
+        QTRY_VERIFY(HelpWindow() && HelpWindow()->isVisible());
+        QCOMPARE(HelpWindow()->CurrentTopic(), topic);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+    void shiftF1ThenAClickShowsTheNoteInsteadOfActing() {
+        QVERIFY(m_fixture->NewDrawing());
+        const CZorvaneView* view = Frame()->GetActiveFrame()->GetView();
+        const auto toolBefore = view->GetTool();
+        QTest::keyClick(Frame(), Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(QWhatsThis::inWhatsThisMode());
+        QToolButton* pen = nullptr;
+        for (QToolButton* button : Frame()->m_wndCharBar->findChildren<QToolButton*>())
+            if (button->defaultAction() == Frame()->GetAction(ID_PEN))
+                pen = button;
+        QVERIFY(pen);
+        QTest::mouseClick(pen, Qt::LeftButton);
+        QVERIFY(!QWhatsThis::inWhatsThisMode());
+        QTRY_VERIFY(ShownNote());
+        QVERIFY(view->GetTool() == toolBefore); // the click explained the pen and did not pick it
+        QWhatsThis::hideText();
+    }
+};
+
+ZORVANE_TEST_MAIN(TestHelp)
+#include "tst_help.moc"

@@ -1,0 +1,188 @@
+#include "TestEnv.h"
+#include "help/Help.h"
+#include "help/HelpWindow.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
+// A guide of two small pages, the second with two sections.
+void WriteGuide(const QString& folder) {
+    WriteFile(folder + QStringLiteral("/pages.txt"), "# reading order\nhome.html\ntools.html\nmissing.html\n");
+    WriteFile(folder + QStringLiteral("/home.html"),
+              "<html><head><title>Home</title></head><body><h1>Home</h1><p>Start here.</p></body></html>");
+    WriteFile(folder + QStringLiteral("/tools.html"),
+              "<html><head><title>Tools</title></head><body><h1>Tools</h1>"
+              "<h2><a name=\"pen\">The pen</a></h2><p>Stamps a character into a cell.</p>"
+              "<h2><a name=\"eraser\">The eraser</a></h2><p>Clears a cell of every character.</p>"
+              "</body></html>");
+}
+
+QLineEdit* BoxNamed(const CHelpWindow& window, const QString& name) {
+    for (QLineEdit* box : window.findChildren<QLineEdit*>())
+        if (box->accessibleName() == name)
+            return box;
+    return nullptr;
+}
+
+QStringList VisibleTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        if (!list->item(i)->isHidden())
+            texts.append(list->item(i)->text());
+    return texts;
+}
+
+} // namespace
+
+class TestHelpWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_guide;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_guide.isValid());
+        WriteGuide(m_guide.path());
+    }
+    void cleanup() {
+        Help::CloseWindow();
+        Help::SetGuideFolder(QStringLiteral(":/help"));
+    }
+
+    void contentsFollowThePagesAndTheirSections() {
+        CHelpWindow window(m_guide.path());
+        QVERIFY(window.HasGuide());
+        // A page named in the list but absent is left out.
+        QCOMPARE(window.Contents()->topLevelItemCount(), 2);
+        QCOMPARE(window.Contents()->topLevelItem(0)->text(0), QStringLiteral("Home"));
+        QTreeWidgetItem* tools = window.Contents()->topLevelItem(1);
+        QCOMPARE(tools->text(0), QStringLiteral("Tools"));
+        QCOMPARE(tools->childCount(), 2);
+        QCOMPARE(tools->child(1)->text(0), QStringLiteral("The eraser"));
+        QCOMPARE(window.CurrentTopic(), QStringLiteral("home.html"));
+        emit window.Contents()->itemActivated(tools->child(1), 0);
+        QCOMPARE(window.CurrentTopic(), QStringLiteral("tools.html#eraser"));
+    }
+
+    void topics_data() {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("page") << "tools.html"
+                              << "tools.html";
+        QTest::newRow("section") << "tools.html#pen"
+                                 << "tools.html#pen";
+        QTest::newRow("empty: the contents") << ""
+                                             << "home.html";
+        QTest::newRow("unknown page") << "nowhere.html#pen"
+                                      << "home.html";
+        QTest::newRow("unknown section") << "tools.html#brush"
+                                         << "home.html";
+    }
+    void topics() {
+        QFETCH(QString, topic);
+        QFETCH(QString, shown);
+        CHelpWindow window(m_guide.path());
+        window.ShowTopic(topic);
+        QCOMPARE(window.CurrentTopic(), shown);
+    }
+
+    void indexNarrowsAsYouType_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("nothing typed: all, by name") << "" << QStringList{"Home", "The eraser", "The pen", "Tools"};
+        QTest::newRow("first letters, either case") << "the P" << QStringList{"The pen"};
+        QTest::newRow("no entry") << "x" << QStringList{};
+    }
+    void indexNarrowsAsYouType() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, entries);
+        CHelpWindow window(m_guide.path());
+        window.FilterIndex(typed);
+        QCOMPARE(VisibleTexts(window.Index()), entries);
+    }
+
+    void returnInTheIndexOpensTheFirstEntryLeft() {
+        CHelpWindow window(m_guide.path());
+        QLineEdit* box = BoxNamed(window, QStringLiteral("Index entry"));
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral("the e"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(window.CurrentTopic(), QStringLiteral("tools.html#eraser"));
+    }
+
+    void searchFindsSectionsHoldingEveryWord_data() {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("one section") << "stamps" << QStringList{"Tools: The pen"};
+        QTest::newRow("two sections, either case") << "CELL" << QStringList{"Tools: The pen", "Tools: The eraser"};
+        QTest::newRow("every word must be there") << "cell every" << QStringList{"Tools: The eraser"};
+        QTest::newRow("a page's own text") << "start" << QStringList{"Home"};
+        QTest::newRow("nothing") << "brush" << QStringList{"No page holds these words."};
+        QTest::newRow("no words") << "  " << QStringList{};
+    }
+    void searchFindsSectionsHoldingEveryWord() {
+        QFETCH(QString, words);
+        QFETCH(QStringList, results);
+        CHelpWindow window(m_guide.path());
+        window.Search(words);
+        QCOMPARE(VisibleTexts(window.Results()), results);
+    }
+
+    void aResultOpensItsSection() {
+        CHelpWindow window(m_guide.path());
+        QLineEdit* box = BoxNamed(window, QStringLiteral("Search for"));
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral("every"));
+        QCOMPARE(window.Results()->count(), 1);
+        emit window.Results()->itemActivated(window.Results()->item(0));
+        QCOMPARE(window.CurrentTopic(), QStringLiteral("tools.html#eraser"));
+    }
+
+    void aFolderWithoutTheGuideShowsAPageSayingSo() {
+        QTemporaryDir empty;
+        Help::SetGuideFolder(empty.path());
+        Help::OpenHelpTopics();
+        CHelpWindow* window = Help::Window();
+        QVERIFY(window);
+        QVERIFY(!window->HasGuide());
+        QVERIFY(window->isVisible());
+        QVERIFY(window->Browser()->toPlainText().contains(QStringLiteral("Help is not installed")));
+        QVERIFY(window->Browser()->toPlainText().contains(empty.path()));
+    }
+
+    void opensOnceAndIsRaisedLater() {
+        Help::SetGuideFolder(m_guide.path());
+        Help::ShowTopic(QStringLiteral("tools.html#pen"));
+        QPointer<CHelpWindow> first = Help::Window();
+        QVERIFY(first && first->isVisible());
+        // A window of its own: no parent, and closing it does not end the program.
+        QVERIFY(first->isWindow());
+        QVERIFY(!first->parentWidget());
+        QVERIFY(!first->testAttribute(Qt::WA_QuitOnClose));
+        first->showMinimized();
+        first->close();
+        Help::OpenHelpTopics();
+        QCOMPARE(Help::Window(), first.data());
+        QVERIFY(first->isVisible());
+        QVERIFY(!first->isMinimized());
+        QCOMPARE(first->CurrentTopic(), QStringLiteral("home.html"));
+        int windows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows += qobject_cast<CHelpWindow*>(w) ? 1 : 0;
+        QCOMPARE(windows, 1);
+    }
+};
+
+ZORVANE_TEST_MAIN(TestHelpWindow)
+#include "tst_helpwindow.moc"
