@@ -95,7 +95,7 @@ bool CZorvaneApp::CommitData(bool interactionAllowed) {
         m_pRecovery->WriteAllNow();
         return true;
     }
-    return !m_pMainFrame || m_pMainFrame->SaveAllModified();
+    return SaveAllModified();
 }
 
 QList<CZorvaneDoc*> CZorvaneApp::GetDocuments() const {

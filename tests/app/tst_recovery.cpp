@@ -10,6 +10,7 @@
 #include "view/ZorvaneView.h"
 
 #include "MessageRecorder.h"
+#include "RecordList.h"
 #include "TestEnv.h"
 
 #include <QComboBox>
@@ -18,15 +19,6 @@
 #include <cerrno>
 
 namespace {
-
-using Records = QList<std::tuple<int, int, char>>;
-
-Records RecordsOf(const CDrawing& drawing) {
-    Records list;
-    for (const CDrawPos& p : drawing.Records())
-        list.append({p.GetX(), p.GetY(), p.GetChar()});
-    return list;
-}
 
 QString Folder() { return CRecoveryFolder::DefaultPath(); }
 

@@ -4,6 +4,7 @@
 #include "recovery/Recovery.h"
 
 #include "MessageRecorder.h"
+#include "RecordList.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -18,15 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Records = QList<std::tuple<int, int, char>>;
-
-Records RecordsOf(const CDrawing& drawing) {
-    Records list;
-    for (const CDrawPos& p : drawing.Records())
-        list.append({p.GetX(), p.GetY(), p.GetChar()});
-    return list;
-}
 
 std::unique_ptr<CZorvaneDoc> MakeDoc(const QString& title, const Records& records) {
     auto doc = std::make_unique<CZorvaneDoc>();
