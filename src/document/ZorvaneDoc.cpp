@@ -185,6 +185,7 @@ SFileDialogRequest CZorvaneDoc::SaveAsRequest() const {
     request.title = QStringLiteral("Save As");
     request.filters = FileFilters();
     request.defaultSuffix = QStringLiteral("zvn");
+    request.folderMustExist = true;
     request.proposedName = m_strPathName.isEmpty() ? ProposedFileName(m_strTitle) : m_strPathName;
     return request;
 }

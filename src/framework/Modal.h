@@ -18,10 +18,11 @@ int ZRunModal(QDialog& dialog);
 // A request for a file name from the platform's open or save dialog.
 struct SFileDialogRequest {
     bool save = false;
-    QString title;         // empty: the platform's own title
-    QStringList filters;   // "Zorvane Files (*.zvn)", ...
-    QString defaultSuffix; // added to a typed name without one
-    QString proposedName;  // path or bare file name
+    QString title;                // empty: the platform's own title
+    QStringList filters;          // "Zorvane Files (*.zvn)", ...
+    QString defaultSuffix;        // added to a typed name without one
+    QString proposedName;         // path or bare file name
+    bool folderMustExist = false; // the dialog refuses a name in a folder that does not exist
     QWidget* owner = nullptr;
 };
 

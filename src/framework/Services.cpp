@@ -1,13 +1,12 @@
 #include "Services.h"
 
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "Modal.h"
-#include "NameFilters.h"
 #include "core/CharacterOrders.h"
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -70,25 +69,11 @@ int ShowMessageBox(const SMessageBoxRequest& request) {
     return FromQt(pressed);
 }
 
-QString ShowFileDialog(const SFileDialogRequest& request) {
-    QFileDialog dialog(request.owner ? request.owner : ZMainWindow(), request.title);
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    SetNameFilters(dialog, request.filters);
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.proposedName.isEmpty())
-        dialog.selectFile(request.proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
 } // namespace
 
 CServices::CServices()
-    : messageBox(ShowMessageBox), runModal([](QDialog& dialog) { return dialog.exec(); }), chooseFile(ShowFileDialog),
-      popupMenu([](QMenu& menu, const QPoint& at) { return menu.exec(at); }),
+    : messageBox(ShowMessageBox), runModal([](QDialog& dialog) { return dialog.exec(); }),
+      chooseFile(CFileDialog::Choose), popupMenu([](QMenu& menu, const QPoint& at) { return menu.exec(at); }),
       character([] { return CharacterOrders::kPalette.front(); }) {}
 
 CServices& CServices::Current() {

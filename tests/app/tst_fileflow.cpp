@@ -2,9 +2,12 @@
 #include "MessageRecorder.h"
 
 #include "framework/CommandIds.h"
+#include "framework/FileDialog.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QSettings>
@@ -205,6 +208,48 @@ private slots:
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Frame(), &enter);
         QVERIFY(!enter.isAccepted());
+    }
+
+    // Save As refuses a name in a folder that does not exist: the dialog says so and stays open,
+    // and nothing is written until a name in a real folder is given.
+    void saveAsRefusesAFolderThatDoesNotExist() {
+        CZorvaneDoc* doc = m_fixture->NewDrawing();
+        QVERIFY(doc);
+        doc->AddDrawPos(0, 0, 'a');
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("missing/art.zvn"));
+        const QString good = dir.filePath(QStringLiteral("art.zvn"));
+        CMessageRecorder messages;
+        bool openAfterRefusal = false;
+        qsizetype messagesAfterRefusal = 0;
+        const ZorvaneTest::CFileAnswer programsDialog(CFileDialog::Choose);
+        const ZorvaneTest::CModalAnswer typeNames([&](QDialog& dialog) {
+            dialog.show();
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return int(QDialog::Rejected);
+            name->clear();
+            QTest::keyClicks(name, missing);
+            QTest::keyClick(name, Qt::Key_Return);
+            openAfterRefusal = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+            messagesAfterRefusal = messages.Texts().size();
+            name->clear();
+            QTest::keyClicks(name, good);
+            QTest::keyClick(name, Qt::Key_Return);
+            return dialog.result();
+        });
+        Frame()->UpdateCommandStates();
+        Frame()->GetAction(ID_FILE_SAVE_AS)->trigger();
+
+        QVERIFY(openAfterRefusal);
+        QCOMPARE(messagesAfterRefusal, 1);
+        QCOMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("Folder not found")),
+                 qPrintable(messages.Texts().constFirst()));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(QFileInfo(good).isFile());
+        QCOMPARE(doc->GetPathName(), good);
+        QVERIFY(!doc->IsModified());
     }
 
     void exitAsksAboutEachModifiedDocumentAndCancelStops() {
