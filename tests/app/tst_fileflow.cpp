@@ -228,6 +228,9 @@ private slots:
             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!name)
                 return int(QDialog::Rejected);
+            // Typed as a user types: into the name box of the active dialog, which has the focus.
+            QApplication::setActiveWindow(&dialog);
+            name->setFocus();
             name->clear();
             QTest::keyClicks(name, missing);
             QTest::keyClick(name, Qt::Key_Return);
