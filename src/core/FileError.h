@@ -25,3 +25,7 @@ EFileError FileErrorFromErrno(int error);
 
 // The message for a file error; path stands where the text names the file.
 std::string FileErrorText(EFileError kind, std::string_view path);
+
+// Text as a terminal may show it: control bytes, DEL, C1 controls and bytes that are not UTF-8
+// become \xHH; everything else, backslash included, stays as it is.
+std::string PrintableText(std::string_view text);

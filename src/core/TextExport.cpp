@@ -1,7 +1,9 @@
 #include "TextExport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace TextExport {
 
@@ -24,17 +26,26 @@ EError CBuilder::Start(std::int32_t width, std::int32_t height, std::int32_t cel
         return EError::BadCellSize;
     if (layout->bytes > maxBytes || layout->bytes > m_text.max_size())
         return EError::OutOfMemory;
+    return StartBand(*layout, cellWidth, cellHeight, 0, layout->rows);
+}
+
+EError CBuilder::StartBand(const SLayout& layout, std::int32_t cellWidth, std::int32_t cellHeight,
+                           std::int64_t firstRow, std::int64_t rowCount) {
+    const auto lineBytes = static_cast<std::size_t>(layout.cols) + 2;
     try {
-        m_text.assign(static_cast<std::size_t>(layout->bytes), ' ');
+        m_text.assign(static_cast<std::size_t>(rowCount) * lineBytes, ' ');
     } catch (const std::bad_alloc&) {
         m_text = std::string();
         return EError::OutOfMemory;
+    } catch (const std::length_error&) {
+        m_text = std::string();
+        return EError::OutOfMemory;
     }
-    m_nCols = layout->cols;
-    m_nRows = layout->rows;
+    m_nCols = layout.cols;
+    m_nFirstRow = firstRow;
+    m_nRows = rowCount;
     m_nCellWidth = cellWidth;
     m_nCellHeight = cellHeight;
-    const auto lineBytes = static_cast<std::size_t>(m_nCols) + 2;
     for (std::size_t r = 0; r < static_cast<std::size_t>(m_nRows); ++r)
         std::memcpy(m_text.data() + r * lineBytes + lineBytes - 2, "\r\n", 2);
     return EError::None;
@@ -47,11 +58,32 @@ void CBuilder::Place(std::span<const CDrawPos> records) {
         // Truncating division: a corner less than one cell left of or above the canvas (only a
         // file can hold one) counts in the first column or row.
         const std::int64_t col = pos.GetX() / m_nCellWidth;
-        const std::int64_t row = pos.GetY() / m_nCellHeight;
+        const std::int64_t row = pos.GetY() / m_nCellHeight - m_nFirstRow;
         if (col < 0 || col >= m_nCols || row < 0 || row >= m_nRows)
             continue;
         text[static_cast<std::size_t>(row) * lineBytes + static_cast<std::size_t>(col)] = pos.GetChar();
     }
+}
+
+EError WriteInBands(std::int32_t width, std::int32_t height, std::span<const CDrawPos> records, std::int32_t cellWidth,
+                    std::int32_t cellHeight, std::size_t bandBytes, IByteSink& out, int& writeError) {
+    writeError = 0;
+    const auto layout = Measure(width, height, cellWidth, cellHeight);
+    if (!layout)
+        return EError::BadCellSize;
+    const auto lineBytes = static_cast<std::uint64_t>(layout->cols) + 2;
+    const auto bandRows = static_cast<std::int64_t>(std::max<std::uint64_t>(1, bandBytes / lineBytes));
+    CBuilder builder;
+    for (std::int64_t first = 0; first < layout->rows; first += bandRows) {
+        const std::int64_t count = std::min(bandRows, layout->rows - first);
+        if (const EError error = builder.StartBand(*layout, cellWidth, cellHeight, first, count); error != EError::None)
+            return error;
+        builder.Place(records);
+        writeError = out.Write(builder.Text().data(), builder.Text().size());
+        if (writeError != 0)
+            return EError::WriteFailed;
+    }
+    return EError::None;
 }
 
 SResult Build(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight, std::uint64_t maxBytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteSink.h"
 #include "Drawing.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ enum class EError {
     None,
     BadCellSize, // a cell below one pixel cannot be divided by
     OutOfMemory, // the text is larger than the limit or than memory can hold
+    WriteFailed, // the output refused a write
 };
 
 struct SLayout {
@@ -41,23 +43,37 @@ inline constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::ma
 std::optional<SLayout> Measure(std::int32_t width, std::int32_t height, std::int32_t cellWidth,
                                std::int32_t cellHeight);
 
-// Builds the text as records arrive, for readers that never hold the whole drawing.
+// Builds the text, or a band of its rows, as records arrive, for readers that never hold the
+// whole drawing.
 class CBuilder {
 public:
     // Lays out the blank text for the canvas; the same refusals as Build.
     EError Start(std::int32_t width, std::int32_t height, std::int32_t cellWidth, std::int32_t cellHeight,
                  std::uint64_t maxBytes = kNoLimit);
+    // Lays out rows firstRow to firstRow + rowCount - 1 of the text only; records in other rows are
+    // left out by Place.
+    EError StartBand(const SLayout& layout, std::int32_t cellWidth, std::int32_t cellHeight, std::int64_t firstRow,
+                     std::int64_t rowCount);
     // Writes records in, in the drawing's order.
     void Place(std::span<const CDrawPos> records);
+    const std::string& Text() const { return m_text; }
     std::string Take() { return std::move(m_text); }
 
 private:
     std::string m_text;
     std::int64_t m_nCols = 0;
-    std::int64_t m_nRows = 0;
+    std::int64_t m_nFirstRow = 0;
+    std::int64_t m_nRows = 0; // in the band
     std::int32_t m_nCellWidth = 1;
     std::int32_t m_nCellHeight = 1;
 };
+
+// The text of a canvas and its records handed to out band by band, top to bottom: each band holds
+// as many whole rows as fit in bandBytes (one row at least), and the records are passed over once
+// per band, so memory stays at one band whatever the canvas. A failed write ends it with
+// WriteFailed and its errno in writeError.
+EError WriteInBands(std::int32_t width, std::int32_t height, std::span<const CDrawPos> records, std::int32_t cellWidth,
+                    std::int32_t cellHeight, std::size_t bandBytes, IByteSink& out, int& writeError);
 
 // The file's bytes. Refuses with OutOfMemory, before allocating anything, a text larger than
 // maxBytes or than a string can hold; a failed allocation gives OutOfMemory too.

@@ -306,24 +306,35 @@ EZvnError ReadZvnStream(IZvnByteSource& source, IZvnRecordSink& sink) {
     }
 }
 
-CZvnWriter::CZvnWriter(const CDrawing& drawing) : CZvnWriter(drawing.m_nWidth, drawing.m_nHeight, drawing.Records()) {}
+CZvnWriter::CZvnWriter(const CDrawing& drawing)
+    : CZvnWriter(drawing.m_nWidth, drawing.m_nHeight, {drawing.Records()}) {}
 
-CZvnWriter::CZvnWriter(std::int32_t width, std::int32_t height, std::span<const CDrawPos> records)
-    : m_nWidth(width), m_nHeight(height), m_records(records) {}
+CZvnWriter::CZvnWriter(std::int32_t width, std::int32_t height, std::vector<std::span<const CDrawPos>> blocks)
+    : m_nWidth(width), m_nHeight(height), m_blocks(std::move(blocks)) {
+    for (const auto& block : m_blocks)
+        m_nCount += block.size();
+}
 
 EZvnError CZvnWriter::Check() const {
     // The class takes index 1, the records 2 and up.
-    return m_records.size() >= kZvnMaxIndex ? EZvnError::BadIndex : EZvnError::None;
+    return m_nCount >= kZvnMaxIndex ? EZvnError::BadIndex : EZvnError::None;
 }
 
 std::size_t CZvnWriter::HeaderSize() const {
-    const std::size_t n = m_records.size();
+    const std::size_t n = m_nCount;
     return 8 + (n < 0xFFFF ? 2 : 6) + (n == 0 ? 0 : kFirstRecordSize);
 }
 
 std::uint64_t CZvnWriter::Size() const {
-    const std::uint64_t n = m_records.size();
+    const std::uint64_t n = m_nCount;
     return HeaderSize() + (n == 0 ? 0 : (n - 1) * kRecordSize);
+}
+
+void CZvnWriter::SkipEmptyBlocks() {
+    while (m_nBlock < m_blocks.size() && m_nNext == m_blocks[m_nBlock].size()) {
+        ++m_nBlock;
+        m_nNext = 0;
+    }
 }
 
 std::size_t CZvnWriter::Fill(unsigned char* out, std::size_t capacity) {
@@ -334,7 +345,7 @@ std::size_t CZvnWriter::Fill(unsigned char* out, std::size_t capacity) {
         Put32(p, static_cast<std::uint32_t>(m_nWidth));
         Put32(p + 4, static_cast<std::uint32_t>(m_nHeight));
         p += 8;
-        const std::size_t n = m_records.size();
+        const std::size_t n = m_nCount;
         if (n < 0xFFFF) {
             Put16(p, static_cast<std::uint16_t>(n));
             p += 2;
@@ -343,27 +354,34 @@ std::size_t CZvnWriter::Fill(unsigned char* out, std::size_t capacity) {
             Put32(p + 2, static_cast<std::uint32_t>(n));
             p += 6;
         }
+        SkipEmptyBlocks();
         if (n != 0) {
             Put16(p, kNewClassTag);
             Put16(p + 2, kSchema);
             Put16(p + 4, static_cast<std::uint16_t>(kClassNameLength));
             std::memcpy(p + 6, kClassName, kClassNameLength);
-            PutPayload(p + 6 + kClassNameLength, m_records[0]);
+            PutPayload(p + 6 + kClassNameLength, m_blocks[m_nBlock][0]);
             p += kFirstRecordSize;
             m_nNext = 1;
         }
         m_bHeaderDone = true;
+        SkipEmptyBlocks();
     }
-    const std::size_t room = (capacity - static_cast<std::size_t>(p - out)) / kRecordSize;
-    const std::size_t end = m_nNext + std::min(room, m_records.size() - m_nNext);
-    const CDrawPos* records = m_records.data();
-    for (std::size_t i = m_nNext; i < end; ++i) {
-        p[0] = 0x01; // object of class index 1
-        p[1] = 0x80;
-        PutPayload(p + 2, records[i]);
-        p += kRecordSize;
+    std::size_t room = (capacity - static_cast<std::size_t>(p - out)) / kRecordSize;
+    while (room != 0 && m_nBlock < m_blocks.size()) {
+        const std::span<const CDrawPos> block = m_blocks[m_nBlock];
+        const std::size_t end = m_nNext + std::min(room, block.size() - m_nNext);
+        const CDrawPos* records = block.data();
+        for (std::size_t i = m_nNext; i < end; ++i) {
+            p[0] = 0x01; // object of class index 1
+            p[1] = 0x80;
+            PutPayload(p + 2, records[i]);
+            p += kRecordSize;
+        }
+        room -= end - m_nNext;
+        m_nNext = end;
+        SkipEmptyBlocks();
     }
-    m_nNext = end;
     return static_cast<std::size_t>(p - out);
 }
 

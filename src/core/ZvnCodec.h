@@ -78,14 +78,14 @@ public:
     static constexpr std::size_t kMinChunk = 64;
 
     explicit CZvnWriter(const CDrawing& drawing);
-    // A canvas and its records in list order, held elsewhere (a copy taken for a background write).
-    CZvnWriter(std::int32_t width, std::int32_t height, std::span<const CDrawPos> records);
+    // Records held in several blocks, written one block after the other as one list.
+    CZvnWriter(std::int32_t width, std::int32_t height, std::vector<std::span<const CDrawPos>> blocks);
 
     // BadIndex when the drawing has more records than a file can hold; nothing may be written then.
     EZvnError Check() const;
     // The exact size of the file.
     std::uint64_t Size() const;
-    bool Done() const { return m_bHeaderDone && m_nNext == m_records.size(); }
+    bool Done() const { return m_bHeaderDone && m_nBlock == m_blocks.size(); }
 
     // Writes the next whole records into out and gives the number of bytes written; 0 once
     // everything is written, or when capacity is below kMinChunk and below what is left.
@@ -93,11 +93,14 @@ public:
 
 private:
     std::size_t HeaderSize() const;
+    void SkipEmptyBlocks();
 
     std::int32_t m_nWidth;
     std::int32_t m_nHeight;
-    std::span<const CDrawPos> m_records;
-    std::size_t m_nNext = 0;
+    std::vector<std::span<const CDrawPos>> m_blocks;
+    std::size_t m_nCount = 0; // records in all blocks
+    std::size_t m_nBlock = 0; // the block being written
+    std::size_t m_nNext = 0;  // the next record of that block
     bool m_bHeaderDone = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,21 +79,6 @@ SDocError ReadStream(int fd, SFileBytes& out) {
         return SDocError::FromRead(EZvnError::NoMemory);
     std::copy(bytes.begin(), bytes.end(), out.data.get());
     out.size = bytes.size();
-    return {};
-}
-
-SDocError WriteInto(CAtomicFile& file, CZvnWriter& writer) {
-    if (const EZvnError error = writer.Check(); error != EZvnError::None)
-        return SDocError::FromWrite(error);
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    const auto buffer = Allocate(kChunk);
-    if (!buffer)
-        return SDocError::FromWrite(EZvnError::NoMemory);
-    while (!writer.Done()) {
-        const std::size_t n = writer.Fill(buffer.get(), kChunk);
-        if (const int error = file.Write(buffer.get(), n); error != 0)
-            return SDocError::FromErrno(error);
-    }
     return {};
 }
 
@@ -173,6 +159,25 @@ template <class Read> SDocError ReadThroughFile(const std::string& path, Read&& 
 
 } // namespace
 
+SDocError ReadFileInPieces(const std::string& path, const std::function<bool(std::span<const unsigned char>)>& take) {
+    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::uint64_t size = 0;
+    if (const SDocError error = CheckOpened(fd, size))
+        return error;
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    const auto buffer = Allocate(kPiece);
+    if (!buffer)
+        return SDocError::FromRead(EZvnError::NoMemory);
+    CFdSource source(fd.Get(), size);
+    for (;;) {
+        const std::ptrdiff_t n = source.Read(buffer.get(), kPiece);
+        if (n < 0)
+            return SDocError::FromErrno(source.Error());
+        if (n == 0 || !take({buffer.get(), static_cast<std::size_t>(n)}))
+            return {};
+    }
+}
+
 SZvnFileRead ReadZvnFile(const std::string& path) {
     SZvnFileRead result;
     result.error = ReadThroughFile(path, [&result](IZvnByteSource& source) {
@@ -187,17 +192,32 @@ SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink) {
     return ReadThroughFile(path, [&sink](IZvnByteSource& source) { return ReadZvnStream(source, sink); });
 }
 
+SDocError WriteZvnTo(CZvnWriter& writer, IByteSink& sink) {
+    if (const EZvnError error = writer.Check(); error != EZvnError::None)
+        return SDocError::FromWrite(error);
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const auto buffer = Allocate(kChunk);
+    if (!buffer)
+        return SDocError::FromWrite(EZvnError::NoMemory);
+    while (!writer.Done()) {
+        const std::size_t n = writer.Fill(buffer.get(), kChunk);
+        if (const int error = sink.Write(buffer.get(), n); error != 0)
+            return SDocError::FromErrno(error);
+    }
+    return {};
+}
+
 SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing) {
     return WriteZvnFile(path, drawing.m_nWidth, drawing.m_nHeight, drawing.Records());
 }
 
 SDocError WriteZvnFile(const std::string& path, std::int32_t width, std::int32_t height,
                        std::span<const CDrawPos> records) {
-    CZvnWriter writer(width, height, records);
+    CZvnWriter writer(width, height, {records});
     CAtomicFile file;
     if (const int error = file.Open(path); error != 0)
         return SDocError::FromErrno(error);
-    if (SDocError error = WriteInto(file, writer))
+    if (SDocError error = WriteZvnTo(writer, file))
         return error;
     if (const int error = file.Commit(); error != 0)
         return SDocError::FromErrno(error);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ByteSink.h"
 #include "DocumentError.h"
 #include "Drawing.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +24,11 @@ struct SFileBytes {
 // Reads the whole file at path into memory.
 SDocError ReadWholeFile(const std::string& path, SFileBytes& out);
 
+// Reads the file at path a piece at a time (a quarter of a megabyte at most), handing each to take
+// until the end or until take answers false; nothing else is held. For any kind of file, pipes and
+// devices included.
+SDocError ReadFileInPieces(const std::string& path, const std::function<bool(std::span<const unsigned char>)>& take);
+
 struct SZvnFileRead {
     CDrawing drawing;
     SDocError error;
@@ -35,10 +42,12 @@ SZvnFileRead ReadZvnFile(const std::string& path);
 // for whole-drawing passes that need no drawing in memory.
 SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink);
 
-// Writes drawing to path without ever touching the file already there until the new one is
-// complete on disk: a new file is written beside it, synced, and renamed over it. On any failure
-// the new file is removed and the old one stays as it was. A symbolic link at path keeps pointing
-// to its target, which is replaced; an existing file's permissions carry over.
+// The one .zvn write loop: the writer's bytes go to sink a megabyte at a time. A drawing with too
+// many records is refused before the first byte.
+SDocError WriteZvnTo(CZvnWriter& writer, IByteSink& sink);
+
+// Writes drawing to path through a CAtomicFile: a regular file is replaced only once the new one is
+// complete on disk, and on any failure the old one stays as it was.
 SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing);
 // The same for a canvas and records held outside a drawing.
 SDocError WriteZvnFile(const std::string& path, std::int32_t width, std::int32_t height,

@@ -3,7 +3,6 @@
 #include "core/DocumentError.h"
 #include "core/Drawing.h"
 
-#include <QFileDevice>
 #include <QString>
 
 // Reading and writing drawings for the program, with their failures turned into messages.
@@ -11,12 +10,9 @@
 // Reads the drawing stored at path.
 SDocError ReadDrawingFile(const QString& path, CDrawing& drawing);
 
-// Writes the drawing to path through a new file that replaces the old one only once it is complete;
-// on any failure the old file is untouched and no new file is left behind.
+// Writes the drawing to path through the core's atomic file (see CAtomicFile): a file there is
+// replaced only once the new one is complete; on any failure it is untouched and nothing is left.
 SDocError WriteDrawingFile(const QString& path, const CDrawing& drawing);
-
-// The kind of a file error from a Qt file's error and the errno of the call that failed (0: unknown).
-SDocError FileErrorOf(QFileDevice::FileError error, int savedErrno);
 
 // The message for a failure of reading or writing path.
 QString DocErrorText(const SDocError& error, const QString& path);

@@ -2,6 +2,7 @@
 
 #include "ZorvaneDoc.h"
 
+#include "core/AtomicFile.h"
 #include "core/FileError.h"
 #include "core/TextExport.h"
 #include "framework/MessageBox.h"
@@ -10,13 +11,15 @@
 #include "settings/Settings.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 #include <cerrno>
 #include <unistd.h>
 
 namespace {
+
+// As much as a file stream holds back before it writes.
+constexpr std::size_t kStreamBuffer = 16384;
 
 // A text larger than the machine's memory would only end in swapping or the kernel killing us.
 std::uint64_t TextSizeLimit() {
@@ -27,51 +30,32 @@ std::uint64_t TextSizeLimit() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-void ShowStop(const char* text, const QString& path) {
-    ZMessageBox(QString::fromLatin1(text).arg(path), EMbButtons::Ok, EMbIcon::Stop);
+void ShowStop(EFileError kind, const QString& path) {
+    ZMessageBox(QString::fromStdString(FileErrorText(kind, path.toStdString())), EMbButtons::Ok, EMbIcon::Stop);
 }
 
-// Why a file could not be created: the system's answer, or what the file and its folder show
-// when the refusal came before any system call.
-int OpenFailureNumber(const QString& path, int errorNumber) {
-    if (errorNumber != 0)
-        return errorNumber;
-    const QFileInfo target(path);
-    if (target.isDir() || (target.exists() && !target.isWritable()))
-        return EACCES;
-    if (!target.absoluteDir().exists())
-        return ENOENT;
-    return 0;
-}
-
-// Writes the text through a file beside the target, which replaces the target only when every
-// byte is on disk: a failure at any step leaves an existing file as it was.
+// Writes the text through the core's atomic file, which replaces an existing file only when every
+// byte is on disk: a failure at any step leaves it as it was. Writes are buffered as a stream's
+// are, so a failure on the way is a failed write and one at the end a failed close, each with its
+// own message.
 void WriteText(const QString& path, const std::string& text) {
     const QString shownPath = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const int errorNumber = OpenFailureNumber(path, errno);
+    CAtomicFile file;
+    if (const int error = file.Open(QFile::encodeName(path).toStdString()); error != 0) {
         // Creating a file, "no such file" can only mean a folder on the way is missing.
-        const EFileError kind = errorNumber == ENOENT ? EFileError::BadPath : FileErrorFromErrno(errorNumber);
-        ZMessageBox(QString::fromStdString(FileErrorText(kind, shownPath.toStdString())), EMbButtons::Ok,
-                    EMbIcon::Stop);
+        ShowStop(error == ENOENT ? EFileError::BadPath : FileErrorFromErrno(error), shownPath);
         return;
     }
-    const auto size = static_cast<qint64>(text.size());
-    if (size > 0 && file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        ShowStop("An unknown error occurred while accessing %1.", shownPath);
+    CBufferedSink stream(file, kStreamBuffer);
+    if (stream.Write(text.data(), text.size()) != 0) {
+        file.Discard();
+        ShowStop(EFileError::Generic, shownPath);
         return;
     }
-    // commit() does not report a failed final flush, so the flush is checked on its own.
-    if (!file.flush()) {
-        file.cancelWriting();
-        ShowStop("Disk full while accessing %1.", shownPath);
-        return;
+    if (stream.Flush() != 0 || file.Commit() != 0) {
+        file.Discard();
+        ShowStop(EFileError::DiskFull, shownPath);
     }
-    if (!file.commit())
-        ShowStop("Disk full while accessing %1.", shownPath);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "ScratchMount.h"
 #include "TestEnv.h"
 
 #include "document/ZorvaneDoc.h"
@@ -46,36 +47,6 @@ QByteArray ExampleText() {
 }
 
 bool RunAsRoot() { return geteuid() == 0; }
-
-// A tmpfs mounted for one test and unmounted when it ends.
-class CScratchMount {
-public:
-    CScratchMount(const QString& dir, const QString& options) : m_strDir(dir) {
-        m_bMounted = QProcess::execute(QStringLiteral("mount"),
-                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                                        QStringLiteral("tmpfs"), dir}) == 0;
-    }
-    ~CScratchMount() {
-        if (m_bMounted)
-            QProcess::execute(QStringLiteral("umount"), {m_strDir});
-    }
-    bool IsMounted() const { return m_bMounted; }
-
-private:
-    QString m_strDir;
-    bool m_bMounted = false;
-};
-
-// Writes into a file until the file system refuses more.
-void FillUp(const QString& path) {
-    QFile filler(path);
-    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const QByteArray block(1024, 'x');
-    for (int i = 0; i < 1024 * 1024; ++i)
-        if (filler.write(block) != block.size())
-            return;
-    QFAIL("the scratch file system never filled up");
-}
 
 } // namespace
 

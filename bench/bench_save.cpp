@@ -1,0 +1,75 @@
+// The program's Save of a drawing of 1 and 10 million records (11 and 110 MB) through the core's
+// atomic file, beside the same loop through QSaveFile, which saving used before: save throughput
+// must not drop.
+
+#include "core/ZvnCodec.h"
+#include "document/DocumentFile.h"
+
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const CDrawing& DrawingOf(std::size_t n) {
+    static std::map<std::size_t, CDrawing> cache;
+    auto [it, made] = cache.try_emplace(n, 32768, 65536);
+    if (made) {
+        it->second.Reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            it->second.AddDrawPos(static_cast<std::int32_t>(8 * (i % 4096)), static_cast<std::int32_t>(16 * (i / 4096)),
+                                  static_cast<char>(0x21 + i % 94));
+    }
+    return it->second;
+}
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+void Finish(benchmark::State& state, std::size_t n) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(CZvnWriter(DrawingOf(n)).Size()));
+}
+
+void BM_Save(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const QString path = Folder().filePath(QStringLiteral("saved.zvn"));
+    for (auto _ : state)
+        if (WriteDrawingFile(path, DrawingOf(n)))
+            state.SkipWithError("save failed");
+    Finish(state, n);
+}
+
+// The anchor: the same megabyte chunks through QSaveFile, flushed and committed.
+void BM_SaveThroughQSaveFile(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const QString path = Folder().filePath(QStringLiteral("qsaved.zvn"));
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const auto buffer = std::make_unique<unsigned char[]>(kChunk);
+    for (auto _ : state) {
+        CZvnWriter writer(DrawingOf(n));
+        QSaveFile file(path);
+        file.setDirectWriteFallback(false);
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        while (ok && !writer.Done()) {
+            const auto size = static_cast<qint64>(writer.Fill(buffer.get(), kChunk));
+            ok = file.write(reinterpret_cast<const char*>(buffer.get()), size) == size;
+        }
+        if (!ok || !file.flush() || !file.commit())
+            state.SkipWithError("save failed");
+    }
+    Finish(state, n);
+}
+
+} // namespace
+
+BENCHMARK(BM_Save)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveThroughQSaveFile)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
