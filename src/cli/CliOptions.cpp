@@ -203,8 +203,9 @@ const char* HelpText() {
            "                           written to FILE's name with .png unless -o is given\n"
            "\n"
            "Options:\n"
-           "  -o, --output OUT         write to OUT (- for standard output); OUT is replaced\n"
-           "                           only once the new file is complete\n"
+           "  -o, --output OUT         write to OUT (- for standard output); a file OUT is\n"
+           "                           replaced only once the new one is complete, a device\n"
+           "                           or FIFO is written into; OUT may not be the input\n"
            "  --cell WxH               cell size in pixels (default 8x16)\n"
            "  --size WxH               import: the canvas size in pixels\n"
            "                           (default: the text's columns and lines in cells)\n"
@@ -216,5 +217,5 @@ const char* HelpText() {
            "  --version                show the version and exit\n"
            "\n"
            "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-           "2 when the command line is wrong.\n";
+           "2 when the command line is wrong or an output is the input.\n";
 }

@@ -5,8 +5,10 @@
 #include "PngWriter.h"
 #include "TextImport.h"
 
+#include "core/AtomicFile.h"
 #include "core/CanvasRaster.h"
 #include "core/DocumentError.h"
+#include "core/FileError.h"
 #include "core/TextExport.h"
 #include "core/ZvnCodec.h"
 #include "core/ZvnFile.h"
@@ -57,23 +59,51 @@ public:
     std::uint64_t m_nRecords = 0;
 };
 
-// Builds the export text as the records come, so the drawing itself is never held.
+// The most text the export holds at once; a larger text goes out in bands of rows.
+constexpr std::size_t kExportBand = std::size_t{32} << 20;
+
+// Takes the records of an export as they come: a text that fits in one band is built at once, with
+// no drawing held; for a larger one the records are gathered (plainly, no index) for the bands.
 class CExportSink : public IZvnRecordSink {
 public:
     CExportSink(std::int32_t cellWidth, std::int32_t cellHeight) : m_nCellWidth(cellWidth), m_nCellHeight(cellHeight) {}
-    void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t, std::size_t) override {
-        m_error = m_builder.Start(width, height, m_nCellWidth, m_nCellHeight);
+    void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t, std::size_t roomHint) override {
+        m_nWidth = width;
+        m_nHeight = height;
+        const auto layout = TextExport::Measure(width, height, m_nCellWidth, m_nCellHeight);
+        m_bBands = layout && layout->bytes > kExportBand;
+        if (m_bBands)
+            m_records.reserve(roomHint);
+        else
+            m_error = m_builder.Start(width, height, m_nCellWidth, m_nCellHeight);
     }
     void OnRecords(std::span<const CDrawPos> records) override {
-        if (m_error == TextExport::EError::None)
+        if (m_bBands)
+            m_records.insert(m_records.end(), records.begin(), records.end());
+        else if (m_error == TextExport::EError::None)
             m_builder.Place(records);
     }
-    TextExport::CBuilder m_builder;
-    TextExport::EError m_error = TextExport::EError::None;
+    // The whole text to out; the errno of a failed write in writeError.
+    TextExport::EError WriteTo(IByteSink& out, int& writeError) {
+        writeError = 0;
+        if (m_error != TextExport::EError::None)
+            return m_error;
+        if (m_bBands)
+            return TextExport::WriteInBands(m_nWidth, m_nHeight, m_records, m_nCellWidth, m_nCellHeight, kExportBand,
+                                            out, writeError);
+        writeError = out.Write(m_builder.Text().data(), m_builder.Text().size());
+        return writeError != 0 ? TextExport::EError::WriteFailed : TextExport::EError::None;
+    }
 
 private:
     std::int32_t m_nCellWidth;
     std::int32_t m_nCellHeight;
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    bool m_bBands = false;
+    TextExport::CBuilder m_builder;
+    TextExport::EError m_error = TextExport::EError::None;
+    std::vector<CDrawPos> m_records;
 };
 
 bool ReadDrawing(const std::string& path, CDrawing& drawing) {
@@ -83,6 +113,17 @@ bool ReadDrawing(const std::string& path, CDrawing& drawing) {
         return false;
     }
     drawing = std::move(read.drawing);
+    return true;
+}
+
+// Refuses, before anything is read or written, an output that is the input itself (the same file
+// after following links, standard input and output included): true when refused.
+bool OutputIsInput(const std::string& input, const std::string& output) {
+    const std::string written = COutputFile::IsStandardOutput(output) ? "/dev/stdout" : output;
+    if (!IsSameRegularFile(PathToRead(input), written))
+        return false;
+    PrintError("'" + (COutputFile::IsStandardOutput(output) ? std::string("standard output") : output) +
+               "' is also the input");
     return true;
 }
 
@@ -136,7 +177,10 @@ void WriteJson(COutputFile& out, const CDrawing& drawing) {
 
 } // namespace
 
-void PrintError(const std::string& message) { std::fprintf(stderr, "zorvane-cli: %s\n", message.c_str()); }
+// File names may hold any byte: what reaches the terminal is escaped.
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "zorvane-cli: %s\n", PrintableText(message).c_str());
+}
 
 int RunInfo(const SCliOptions& options) {
     COutputFile out;
@@ -168,24 +212,23 @@ int RunInfo(const SCliOptions& options) {
 }
 
 int RunExport(const SCliOptions& options) {
-    TextExport::SResult text;
-    {
-        CExportSink sink(options.cell.width, options.cell.height);
-        if (!ReadThrough(options.input, sink))
-            return kExitError;
-        text.error = sink.m_error;
-        text.text = sink.m_builder.Take();
-    }
-    if (!text) {
-        PrintError(DisplayName(options.input) + ": Out of memory.");
+    const std::string output = options.output.value_or("-");
+    if (OutputIsInput(options.input, output))
+        return kExitUsage;
+    CExportSink sink(options.cell.width, options.cell.height);
+    if (!ReadThrough(options.input, sink))
         return kExitError;
-    }
     COutputFile out;
-    if (!out.Open(options.output.value_or("-"))) {
+    if (!out.Open(output)) {
         PrintError(out.Error());
         return kExitError;
     }
-    out.Write(text.text);
+    int writeError = 0;
+    const TextExport::EError error = sink.WriteTo(out, writeError);
+    if (error == TextExport::EError::OutOfMemory || error == TextExport::EError::BadCellSize) {
+        PrintError(DisplayName(options.input) + ": Out of memory.");
+        return kExitError; // the output is dropped unwritten
+    }
     if (!out.Commit()) {
         PrintError(out.Error());
         return kExitError;
@@ -197,39 +240,33 @@ int RunImport(const SCliOptions& options) {
     const auto output = options.output ? options.output : DefaultOutput(options.input, ".zvn", "import");
     if (!output)
         return kExitUsage;
-    TextImport::SResult imported;
-    {
-        SFileBytes bytes;
-        if (const SDocError error = ReadWholeFile(PathToRead(options.input), bytes)) {
-            PrintError(DocMessage(error, DisplayName(options.input)));
-            return kExitError;
-        }
-        std::optional<std::pair<std::int32_t, std::int32_t>> canvas;
-        if (options.size)
-            canvas = std::make_pair(options.size->width, options.size->height);
-        imported = TextImport::Build(bytes.Bytes(), options.cell.width, options.cell.height, canvas);
-    }
-    if (!imported.error.empty()) {
-        PrintError(DisplayName(options.input) + ": " + imported.error);
+    if (OutputIsInput(options.input, *output))
+        return kExitUsage;
+    std::optional<std::pair<std::int32_t, std::int32_t>> canvas;
+    if (options.size)
+        canvas = std::make_pair(options.size->width, options.size->height);
+    // Every byte is checked as it is read; the first refused one ends the reading.
+    TextImport::CImporter importer(options.cell.width, options.cell.height, canvas);
+    if (const SDocError error =
+            ReadFileInPieces(PathToRead(options.input), [&importer](auto bytes) { return importer.Take(bytes); })) {
+        PrintError(DocMessage(error, DisplayName(options.input)));
         return kExitError;
     }
-    if (!COutputFile::IsStandardOutput(*output)) {
-        if (const SDocError error = WriteZvnFile(*output, imported.drawing)) {
-            PrintError(DocMessage(error, *output));
-            return kExitError;
-        }
-        return 0;
-    }
-    CZvnWriter writer(imported.drawing);
-    if (const EZvnError error = writer.Check(); error != EZvnError::None) {
-        PrintError(DocMessage(SDocError::FromWrite(error), "standard output"));
+    if (!importer.Finish()) {
+        PrintError(DisplayName(options.input) + ": " + importer.Error());
         return kExitError;
     }
+    // The records go straight to the file's writer, written once now that their count is known.
+    CZvnWriter writer(importer.Width(), importer.Height(), importer.Blocks());
     COutputFile out;
-    out.Open("-");
-    std::vector<unsigned char> chunk(std::size_t{1} << 16);
-    while (!writer.Done())
-        out.Write(chunk.data(), writer.Fill(chunk.data(), chunk.size()));
+    if (!out.Open(*output)) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    if (const SDocError error = WriteZvnTo(writer, out)) {
+        PrintError(DocMessage(error, COutputFile::IsStandardOutput(*output) ? "standard output" : *output));
+        return kExitError;
+    }
     if (!out.Commit()) {
         PrintError(out.Error());
         return kExitError;
@@ -239,7 +276,7 @@ int RunImport(const SCliOptions& options) {
 
 int RunRender(const SCliOptions& options) {
     const auto output = options.output ? options.output : DefaultOutput(options.input, ".png", "render");
-    if (!output)
+    if (!output || OutputIsInput(options.input, *output))
         return kExitUsage;
     CDrawing drawing;
     if (!ReadDrawing(options.input, drawing))

@@ -17,7 +17,7 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 
 } // namespace
 
-CPngWriter::CPngWriter(COutputFile& out, std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth)
+CPngWriter::CPngWriter(IByteSink& out, std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth)
     : m_out(out), m_nWidth(width), m_nHeight(height), m_nBitDepth(bitDepth), m_compressed(kIdatSize) {}
 
 CPngWriter::~CPngWriter() {

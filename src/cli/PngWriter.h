@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputFile.h"
+#include "core/ByteSink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 // chunk.
 class CPngWriter {
 public:
-    CPngWriter(COutputFile& out, std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth = 1);
+    CPngWriter(IByteSink& out, std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth = 1);
     ~CPngWriter();
     CPngWriter(const CPngWriter&) = delete;
     CPngWriter& operator=(const CPngWriter&) = delete;
@@ -28,7 +28,7 @@ private:
     bool Deflate(int flush);
     void Chunk(const char type[4], const std::uint8_t* data, std::size_t size);
 
-    COutputFile& m_out;
+    IByteSink& m_out; // a failed write is kept by the sink and reported at its end
     std::uint32_t m_nWidth;
     std::uint32_t m_nHeight;
     std::uint8_t m_nBitDepth;

@@ -1,5 +1,8 @@
 #include "TextImport.h"
 
+#include "core/ZvnCodec.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -9,89 +12,140 @@ namespace TextImport {
 namespace {
 
 constexpr std::int64_t kMaxCoordinate = std::numeric_limits<std::int32_t>::max();
+// A file holds at most this many records (the class takes an index too).
+constexpr std::uint64_t kMaxRecords = kZvnMaxIndex - 1;
+constexpr std::size_t kBlock = std::size_t{1} << 16;
 
 bool IsPrintable(unsigned char c) { return c >= 0x21 && c <= 0x7E; }
 
-// Checks every byte and measures the text; the error names the first bad byte's line and column.
-std::optional<SLayout> Measure(std::span<const unsigned char> text, std::string& error) {
-    SLayout layout;
-    std::int64_t col = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = text[i];
-        if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            i += c == '\r' ? 1 : 0;
-            layout.cols = std::max(layout.cols, col);
-            ++layout.rows;
-            col = 0;
-            continue;
-        }
-        if (c != ' ' && !IsPrintable(c)) {
-            char message[160];
-            std::snprintf(message, sizeof message,
-                          "line %lld, column %lld: byte 0x%02X is neither a printable character nor a space",
-                          static_cast<long long>(layout.rows + 1), static_cast<long long>(col + 1), c);
-            error = message;
-            return std::nullopt;
-        }
-        layout.records += c != ' ' ? 1 : 0;
-        ++col;
-    }
-    if (col != 0) { // the last line has no line break
-        layout.cols = std::max(layout.cols, col);
-        ++layout.rows;
-    }
-    return layout;
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 } // namespace
 
-SResult Build(std::span<const unsigned char> text, std::int32_t cellWidth, std::int32_t cellHeight,
-              std::optional<std::pair<std::int32_t, std::int32_t>> canvas) {
-    SResult result;
-    const auto layout = Measure(text, result.error);
-    if (!layout)
-        return result;
-    // Every corner, and without --size the canvas too, must fit the file's 32-bit fields.
-    const std::int64_t width = layout->cols * cellWidth;
-    const std::int64_t height = layout->rows * cellHeight;
-    const std::int64_t lastX = layout->cols > 0 ? (layout->cols - 1) * std::int64_t{cellWidth} : 0;
-    const std::int64_t lastY = layout->rows > 0 ? (layout->rows - 1) * std::int64_t{cellHeight} : 0;
-    if (lastX > kMaxCoordinate || lastY > kMaxCoordinate ||
-        (!canvas && (width > kMaxCoordinate || height > kMaxCoordinate))) {
-        char message[200];
-        std::snprintf(message, sizeof message,
-                      "%lld columns by %lld lines of %d x %d cells do not fit a canvas of at most 2147483647 "
-                      "pixels each way",
-                      static_cast<long long>(layout->cols), static_cast<long long>(layout->rows), cellWidth,
-                      cellHeight);
-        result.error = message;
-        return result;
+CImporter::CImporter(std::int32_t cellWidth, std::int32_t cellHeight,
+                     std::optional<std::pair<std::int32_t, std::int32_t>> canvas)
+    : m_nCellWidth(cellWidth), m_nCellHeight(cellHeight), m_canvas(canvas) {
+    // Every corner, and without a canvas size the canvas too, must fit the file's 32-bit fields:
+    // with a canvas the last corner may lie at the limit, without one the canvas must end there.
+    m_nMaxCols = kMaxCoordinate / cellWidth + (canvas ? 1 : 0);
+    m_nMaxRows = kMaxCoordinate / cellHeight + (canvas ? 1 : 0);
+}
+
+bool CImporter::Refuse(unsigned char c, std::int64_t col) {
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "line %lld, column %lld: byte 0x%02X is neither a printable character nor a space",
+                  static_cast<long long>(m_nRow + 1), static_cast<long long>(col + 1), c);
+    m_strError = message;
+    m_bFailed = true;
+    return false;
+}
+
+bool CImporter::TooLarge(std::int64_t col) {
+    m_strError = "line " + std::to_string(m_nRow + 1) + ", column " + std::to_string(col + 1) +
+                 ": the text does not fit a canvas of at most 2147483647 pixels each way (at most " +
+                 Plural(m_nMaxCols, "column", "columns") + " and " + Plural(m_nMaxRows, "line", "lines") + " of " +
+                 std::to_string(m_nCellWidth) + " x " + std::to_string(m_nCellHeight) + " cells)";
+    m_bFailed = true;
+    return false;
+}
+
+bool CImporter::NewBlock(std::int64_t col) {
+    if (m_nRecords == kMaxRecords) {
+        m_strError = "line " + std::to_string(m_nRow + 1) + ", column " + std::to_string(col + 1) +
+                     ": the text has more than " + Plural(kMaxRecords, "character", "characters") +
+                     ", more than a drawing holds";
+        m_bFailed = true;
+        return false;
     }
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, kMaxRecords - m_nRecords));
     try {
-        result.drawing = canvas ? CDrawing(canvas->first, canvas->second)
-                                : CDrawing(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-        result.drawing.Reserve(layout->records);
-        std::int64_t x = 0; // 64-bit: one step past the last cell may pass 2^31
-        std::int64_t y = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const unsigned char c = text[i];
-            if (c == '\r')
-                continue; // Measure let through only the CR of a CR LF
-            if (c == '\n') {
-                x = 0;
-                y += cellHeight;
-                continue;
-            }
-            if (c != ' ')
-                result.drawing.AddDrawPos(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                          static_cast<char>(c));
-            x += cellWidth;
-        }
+        m_blocks.emplace_back(new CDrawPos[size]);
+        m_blockSizes.push_back(size);
     } catch (const std::bad_alloc&) {
-        result.drawing = CDrawing();
-        result.error = "Out of memory.";
+        m_strError = "Out of memory.";
+        m_bFailed = true;
+        return false;
     }
-    return result;
+    m_pNext = m_blocks.back().get();
+    m_pEnd = m_pNext + size;
+    return true;
+}
+
+bool CImporter::Take(std::span<const unsigned char> bytes) {
+    if (m_bFailed)
+        return false;
+    const std::int64_t cellWidth = m_nCellWidth;
+    std::int64_t col = m_nCol;
+    auto y = static_cast<std::int32_t>(m_nRow * m_nCellHeight);
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < bytes.size(); ++i) {
+        const unsigned char c = bytes[i];
+        if (m_bCarriageReturn) { // only the CR of a CR LF is let through
+            m_bCarriageReturn = false;
+            if (c != '\n') {
+                ok = Refuse('\r', col);
+                break;
+            }
+        }
+        if (col == 0 && m_nRow >= m_nMaxRows) { // a line begins that the canvas cannot hold
+            ok = TooLarge(col);
+        } else if (c == '\n') {
+            m_nCols = std::max(m_nCols, col);
+            ++m_nRow;
+            col = 0;
+            y = static_cast<std::int32_t>(m_nRow * m_nCellHeight);
+        } else if (c == '\r') {
+            m_bCarriageReturn = true;
+        } else if (col == m_nMaxCols) {
+            ok = TooLarge(col);
+        } else if (c == ' ') {
+            ++col;
+        } else if (!IsPrintable(c)) {
+            ok = Refuse(c, col);
+        } else if (m_pNext == m_pEnd && !NewBlock(col)) {
+            ok = false;
+        } else {
+            *m_pNext++ = CDrawPos(static_cast<std::int32_t>(col * cellWidth), y, static_cast<char>(c));
+            ++m_nRecords;
+            ++col;
+        }
+    }
+    m_nCol = col;
+    return ok;
+}
+
+bool CImporter::Finish() {
+    if (m_bFailed)
+        return false;
+    if (m_bCarriageReturn)
+        return Refuse('\r', m_nCol);
+    std::int64_t rows = m_nRow;
+    if (m_nCol != 0) { // the last line has no line break
+        m_nCols = std::max(m_nCols, m_nCol);
+        ++rows;
+    }
+    if (m_canvas) {
+        m_nWidth = m_canvas->first;
+        m_nHeight = m_canvas->second;
+    } else {
+        m_nWidth = static_cast<std::int32_t>(m_nCols * m_nCellWidth);
+        m_nHeight = static_cast<std::int32_t>(rows * m_nCellHeight);
+    }
+    return true;
+}
+
+std::vector<std::span<const CDrawPos>> CImporter::Blocks() const {
+    std::vector<std::span<const CDrawPos>> blocks;
+    blocks.reserve(m_blocks.size());
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        const std::size_t used =
+            i + 1 < m_blocks.size() ? m_blockSizes[i] : static_cast<std::size_t>(m_pNext - m_blocks[i].get());
+        blocks.emplace_back(m_blocks[i].get(), used);
+    }
+    return blocks;
 }
 
 } // namespace TextImport
