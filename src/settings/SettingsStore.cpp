@@ -1,12 +1,39 @@
 #include "SettingsStore.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <mutex>
+
 namespace {
 QString Path(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+
+// Where QSettings keeps the user's INI store for this organisation and application.
+QString StorePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Zorvane/Zorvane.ini");
+}
 } // namespace
 
 namespace SettingsStore {
 
+// A store that is not a regular file (a FIFO, a device, a folder) could block the program or feed
+// it anything: it is treated as damaged. The program runs on the defaults, says so once on
+// standard error, and neither reads nor writes it.
 QSettings Open() {
+    const QString path = StorePath();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        static std::once_flag told;
+        std::call_once(told, [&path] {
+            std::fprintf(stderr, "zorvane: the settings file %s is not a regular file; using the default settings\n",
+                         QFile::encodeName(path).constData());
+        });
+        // A path below a file that is no folder: nothing to read, and every write fails.
+        return QSettings(QStringLiteral("/dev/null/Zorvane.ini"), QSettings::IniFormat);
+    }
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"), QStringLiteral("Zorvane"));
 }
 
@@ -60,6 +87,6 @@ bool Commit(QSettings& store) {
     return store.status() == QSettings::NoError;
 }
 
-QString FilePath() { return Open().fileName(); }
+QString FilePath() { return StorePath(); }
 
 } // namespace SettingsStore
