@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON makes any warning in our own code fail the build; CI (.ci/run) builds so.
 WERROR ?= OFF
 
-.PHONY: all deps configure build run test check format format-check bench package clean
+.PHONY: all deps configure build run test test-asan fuzz check format format-check bench package clean
 
 all: build
 
@@ -32,6 +32,28 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer: any
+# memory error, leak or undefined behaviour fails the test it happens in.
+ASAN_BUILD ?= build-asan
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+	    -DZORVANE_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen; \
+	    ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target as a clang libFuzzer program (with AddressSanitizer and UndefinedBehaviorSanitizer),
+# run for FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	    -DZORVANE_FUZZ=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 # Fails on any file that clang-format would change.
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
@@ -39,8 +61,8 @@ format-check: deps
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# What CI runs: the formatting check, then the test suite.
-check: format-check test
+# What CI runs: the formatting check, the test suite, the sanitized suite and the fuzzers.
+check: format-check test test-asan fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done

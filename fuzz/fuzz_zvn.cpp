@@ -1,11 +1,12 @@
 // Any bytes: reading never crashes, and whatever reads writes back to bytes that read to the same drawing
 // and write again to the very same bytes.
 
+#include "FuzzInput.h"
+
 #include "core/ZvnCodec.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -26,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::vector<unsigned char> bytes;
     if (WriteZvn(first.drawing, bytes) != EZvnError::None)
-        std::abort();
+        FuzzFail("a drawing that was read cannot be written");
     const SZvnRead second = ReadZvn(bytes);
     if (!second || !SameDrawing(first.drawing, second.drawing))
-        std::abort();
+        FuzzFail("the written bytes read to another drawing");
     std::vector<unsigned char> again;
     if (WriteZvn(second.drawing, again) != EZvnError::None || again != bytes)
-        std::abort();
+        FuzzFail("writing again gives other bytes");
     return 0;
 }

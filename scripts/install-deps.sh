@@ -2,7 +2,7 @@
 # Installs the Debian packages Zorvane needs to build, test and benchmark, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev zlib1g-dev
-          xvfb xauth dbus clang-format fonts-dejavu-core
+          xvfb xauth dbus clang-format fonts-dejavu-core clang libclang-rt-14-dev
           # the desktop files: icons drawn at build time, manual pages, their checks, the Debian package
           librsvg2-bin python3 groff-base gzip desktop-file-utils appstream shared-mime-info libxml2-utils
           bash-completion dpkg-dev lintian)

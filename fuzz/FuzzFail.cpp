@@ -1,0 +1,9 @@
+#include "FuzzInput.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void FuzzFail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
