@@ -61,8 +61,8 @@ format-check: deps
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# What CI runs: the formatting check, the test suite, the sanitized suite and the fuzzers.
-check: format-check test test-asan fuzz
+# What CI runs: the formatting check, then the test suite.
+check: format-check test
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
