@@ -18,15 +18,21 @@ CDrawing MakeDrawing(std::int64_t n) {
     return d;
 }
 
+// A pen step on a fresh cell at a drawing of n records: the duplicate test, then the append.
+// Every 100 steps the stamps are taken away again, untimed, so the drawing keeps its size.
 void BM_PenStep(benchmark::State& state) {
     CDrawing d = MakeDrawing(state.range(0));
     int step = 0;
     for (auto _ : state) {
-        // A pen step: the duplicate test, then the append (a stamp on a fresh cell every time).
-        const int x = (step % 1000) * 8, y = -16 * (1 + step / 1000);
-        if (!d.IsCharAt(x, y, 'q'))
-            benchmark::DoNotOptimize(&d.AddDrawPos(x, y, 'q'));
-        ++step;
+        const int x = (step % 100) * 8;
+        if (!d.IsCharAt(x, -16, 'q'))
+            benchmark::DoNotOptimize(&d.AddDrawPos(x, -16, 'q'));
+        if (++step % 100 == 0) {
+            state.PauseTiming();
+            for (int i = 0; i < 100; ++i)
+                d.RemoveDrawPos(i * 8, -16);
+            state.ResumeTiming();
+        }
     }
     state.counters["records"] = static_cast<double>(d.GetDrawPosCount());
 }

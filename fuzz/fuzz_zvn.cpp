@@ -12,7 +12,7 @@
 namespace {
 
 bool SameDrawing(const CDrawing& a, const CDrawing& b) {
-    if (a.m_nWidth != b.m_nWidth || a.m_nHeight != b.m_nHeight)
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
         return false;
     const auto ra = a.Records();
     const auto rb = b.Records();

@@ -6,16 +6,6 @@
 
 namespace {
 
-std::uint64_t Mix(std::uint64_t v) {
-    // splitmix64's finaliser: neighbouring cells land far apart.
-    v ^= v >> 30;
-    v *= 0xbf58476d1ce4e5b9ULL;
-    v ^= v >> 27;
-    v *= 0x94d049bb133111ebULL;
-    v ^= v >> 31;
-    return v;
-}
-
 std::int32_t TileOf(std::int64_t pixel) {
     return static_cast<std::int32_t>(pixel >> CDrawing::kTileShift); // arithmetic shift: floor
 }
@@ -24,14 +14,122 @@ std::uint64_t PackPair(std::int32_t a, std::int32_t b) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
 }
 
+constexpr std::uint32_t kTileMask = (1U << CDrawing::kTileShift) - 1;
+
+// A tile's table is grown before more than 4 in 5 of its slots are in use.
+constexpr bool Crowded(std::uint64_t positions, std::uint64_t slots) { return positions * 5 > slots * 4; }
+
+std::size_t NextSlot(std::size_t i, std::size_t size) { return i + 1 == size ? 0 : i + 1; }
+
+// Before compaction is worth its pass: the dead must outnumber the living, and be this many.
+constexpr std::size_t kCompactAfter = 4096;
+
 } // namespace
 
-std::uint64_t CDrawing::PositionKey(std::int32_t x, std::int32_t y) { return PackPair(x, y); }
+void CDrawing::CFoundIds::Add(std::uint32_t id) {
+    if (m_heap.empty() && m_nCount < m_local.size()) {
+        m_local[m_nCount++] = id;
+        return;
+    }
+    if (m_heap.empty())
+        m_heap.assign(m_local.begin(), m_local.end());
+    m_heap.push_back(id);
+    ++m_nCount;
+}
+
+void CDrawing::CFoundIds::Sort() {
+    std::uint32_t* first = m_heap.empty() ? m_local.data() : m_heap.data();
+    std::sort(first, first + m_nCount);
+}
 
 std::uint64_t CDrawing::TileKey(std::int32_t x, std::int32_t y) { return PackPair(TileOf(x), TileOf(y)); }
 
-std::size_t CDrawing::HashSlot(std::uint64_t key) const {
-    return static_cast<std::size_t>(Mix(key)) & (m_positionSlots.size() - 1);
+std::size_t CDrawing::HomeSlot(const STile& tile, std::int32_t x, std::int32_t y) {
+    // The position inside its tile (14 bits), spread by a multiplicative hash and scaled to the table.
+    const std::uint32_t local =
+        ((static_cast<std::uint32_t>(y) & kTileMask) << kTileShift) | (static_cast<std::uint32_t>(x) & kTileMask);
+    const std::uint32_t hash = local * 0x9E3779B1U;
+    return static_cast<std::size_t>((std::uint64_t{hash} * tile.table.size()) >> 32);
+}
+
+std::size_t CDrawing::FindSlot(const STile& tile, std::int32_t x, std::int32_t y) const {
+    const std::size_t size = tile.table.size();
+    if (size == 0)
+        return kNoSlot;
+    for (std::size_t i = HomeSlot(tile, x, y); tile.table[i] != 0; i = NextSlot(i, size)) {
+        const CDrawPos& last = m_records[tile.table[i] - 1];
+        if (last.GetX() == x && last.GetY() == y)
+            return i;
+    }
+    return kNoSlot;
+}
+
+const CDrawing::STile* CDrawing::FindTile(std::int32_t x, std::int32_t y) const {
+    const auto it = m_index.tiles.find(TileKey(x, y));
+    return it == m_index.tiles.end() ? nullptr : &it->second;
+}
+
+void CDrawing::GrowTileFor(STile& tile, std::uint32_t positions) const {
+    if (!Crowded(positions, tile.table.size()))
+        return;
+    std::size_t size = std::max<std::size_t>(4, tile.table.size());
+    while (Crowded(positions, size))
+        size += size / 2;
+    STile grown;
+    grown.table.assign(size, 0); // may throw: the tile stays as it was
+    for (std::uint32_t slot : tile.table) {
+        if (slot == 0)
+            continue;
+        const CDrawPos& last = m_records[slot - 1];
+        std::size_t i = HomeSlot(grown, last.GetX(), last.GetY());
+        while (grown.table[i] != 0)
+            i = NextSlot(i, size);
+        grown.table[i] = slot;
+    }
+    tile.table.swap(grown.table);
+}
+
+void CDrawing::LinkRecord(SIndex& index, STile& tile, std::uint32_t r) const {
+    const CDrawPos& rec = m_records[r];
+    const std::size_t slot = FindSlot(tile, rec.GetX(), rec.GetY());
+    if (slot != kNoSlot) {
+        // Into the ring after the last record, which then points to it; it points to the first.
+        const std::uint32_t last = tile.table[slot] - 1;
+        index.next[r] = index.next[last];
+        index.next[last] = r;
+        tile.table[slot] = r + 1;
+    } else {
+        const std::size_t size = tile.table.size();
+        std::size_t i = HomeSlot(tile, rec.GetX(), rec.GetY());
+        while (tile.table[i] != 0)
+            i = NextSlot(i, size);
+        tile.table[i] = r + 1;
+        index.next[r] = r;
+        ++tile.positions;
+    }
+    ++tile.records;
+}
+
+CDrawing::SIndex CDrawing::MakeIndex() const {
+    SIndex index;
+    index.next.reserve(m_records.capacity()); // room for the appends that follow an open
+    index.next.resize(m_records.size());
+    // Neighbouring records mostly share a tile: look the tile up only when it changes.
+    std::uint64_t lastKey = 0;
+    STile* tile = nullptr;
+    for (std::size_t r = 0; r < m_records.size(); ++r) {
+        if (m_nDead != 0 && m_dead[r])
+            continue;
+        const CDrawPos& rec = m_records[r];
+        const std::uint64_t key = TileKey(rec.GetX(), rec.GetY());
+        if (!tile || key != lastKey) {
+            tile = &index.tiles[key];
+            lastKey = key;
+        }
+        GrowTileFor(*tile, tile->positions + 1);
+        LinkRecord(index, *tile, static_cast<std::uint32_t>(r));
+    }
+    return index;
 }
 
 const CDrawPos& CDrawing::AddDrawPos(std::int32_t x, std::int32_t y, char ch) {
@@ -39,8 +137,8 @@ const CDrawPos& CDrawing::AddDrawPos(std::int32_t x, std::int32_t y, char ch) {
     const std::size_t n = m_records.size();
     if (n >= std::numeric_limits<std::uint32_t>::max() - 1)
         throw std::bad_alloc();
-    if (m_records.size() == m_records.capacity())
-        m_records.reserve(std::max<std::size_t>(16, m_records.capacity() * 2));
+    if (n == m_records.capacity())
+        m_records.reserve(std::max<std::size_t>(16, n * 2));
     if (m_dead.size() == m_dead.capacity())
         m_dead.reserve(std::max<std::size_t>(64, m_dead.capacity() * 2));
     if (!m_bIndexed) {
@@ -48,92 +146,124 @@ const CDrawPos& CDrawing::AddDrawPos(std::int32_t x, std::int32_t y, char ch) {
         m_dead.push_back(false);
         return m_records.back();
     }
-    GrowPositionIndexFor(GetDrawPosCount() + 1);
-    auto& tile = m_tiles[TileKey(x, y)];
-    tile.push_back(static_cast<std::uint32_t>(n));
+    if (m_index.next.size() == m_index.next.capacity())
+        m_index.next.reserve(std::max(m_records.capacity(), m_index.next.size() + 1));
+    // A new tile left empty by a later failure is harmless: it holds no position.
+    STile& tile = m_index.tiles[TileKey(x, y)];
+    if (FindSlot(tile, x, y) == kNoSlot)
+        GrowTileFor(tile, tile.positions + 1);
 
     m_records.emplace_back(x, y, ch);
     m_dead.push_back(false);
-    InsertPosition(static_cast<std::uint32_t>(n));
+    m_index.next.push_back(0);
+    LinkRecord(m_index, tile, static_cast<std::uint32_t>(n));
     return m_records.back();
+}
+
+void CDrawing::EraseSlot(STile& tile, std::size_t hole) const {
+    // Backward-shift deletion keeps every probe sequence unbroken without tombstones.
+    const std::size_t size = tile.table.size();
+    std::size_t j = hole;
+    for (;;) {
+        j = NextSlot(j, size);
+        if (tile.table[j] == 0)
+            break;
+        const CDrawPos& last = m_records[tile.table[j] - 1];
+        const std::size_t home = HomeSlot(tile, last.GetX(), last.GetY());
+        const bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (!stays) {
+            tile.table[hole] = tile.table[j];
+            hole = j;
+        }
+    }
+    tile.table[hole] = 0;
 }
 
 bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y) {
     EnsureIndexes();
-    if (m_positionSlots.empty())
+    const auto it = m_index.tiles.find(TileKey(x, y));
+    if (it == m_index.tiles.end())
         return false;
-    const std::uint64_t key = PositionKey(x, y);
-    const std::size_t mask = m_positionSlots.size() - 1;
-    bool removed = false;
-    for (;;) {
-        std::size_t i = HashSlot(key);
-        while (m_positionSlots[i] != 0) {
-            const std::uint32_t r = m_positionSlots[i] - 1;
-            if (PositionKey(m_records[r].GetX(), m_records[r].GetY()) == key)
-                break;
-            i = (i + 1) & mask;
-        }
-        if (m_positionSlots[i] == 0)
-            break;
-        m_dead[m_positionSlots[i] - 1] = true;
-        ++m_nDead;
-        ErasePositionSlot(i);
-        removed = true;
-    }
-    if (m_nDead > 4096 && m_nDead > GetDrawPosCount())
-        Compact();
-    return removed;
+    STile& tile = it->second;
+    const std::size_t slot = FindSlot(tile, x, y);
+    if (slot == kNoSlot)
+        return false;
+    const std::uint32_t last = tile.table[slot] - 1;
+    std::uint32_t r = m_index.next[last];
+    std::uint32_t removed = 1;
+    for (; r != last; r = m_index.next[r], ++removed)
+        m_dead[r] = true;
+    m_dead[last] = true;
+    m_nDead += removed;
+    EraseSlot(tile, slot);
+    --tile.positions;
+    tile.records -= removed;
+    if (tile.positions == 0)
+        m_index.tiles.erase(it);
+    if (m_nDead > kCompactAfter && m_nDead > GetDrawPosCount())
+        TryCompact();
+    return true;
 }
 
-template <class Match> bool CDrawing::AnyAt(std::int32_t x, std::int32_t y, Match match) const {
-    EnsureIndexes();
-    if (m_positionSlots.empty())
-        return false;
-    const std::size_t mask = m_positionSlots.size() - 1;
-    for (std::size_t i = HashSlot(PositionKey(x, y)); m_positionSlots[i] != 0; i = (i + 1) & mask) {
-        const CDrawPos& rec = m_records[m_positionSlots[i] - 1];
-        if (rec.GetX() == x && rec.GetY() == y && match(rec))
-            return true;
+void CDrawing::TryCompact() {
+    // The new list and index are made aside and swapped in; without the memory for them the
+    // drawing simply keeps its dead records a while longer.
+    try {
+        CDrawing compact(m_nWidth, m_nHeight);
+        compact.m_records.reserve(GetDrawPosCount());
+        for (const CDrawPos& rec : Records())
+            compact.m_records.push_back(rec);
+        compact.m_dead.assign(compact.m_records.size(), false);
+        compact.m_bIndexed = false;
+        if (m_bIndexed) {
+            compact.m_index = compact.MakeIndex();
+            compact.m_bIndexed = true;
+        }
+        *this = std::move(compact);
+    } catch (const std::bad_alloc&) {
     }
-    return false;
 }
 
 bool CDrawing::IsDrawPosAt(std::int32_t x, std::int32_t y) const {
-    return AnyAt(x, y, [](const CDrawPos&) { return true; });
+    EnsureIndexes();
+    const STile* tile = FindTile(x, y);
+    return tile && FindSlot(*tile, x, y) != kNoSlot;
 }
 
 bool CDrawing::IsCharAt(std::int32_t x, std::int32_t y, char ch) const {
-    return AnyAt(x, y, [ch](const CDrawPos& rec) { return rec.GetChar() == ch; });
+    EnsureIndexes();
+    const STile* tile = FindTile(x, y);
+    if (!tile)
+        return false;
+    const std::size_t slot = FindSlot(*tile, x, y);
+    if (slot == kNoSlot)
+        return false;
+    // The latest record first: a pen going over its own stroke finds it at once.
+    const std::uint32_t last = tile->table[slot] - 1;
+    std::uint32_t r = last;
+    do {
+        if (m_records[r].GetChar() == ch)
+            return true;
+        r = m_index.next[r];
+    } while (r != last);
+    return false;
 }
 
 const CDrawPos* CDrawing::GetDrawPos(std::size_t index) const {
     if (index >= GetDrawPosCount())
         return nullptr;
-    if (m_nDead != 0)
-        Compact();
-    return &m_records[index];
+    if (m_nDead == 0)
+        return &m_records[index];
+    auto it = Records().begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(index));
+    return &*it;
 }
 
-std::span<const CDrawPos> CDrawing::Records() const {
-    if (m_nDead != 0)
-        Compact();
-    return m_records;
-}
-
-void CDrawing::ForEach(const std::function<void(const CDrawPos&)>& fn) const {
-    for (std::size_t i = 0; i < m_records.size(); ++i)
-        if (!m_dead[i])
-            fn(m_records[i]);
-}
-
-void CDrawing::ForEachCornerIn(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-                               const std::function<void(const CDrawPos&)>& fn) const {
+bool CDrawing::CollectCornersIn(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                                CFoundIds& found) const {
     if (x0 >= x1 || y0 >= y1 || GetDrawPosCount() == 0)
-        return;
+        return true;
     EnsureIndexes();
-    const auto inside = [&](const CDrawPos& r) {
-        return r.GetX() >= x0 && r.GetX() < x1 && r.GetY() >= y0 && r.GetY() < y1;
-    };
     // Clamp to the 32-bit plane the records live in before turning pixels into tiles.
     constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
@@ -144,179 +274,91 @@ void CDrawing::ForEachCornerIn(std::int64_t x0, std::int64_t y0, std::int64_t x1
     const std::uint64_t tileCount =
         static_cast<std::uint64_t>(tx1 - tx0 + 1) * static_cast<std::uint64_t>(ty1 - ty0 + 1);
 
-    std::vector<std::uint32_t> found;
-    const auto collect = [&](const std::vector<std::uint32_t>& ids) {
-        for (std::uint32_t id : ids)
-            if (!m_dead[id] && inside(m_records[id]))
-                found.push_back(id);
-    };
-    if (tileCount <= m_tiles.size()) {
-        for (std::int64_t ty = ty0; ty <= ty1; ++ty)
-            for (std::int64_t tx = tx0; tx <= tx1; ++tx) {
-                auto it = m_tiles.find(PackPair(static_cast<std::int32_t>(tx), static_cast<std::int32_t>(ty)));
-                if (it != m_tiles.end())
-                    collect(it->second);
-            }
-    } else {
-        // The area spans more tiles than exist: walking the existing ones is cheaper.
-        for (const auto& [key, ids] : m_tiles) {
-            const auto tx = static_cast<std::int32_t>(key >> 32);
-            const auto ty = static_cast<std::int32_t>(key & 0xffffffffU);
-            if (tx >= tx0 && tx <= tx1 && ty >= ty0 && ty <= ty1)
-                collect(ids);
+    const auto collect = [&](const STile& tile) {
+        for (std::uint32_t slot : tile.table) {
+            if (slot == 0)
+                continue;
+            const std::uint32_t last = slot - 1;
+            const CDrawPos& rec = m_records[last];
+            if (rec.GetX() < x0 || rec.GetX() >= x1 || rec.GetY() < y0 || rec.GetY() >= y1)
+                continue;
+            std::uint32_t r = last;
+            do {
+                r = m_index.next[r];
+                found.Add(r);
+            } while (r != last);
         }
-    }
-    if (found.size() > GetDrawPosCount() / 4) {
-        // Most of the drawing is in view: one pass in list order beats sorting.
-        for (std::size_t i = 0; i < m_records.size(); ++i)
-            if (!m_dead[i] && inside(m_records[i]))
-                fn(m_records[i]);
-        return;
-    }
-    std::sort(found.begin(), found.end());
-    for (std::uint32_t id : found)
-        fn(m_records[id]);
+    };
+    const auto forTilesUnder = [&](auto&& visit) {
+        if (tileCount <= m_index.tiles.size()) {
+            for (std::int64_t ty = ty0; ty <= ty1; ++ty)
+                for (std::int64_t tx = tx0; tx <= tx1; ++tx) {
+                    const auto it =
+                        m_index.tiles.find(PackPair(static_cast<std::int32_t>(tx), static_cast<std::int32_t>(ty)));
+                    if (it != m_index.tiles.end())
+                        visit(it->second);
+                }
+        } else {
+            // The area spans more tiles than exist: walking the existing ones is cheaper.
+            for (const auto& [key, tile] : m_index.tiles) {
+                const auto tx = static_cast<std::int32_t>(key >> 32);
+                const auto ty = static_cast<std::int32_t>(key & 0xffffffffU);
+                if (tx >= tx0 && tx <= tx1 && ty >= ty0 && ty <= ty1)
+                    visit(tile);
+            }
+        }
+    };
+    std::uint64_t near = 0;
+    forTilesUnder([&](const STile& tile) { near += tile.records; });
+    if (near > GetDrawPosCount() / 4)
+        return false; // most of the drawing is in view: one pass in list order beats sorting
+    forTilesUnder(collect);
+    found.Sort();
+    return true;
 }
 
 void CDrawing::AssignRecords(std::vector<CDrawPos>&& records) {
     if (records.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
         throw std::bad_alloc();
-    std::vector<bool> dead(records.size(), false); // may throw: nothing has changed yet
+    std::vector<bool> dead;
+    dead.reserve(records.capacity()); // may throw: nothing has changed yet
+    dead.resize(records.size(), false);
     m_records = std::move(records);
     m_dead = std::move(dead);
     m_nDead = 0;
-    m_positionSlots.clear();
-    m_tiles.clear();
+    m_index = SIndex();
     m_bIndexed = false;
 }
 
 void CDrawing::BuildIndexes() const {
     if (m_bIndexed)
         return;
-    try {
-        std::size_t size = 16;
-        while (GetDrawPosCount() * 4 > size * 3)
-            size *= 2;
-        RebuildPositionIndex(size);
-        RebuildTiles();
-        m_bIndexed = true;
-    } catch (...) {
-        m_positionSlots.clear();
-        m_tiles.clear();
-        throw;
-    }
+    SIndex index = MakeIndex(); // may throw: nothing has changed yet
+    m_index = std::move(index);
+    m_bIndexed = true;
 }
 
 void CDrawing::Reserve(std::size_t count) {
     m_records.reserve(count);
     m_dead.reserve(count);
     if (m_bIndexed)
-        GrowPositionIndexFor(count);
+        m_index.next.reserve(count);
 }
 
 void CDrawing::Clear() {
     m_records.clear();
     m_dead.clear();
     m_nDead = 0;
-    m_positionSlots.clear();
-    m_tiles.clear();
+    m_index = SIndex();
     m_bIndexed = true;
 }
 
 std::size_t CDrawing::MemoryUsed() const {
-    std::size_t bytes =
-        m_records.capacity() * sizeof(CDrawPos) + m_dead.capacity() / 8 + m_positionSlots.capacity() * sizeof(Slot);
-    // Each tile costs a hash node (key, vector, next pointer) plus its id list.
-    for (const auto& [key, ids] : m_tiles)
-        bytes += ids.capacity() * sizeof(std::uint32_t) + sizeof(key) + sizeof(ids) + 2 * sizeof(void*);
-    bytes += m_tiles.bucket_count() * sizeof(void*);
+    std::size_t bytes = m_records.capacity() * sizeof(CDrawPos) + m_dead.capacity() / 8 +
+                        m_index.next.capacity() * sizeof(std::uint32_t);
+    // Each tile costs a hash node (key, tile, next pointer) plus its slots.
+    for (const auto& [key, tile] : m_index.tiles)
+        bytes += tile.table.capacity() * sizeof(std::uint32_t) + sizeof(key) + sizeof(tile) + sizeof(void*);
+    bytes += m_index.tiles.bucket_count() * sizeof(void*);
     return bytes;
-}
-
-void CDrawing::GrowPositionIndexFor(std::size_t liveCount) {
-    std::size_t size = m_positionSlots.size();
-    if (size != 0 && liveCount * 4 <= size * 3)
-        return;
-    if (size == 0)
-        size = 16;
-    while (liveCount * 4 > size * 3)
-        size *= 2;
-    RebuildPositionIndex(size);
-}
-
-void CDrawing::RebuildPositionIndex(std::size_t slotCount) const {
-    std::vector<Slot> slots(slotCount, 0); // may throw: the old index stays in place
-    m_positionSlots.swap(slots);
-    // The slots of a large drawing lie far apart in memory: fetching a few records ahead lets
-    // the cache misses overlap instead of following one another.
-    constexpr std::size_t kAhead = 16;
-    const std::size_t n = m_records.size();
-    for (std::size_t r = 0; r < n; ++r) {
-        if (r + kAhead < n) {
-            const CDrawPos& next = m_records[r + kAhead];
-            __builtin_prefetch(&m_positionSlots[HashSlot(PositionKey(next.GetX(), next.GetY()))], 1);
-        }
-        if (!m_dead[r])
-            InsertPosition(static_cast<std::uint32_t>(r));
-    }
-}
-
-void CDrawing::InsertPosition(std::uint32_t record) const {
-    const std::size_t mask = m_positionSlots.size() - 1;
-    std::size_t i = HashSlot(PositionKey(m_records[record].GetX(), m_records[record].GetY()));
-    while (m_positionSlots[i] != 0)
-        i = (i + 1) & mask;
-    m_positionSlots[i] = record + 1;
-}
-
-void CDrawing::ErasePositionSlot(std::size_t hole) {
-    // Backward-shift deletion keeps every probe sequence unbroken without tombstones.
-    const std::size_t mask = m_positionSlots.size() - 1;
-    std::size_t j = hole;
-    for (;;) {
-        j = (j + 1) & mask;
-        if (m_positionSlots[j] == 0)
-            break;
-        const CDrawPos& rec = m_records[m_positionSlots[j] - 1];
-        const std::size_t home = HashSlot(PositionKey(rec.GetX(), rec.GetY()));
-        const bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
-        if (!stays) {
-            m_positionSlots[hole] = m_positionSlots[j];
-            hole = j;
-        }
-    }
-    m_positionSlots[hole] = 0;
-}
-
-void CDrawing::Compact() const {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < m_records.size(); ++i)
-        if (!m_dead[i])
-            m_records[out++] = m_records[i];
-    m_records.resize(out);
-    m_dead.assign(out, false);
-    m_nDead = 0;
-    RebuildIndexes();
-}
-
-void CDrawing::RebuildIndexes() const {
-    if (!m_bIndexed)
-        return;
-    RebuildPositionIndex(m_positionSlots.size());
-    RebuildTiles();
-}
-
-void CDrawing::RebuildTiles() const {
-    m_tiles.clear();
-    // Neighbouring records mostly share a tile: look the tile up only when it changes.
-    std::uint64_t lastKey = 0;
-    std::vector<std::uint32_t>* last = nullptr;
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        const std::uint64_t key = TileKey(m_records[i].GetX(), m_records[i].GetY());
-        if (!last || key != lastKey) {
-            last = &m_tiles[key];
-            lastKey = key;
-        }
-        last->push_back(static_cast<std::uint32_t>(i));
-    }
 }

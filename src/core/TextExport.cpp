@@ -89,10 +89,10 @@ EError WriteInBands(std::int32_t width, std::int32_t height, std::span<const CDr
 SResult Build(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight, std::uint64_t maxBytes) {
     SResult result;
     CBuilder builder;
-    result.error = builder.Start(drawing.m_nWidth, drawing.m_nHeight, cellWidth, cellHeight, maxBytes);
+    result.error = builder.Start(drawing.GetWidth(), drawing.GetHeight(), cellWidth, cellHeight, maxBytes);
     if (result.error != EError::None)
         return result;
-    builder.Place(drawing.Records());
+    drawing.Records().ForEachRun([&builder](std::span<const CDrawPos> run) { builder.Place(run); });
     result.text = builder.Take();
     return result;
 }

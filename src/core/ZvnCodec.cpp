@@ -256,7 +256,9 @@ class CDrawingSink : public IZvnRecordSink {
 public:
     void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t, std::size_t roomHint) override {
         m_drawing = CDrawing(width, height);
-        m_records.reserve(roomHint);
+        // Headroom for the records the user adds next, so the first pen strokes after opening a
+        // big drawing do not copy all of it: an eighth more, up to a million records.
+        m_records.reserve(roomHint + std::min<std::size_t>(roomHint / 8, std::size_t{1} << 20) + 256);
     }
     void OnRecords(std::span<const CDrawPos> records) override {
         m_records.insert(m_records.end(), records.begin(), records.end());
@@ -307,12 +309,27 @@ EZvnError ReadZvnStream(IZvnByteSource& source, IZvnRecordSink& sink) {
 }
 
 CZvnWriter::CZvnWriter(const CDrawing& drawing)
-    : CZvnWriter(drawing.m_nWidth, drawing.m_nHeight, {drawing.Records()}) {}
+    : m_nWidth(drawing.GetWidth()), m_nHeight(drawing.GetHeight()), m_pDrawing(&drawing),
+      m_next(drawing.Records().begin()), m_nCount(drawing.GetDrawPosCount()) {}
 
 CZvnWriter::CZvnWriter(std::int32_t width, std::int32_t height, std::vector<std::span<const CDrawPos>> blocks)
     : m_nWidth(width), m_nHeight(height), m_blocks(std::move(blocks)) {
     for (const auto& block : m_blocks)
         m_nCount += block.size();
+}
+
+const CDrawPos& CZvnWriter::NextRecord() {
+    ++m_nWritten;
+    if (m_pDrawing) {
+        const CDrawPos& record = *m_next;
+        ++m_next;
+        return record;
+    }
+    while (m_nInBlock == m_blocks[m_nBlock].size()) {
+        ++m_nBlock;
+        m_nInBlock = 0;
+    }
+    return m_blocks[m_nBlock][m_nInBlock++];
 }
 
 EZvnError CZvnWriter::Check() const {
@@ -328,13 +345,6 @@ std::size_t CZvnWriter::HeaderSize() const {
 std::uint64_t CZvnWriter::Size() const {
     const std::uint64_t n = m_nCount;
     return HeaderSize() + (n == 0 ? 0 : (n - 1) * kRecordSize);
-}
-
-void CZvnWriter::SkipEmptyBlocks() {
-    while (m_nBlock < m_blocks.size() && m_nNext == m_blocks[m_nBlock].size()) {
-        ++m_nBlock;
-        m_nNext = 0;
-    }
 }
 
 std::size_t CZvnWriter::Fill(unsigned char* out, std::size_t capacity) {
@@ -354,33 +364,23 @@ std::size_t CZvnWriter::Fill(unsigned char* out, std::size_t capacity) {
             Put32(p + 2, static_cast<std::uint32_t>(n));
             p += 6;
         }
-        SkipEmptyBlocks();
         if (n != 0) {
             Put16(p, kNewClassTag);
             Put16(p + 2, kSchema);
             Put16(p + 4, static_cast<std::uint16_t>(kClassNameLength));
             std::memcpy(p + 6, kClassName, kClassNameLength);
-            PutPayload(p + 6 + kClassNameLength, m_blocks[m_nBlock][0]);
+            PutPayload(p + 6 + kClassNameLength, NextRecord());
             p += kFirstRecordSize;
-            m_nNext = 1;
         }
         m_bHeaderDone = true;
-        SkipEmptyBlocks();
     }
-    std::size_t room = (capacity - static_cast<std::size_t>(p - out)) / kRecordSize;
-    while (room != 0 && m_nBlock < m_blocks.size()) {
-        const std::span<const CDrawPos> block = m_blocks[m_nBlock];
-        const std::size_t end = m_nNext + std::min(room, block.size() - m_nNext);
-        const CDrawPos* records = block.data();
-        for (std::size_t i = m_nNext; i < end; ++i) {
-            p[0] = 0x01; // object of class index 1
-            p[1] = 0x80;
-            PutPayload(p + 2, records[i]);
-            p += kRecordSize;
-        }
-        room -= end - m_nNext;
-        m_nNext = end;
-        SkipEmptyBlocks();
+    const std::size_t room = (capacity - static_cast<std::size_t>(p - out)) / kRecordSize;
+    const std::size_t count = std::min(room, m_nCount - m_nWritten);
+    for (std::size_t i = 0; i < count; ++i) {
+        p[0] = 0x01; // object of class index 1
+        p[1] = 0x80;
+        PutPayload(p + 2, NextRecord());
+        p += kRecordSize;
     }
     return static_cast<std::size_t>(p - out);
 }

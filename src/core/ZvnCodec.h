@@ -85,7 +85,7 @@ public:
     EZvnError Check() const;
     // The exact size of the file.
     std::uint64_t Size() const;
-    bool Done() const { return m_bHeaderDone && m_nBlock == m_blocks.size(); }
+    bool Done() const { return m_bHeaderDone && m_nWritten == m_nCount; }
 
     // Writes the next whole records into out and gives the number of bytes written; 0 once
     // everything is written, or when capacity is below kMinChunk and below what is left.
@@ -93,14 +93,19 @@ public:
 
 private:
     std::size_t HeaderSize() const;
-    void SkipEmptyBlocks();
+    // The next record of the list; every record is asked for once, in order.
+    const CDrawPos& NextRecord();
 
     std::int32_t m_nWidth;
     std::int32_t m_nHeight;
+    // The records come from a drawing (skipping its dead ones) or from blocks held elsewhere.
+    const CDrawing* m_pDrawing = nullptr;
+    CDrawing::CRecordIterator m_next;
     std::vector<std::span<const CDrawPos>> m_blocks;
-    std::size_t m_nCount = 0; // records in all blocks
-    std::size_t m_nBlock = 0; // the block being written
-    std::size_t m_nNext = 0;  // the next record of that block
+    std::size_t m_nBlock = 0;   // the block being written
+    std::size_t m_nInBlock = 0; // the next record of that block
+    std::size_t m_nCount = 0;   // records in all
+    std::size_t m_nWritten = 0; // records written
     bool m_bHeaderDone = false;
 };
 

@@ -207,13 +207,9 @@ SDocError WriteZvnTo(CZvnWriter& writer, IByteSink& sink) {
     return {};
 }
 
-SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing) {
-    return WriteZvnFile(path, drawing.m_nWidth, drawing.m_nHeight, drawing.Records());
-}
+namespace {
 
-SDocError WriteZvnFile(const std::string& path, std::int32_t width, std::int32_t height,
-                       std::span<const CDrawPos> records) {
-    CZvnWriter writer(width, height, {records});
+SDocError WriteThrough(const std::string& path, CZvnWriter& writer) {
     CAtomicFile file;
     if (const int error = file.Open(path); error != 0)
         return SDocError::FromErrno(error);
@@ -222,4 +218,17 @@ SDocError WriteZvnFile(const std::string& path, std::int32_t width, std::int32_t
     if (const int error = file.Commit(); error != 0)
         return SDocError::FromErrno(error);
     return {};
+}
+
+} // namespace
+
+SDocError WriteZvnFile(const std::string& path, const CDrawing& drawing) {
+    CZvnWriter writer(drawing);
+    return WriteThrough(path, writer);
+}
+
+SDocError WriteZvnFile(const std::string& path, std::int32_t width, std::int32_t height,
+                       std::span<const CDrawPos> records) {
+    CZvnWriter writer(width, height, {records});
+    return WriteThrough(path, writer);
 }

@@ -103,7 +103,7 @@ bool CRecovery::Copy(SDocState& state) {
     try {
         if (!state.buffer)
             state.buffer = std::make_shared<std::vector<CDrawPos>>();
-        const std::span<const CDrawPos> records = drawing.Records();
+        const CDrawing::CRecordRange records = drawing.Records();
         state.buffer->assign(records.begin(), records.end());
     } catch (const std::bad_alloc&) {
         state.buffer.reset();
@@ -113,8 +113,8 @@ bool CRecovery::Copy(SDocState& state) {
     SSnapshotInfo info;
     info.path = state.doc->GetPathName();
     info.title = state.doc->GetTitle();
-    info.width = drawing.m_nWidth;
-    info.height = drawing.m_nHeight;
+    info.width = drawing.GetWidth();
+    info.height = drawing.GetHeight();
     info.time = QDateTime::currentDateTimeUtc();
     info.pid = ::getpid();
     state.dirty = false;

@@ -91,32 +91,44 @@ private slots:
     }
 
     // Random operations against the plain list: order, queries, removal and compaction agree.
+    // Few cells and rare removals stack hundreds of records in a cell.
+    void agreesWithPlainList_data() {
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<int>("addPercent");
+        QTest::addColumn<int>("removePercent");
+        QTest::newRow("spread") << 16 << 60 << 20;
+        QTest::newRow("deep stacks") << 2 << 95 << 1;
+    }
     void agreesWithPlainList() {
+        QFETCH(int, cells);
+        QFETCH(int, addPercent);
+        QFETCH(int, removePercent);
         std::mt19937 rng(12345);
         CDrawing d;
         SReference ref;
-        std::uniform_int_distribution<int> cell(0, 15), op(0, 9), ch('a', 'd');
+        std::uniform_int_distribution<int> cell(0, cells - 1), op(0, 99), ch('a', 'd');
         for (int step = 0; step < 40000; ++step) {
             const int x = cell(rng) * 8, y = cell(rng) * 16;
             const int what = op(rng);
-            if (what < 6) {
+            if (what < addPercent) {
                 const char c = static_cast<char>(ch(rng));
                 d.AddDrawPos(x, y, c);
                 ref.list.emplace_back(x, y, c);
-            } else if (what < 8) {
+            } else if (what < addPercent + removePercent) {
                 QCOMPARE(d.RemoveDrawPos(x, y), ref.Remove(x, y));
             } else {
-                const char c = static_cast<char>(ch(rng));
+                const char c = static_cast<char>(ch(rng) + 1); // 'e' is never placed
                 QCOMPARE(d.IsDrawPosAt(x, y), ref.At(x, y));
                 QCOMPARE(d.IsCharAt(x, y, c), ref.CharAt(x, y, c));
             }
             if (step % 997 == 0) {
                 QVERIFY(Records(d) == ref.list);
+                QVERIFY(std::vector<CDrawPos>(d.Records().begin(), d.Records().end()) == ref.list);
                 // A window query gives the records with corners inside it, in list order.
                 std::vector<CDrawPos> inWindow, expected;
-                d.ForEachCornerIn(16, 32, 72, 160, [&](const CDrawPos& r) { inWindow.push_back(r); });
+                d.ForEachCornerIn(8, 16, 16, 160, [&](const CDrawPos& r) { inWindow.push_back(r); });
                 for (const auto& r : ref.list)
-                    if (r.GetX() >= 16 && r.GetX() < 72 && r.GetY() >= 32 && r.GetY() < 160)
+                    if (r.GetX() >= 8 && r.GetX() < 16 && r.GetY() >= 16 && r.GetY() < 160)
                         expected.push_back(r);
                 QVERIFY(inWindow == expected);
             }
@@ -124,6 +136,104 @@ private slots:
         QCOMPARE(d.GetDrawPosCount(), ref.list.size());
         for (std::size_t i = 0; i < ref.list.size(); ++i)
             QCOMPARE(*d.GetDrawPos(i), ref.list[i]);
+    }
+
+    // A cell holding depth records among neighbours placed before, between and after them, added
+    // one by one or taken over as from a file: every query sees the stack, one erase takes it
+    // all and nothing else, in any depth.
+    void stackedCell_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("assigned");
+        for (const int depth : {1, 2, 94, 10000})
+            for (const bool assigned : {false, true})
+                QTest::addRow("%d deep, %s", depth, assigned ? "read" : "added") << depth << assigned;
+    }
+    void stackedCell() {
+        QFETCH(int, depth);
+        QFETCH(bool, assigned);
+        std::vector<CDrawPos> list{{0, 0, '#'}};
+        for (int i = 0; i < depth; ++i) {
+            list.emplace_back(8, 16, static_cast<char>('!' + i % 94));
+            if (i % 3 == 0) // a neighbour in the same tile, and one at the same x in the next tile
+                list.emplace_back(16 + 8 * (i % 12), 16, 'n');
+            if (i % 5 == 0)
+                list.emplace_back(8, 16 + 128, 'm');
+        }
+        list.emplace_back(0, 16, '$');
+        CDrawing d;
+        if (assigned) {
+            d.AssignRecords(std::vector<CDrawPos>(list));
+        } else {
+            for (const CDrawPos& r : list)
+                d.AddDrawPos(r.GetX(), r.GetY(), r.GetChar());
+        }
+        QVERIFY(d.IsDrawPosAt(8, 16));
+        QVERIFY(d.IsCharAt(8, 16, '!'));
+        QVERIFY(d.IsCharAt(8, 16, static_cast<char>('!' + (depth - 1) % 94)));
+        QCOMPARE(d.IsCharAt(8, 16, '"'), depth > 1);
+        QVERIFY(!d.IsCharAt(8, 16, '\x7f'));
+        std::vector<CDrawPos> inCell;
+        d.ForEachCornerIn(8, 16, 9, 17, [&](const CDrawPos& r) { inCell.push_back(r); });
+        QCOMPARE(inCell.size(), std::size_t(depth));
+        QCOMPARE(inCell.back().GetChar(), static_cast<char>('!' + (depth - 1) % 94));
+
+        QVERIFY(d.RemoveDrawPos(8, 16));
+        std::erase_if(list, [](const CDrawPos& r) { return r.GetX() == 8 && r.GetY() == 16; });
+        QVERIFY(Records(d) == list);
+        QVERIFY(!d.IsDrawPosAt(8, 16));
+        QVERIFY(!d.IsCharAt(8, 16, '!'));
+        QVERIFY(d.IsCharAt(8, 16 + 128, 'm'));
+        QVERIFY(d.IsCharAt(16, 16, 'n'));
+        QVERIFY(!d.RemoveDrawPos(8, 16));
+        d.AddDrawPos(8, 16, 'z');
+        QVERIFY(d.IsCharAt(8, 16, 'z'));
+        QVERIFY(!d.IsCharAt(8, 16, '!'));
+        list.emplace_back(8, 16, 'z');
+        QVERIFY(Records(d) == list);
+    }
+
+    // Positions of one tile crowd its table, so they share probe runs: erasing one in the middle
+    // of a run must leave every other one findable.
+    void eraseInTheMiddleOfARun() {
+        CDrawing d;
+        std::vector<CDrawPos> list;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; x += 3) {
+                d.AddDrawPos(x, y, 'a');
+                list.emplace_back(x, y, 'a');
+            }
+        for (int y = 1; y < 128; y += 7)
+            for (int x = 3; x < 128; x += 9) {
+                QVERIFY(d.RemoveDrawPos(x, y));
+                std::erase(list, CDrawPos(x, y, 'a'));
+            }
+        for (const CDrawPos& r : list)
+            QVERIFY(d.IsCharAt(r.GetX(), r.GetY(), 'a'));
+        QVERIFY(Records(d) == list);
+    }
+
+    // Erasing deep stacks makes the dead outnumber the living, which compacts the list: order,
+    // queries and the stacks still there come through it.
+    void compactionWithStacks() {
+        CDrawing d;
+        std::vector<CDrawPos> list;
+        for (int i = 0; i < 9000; ++i) {
+            const CDrawPos r(i % 3 == 0 ? 8 * (i % 40) : 0, i % 3 == 1 ? 16 : 32, static_cast<char>('a' + i % 26));
+            d.AddDrawPos(r.GetX(), r.GetY(), r.GetChar());
+            list.push_back(r);
+        }
+        QVERIFY(d.RemoveDrawPos(0, 16)); // 3000 dead: not yet worth compacting
+        QVERIFY(d.RemoveDrawPos(0, 32)); // 6000 dead beside 3000 living
+        std::erase_if(list, [](const CDrawPos& r) { return r.GetX() == 0 && r.GetY() != 0; });
+        QCOMPARE(d.GetDrawPosCount(), list.size());
+        QVERIFY(Records(d) == list);
+        for (std::size_t i = 0; i < list.size(); i += 97)
+            QCOMPARE(*d.GetDrawPos(i), list[i]);
+        QVERIFY(d.IsCharAt(8, 32, 'd'));
+        QVERIFY(d.RemoveDrawPos(8, 32));
+        QVERIFY(!d.IsDrawPosAt(8, 32));
+        d.AddDrawPos(0, 16, 'q');
+        QVERIFY(d.IsCharAt(0, 16, 'q'));
     }
 
     // Records taken over from a file, then appended to before any query: the indexes built late

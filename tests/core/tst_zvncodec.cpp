@@ -76,8 +76,8 @@ CDrawing Expected(const QString& name) {
 }
 
 void CompareDrawings(const CDrawing& actual, const CDrawing& expected) {
-    QCOMPARE(actual.m_nWidth, expected.m_nWidth);
-    QCOMPARE(actual.m_nHeight, expected.m_nHeight);
+    QCOMPARE(actual.GetWidth(), expected.GetWidth());
+    QCOMPARE(actual.GetHeight(), expected.GetHeight());
     QCOMPARE(actual.GetDrawPosCount(), expected.GetDrawPosCount());
     QVERIFY(Records(actual) == Records(expected));
 }
@@ -93,8 +93,8 @@ private slots:
         QCOMPARE(Written(Expected(QStringLiteral("worked_example.zvn"))), bytes);
         const SZvnRead read = ReadZvn(Span(bytes));
         QVERIFY(read);
-        QCOMPARE(read.drawing.m_nWidth, 400);
-        QCOMPARE(read.drawing.m_nHeight, 208);
+        QCOMPARE(read.drawing.GetWidth(), 400);
+        QCOMPARE(read.drawing.GetHeight(), 208);
         QCOMPARE(read.drawing.GetDrawPosCount(), std::size_t{2});
         QCOMPARE(*read.drawing.GetDrawPos(0), CDrawPos(8, 16, 'a'));
         QCOMPARE(*read.drawing.GetDrawPos(1), CDrawPos(16, 16, 'b'));

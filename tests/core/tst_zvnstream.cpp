@@ -63,8 +63,8 @@ void CompareWays(const QByteArray& bytes, std::size_t maxPiece, bool knownSize) 
     CPiecewiseSource source(bytes, maxPiece, knownSize);
     const SZvnRead streamed = ReadZvn(source);
     QCOMPARE(streamed.error, fromMemory.error);
-    QCOMPARE(streamed.drawing.m_nWidth, fromMemory.drawing.m_nWidth);
-    QCOMPARE(streamed.drawing.m_nHeight, fromMemory.drawing.m_nHeight);
+    QCOMPARE(streamed.drawing.GetWidth(), fromMemory.drawing.GetWidth());
+    QCOMPARE(streamed.drawing.GetHeight(), fromMemory.drawing.GetHeight());
     QVERIFY(RecordsOf(streamed.drawing) == RecordsOf(fromMemory.drawing));
 }
 
