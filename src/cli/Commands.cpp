@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
@@ -106,6 +107,30 @@ private:
     std::vector<CDrawPos> m_records;
 };
 
+// Paints the records into the whole canvas as they are read, in file order; nothing else is kept.
+class CRenderSink : public IZvnRecordSink {
+public:
+    explicit CRenderSink(const SGridStyle& grid) : m_grid(grid) {}
+    void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t, std::size_t) override {
+        m_nWidth = width;
+        m_nHeight = height;
+        m_check = CanvasRaster::CheckCanvas(width, height);
+        if (m_check == CanvasRaster::ESizeCheck::Fits)
+            m_canvas.emplace(width, height, m_grid); // a lack of memory ends the read as such
+    }
+    void OnRecords(std::span<const CDrawPos> records) override {
+        if (m_canvas)
+            m_canvas->Place(records);
+    }
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    CanvasRaster::ESizeCheck m_check = CanvasRaster::ESizeCheck::Empty;
+    std::optional<CanvasRaster::CCanvasBits> m_canvas;
+
+private:
+    SGridStyle m_grid;
+};
+
 bool ReadDrawing(const std::string& path, CDrawing& drawing) {
     SZvnFileRead read = ReadZvnFile(PathToRead(path));
     if (read.error) {
@@ -157,9 +182,9 @@ template <typename T> void WriteNumber(COutputFile& out, T value) {
 
 void WriteJson(COutputFile& out, const CDrawing& drawing) {
     out.Write("{\"width\": ");
-    WriteNumber(out, drawing.m_nWidth);
+    WriteNumber(out, drawing.GetWidth());
     out.Write(", \"height\": ");
-    WriteNumber(out, drawing.m_nHeight);
+    WriteNumber(out, drawing.GetHeight());
     out.Write(", \"records\": [");
     bool first = true;
     for (const CDrawPos& pos : drawing.Records()) {
@@ -278,11 +303,11 @@ int RunRender(const SCliOptions& options) {
     const auto output = options.output ? options.output : DefaultOutput(options.input, ".png", "render");
     if (!output || OutputIsInput(options.input, *output))
         return kExitUsage;
-    CDrawing drawing;
-    if (!ReadDrawing(options.input, drawing))
+    CRenderSink sink(SGridStyle{options.grid, options.cell.width, options.cell.height});
+    if (!ReadThrough(options.input, sink))
         return kExitError;
-    const std::string size = std::to_string(drawing.m_nWidth) + " x " + std::to_string(drawing.m_nHeight);
-    switch (CanvasRaster::CheckCanvas(drawing.m_nWidth, drawing.m_nHeight)) {
+    const std::string size = std::to_string(sink.m_nWidth) + " x " + std::to_string(sink.m_nHeight);
+    switch (sink.m_check) {
     case CanvasRaster::ESizeCheck::Fits: break;
     case CanvasRaster::ESizeCheck::Empty:
         PrintError(DisplayName(options.input) + ": the canvas is " + size + " pixels: there is nothing to render");
@@ -292,12 +317,14 @@ int RunRender(const SCliOptions& options) {
                    std::to_string(CanvasRaster::kMaxPixels) + " pixels)");
         return kExitError;
     }
+    const CanvasRaster::CCanvasBits& canvas = *sink.m_canvas;
 
-    // The image goes out in bands of rows, so memory stays small whatever the canvas.
-    const std::size_t stride = CanvasRaster::RowBytes(drawing.m_nWidth) + 1; // a filter byte leads each row
-    const std::int64_t height = drawing.m_nHeight;
+    // The rows go out in bands, each row behind its filter byte.
+    const std::size_t rowBytes = canvas.RowBytes();
+    const std::size_t stride = rowBytes + 1;
+    const std::int64_t height = sink.m_nHeight;
     const std::int64_t band =
-        std::clamp<std::int64_t>(static_cast<std::int64_t>((std::size_t{4} << 20) / stride), 1, height);
+        std::clamp<std::int64_t>(static_cast<std::int64_t>((std::size_t{1} << 20) / stride), 1, height);
     std::vector<std::uint8_t> rows;
     try {
         rows.assign(static_cast<std::size_t>(band) * stride, 0);
@@ -311,21 +338,21 @@ int RunRender(const SCliOptions& options) {
         return kExitError;
     }
     // With --fit the rows pass through the scaler, which sends out grey rows of the smaller picture.
-    std::int64_t pictureWidth = drawing.m_nWidth;
-    std::int64_t pictureHeight = drawing.m_nHeight;
+    std::int64_t pictureWidth = sink.m_nWidth;
+    std::int64_t pictureHeight = sink.m_nHeight;
     if (options.fit)
-        CFitScaler::FitSize(drawing.m_nWidth, drawing.m_nHeight, *options.fit, pictureWidth, pictureHeight);
+        CFitScaler::FitSize(sink.m_nWidth, sink.m_nHeight, *options.fit, pictureWidth, pictureHeight);
     CPngWriter png(out, static_cast<std::uint32_t>(pictureWidth), static_cast<std::uint32_t>(pictureHeight),
                    options.fit ? 8 : 1);
     std::optional<CFitScaler> scaler;
     if (options.fit)
-        scaler.emplace(drawing.m_nWidth, drawing.m_nHeight, pictureWidth, pictureHeight,
+        scaler.emplace(sink.m_nWidth, sink.m_nHeight, pictureWidth, pictureHeight,
                        [&png](const std::uint8_t* row, std::size_t bytes) { return png.AddFilteredRows(row, bytes); });
     bool ok = png.Begin();
-    const CanvasRaster::SGrid grid{options.grid, options.cell.width, options.cell.height};
     for (std::int64_t y = 0; ok && y < height; y += band) {
         const std::int64_t count = std::min(band, height - y);
-        CanvasRaster::RenderRows(drawing, grid, y, count, rows.data() + 1, stride);
+        for (std::int64_t r = 0; r < count; ++r)
+            std::memcpy(rows.data() + static_cast<std::size_t>(r) * stride + 1, canvas.Row(y + r), rowBytes);
         ok = scaler ? scaler->AddRows(rows.data() + 1, stride, count)
                     : png.AddFilteredRows(rows.data(), static_cast<std::size_t>(count) * stride);
     }

@@ -51,27 +51,24 @@ ESizeCheck CheckCanvas(std::int32_t width, std::int32_t height) {
     return ESizeCheck::Fits;
 }
 
-void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std::int64_t rows, std::uint8_t* out,
-                std::size_t stride) {
-    const std::int64_t width = drawing.m_nWidth;
-    const std::int64_t height = drawing.m_nHeight;
-    const std::size_t rowBytes = RowBytes(width);
-    if (rows <= 0 || width <= 0)
-        return;
+namespace {
 
-    // A cell below one pixel gives no lines: it cannot be divided by.
-    const bool lines = grid.visible && grid.cellWidth >= 1 && grid.cellHeight >= 1;
-    const std::int64_t cols = lines ? width / grid.cellWidth : 0;
-    const std::int64_t gridRows = lines ? height / grid.cellHeight : 0;
+// The rows [y0, y0 + rows) of a blank canvas: white, the grid lines over it.
+void FillBlankRows(std::int64_t width, std::int64_t height, const SGridStyle& grid, std::int64_t y0, std::int64_t rows,
+                   std::uint8_t* out, std::size_t stride) {
+    const std::size_t rowBytes = RowBytes(width);
+    const bool lines = grid.bShow && grid.nCellWidth >= 1 && grid.nCellHeight >= 1;
+    const std::int64_t cols = lines ? width / grid.nCellWidth : 0;
+    const std::int64_t gridRows = lines ? height / grid.nCellHeight : 0;
 
     // Every row without a horizontal line looks the same: white with the vertical lines.
     std::vector<std::uint8_t> plain(rowBytes, 0xFF);
     for (std::int64_t k = 0; k < cols; ++k)
-        SetBlack(plain.data(), k * grid.cellWidth);
+        SetBlack(plain.data(), k * grid.nCellWidth);
     for (std::int64_t r = 0; r < rows; ++r) {
         const std::int64_t y = y0 + r;
         std::uint8_t* row = out + static_cast<std::size_t>(r) * stride;
-        const bool horizontal = lines && y % grid.cellHeight == 0 && y / grid.cellHeight < gridRows;
+        const bool horizontal = lines && y % grid.nCellHeight == 0 && y / grid.nCellHeight < gridRows;
         if (horizontal) {
             std::memset(row, 0, rowBytes);
             if (const auto spare = static_cast<unsigned>(rowBytes * 8 - static_cast<std::size_t>(width)); spare != 0)
@@ -80,17 +77,47 @@ void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std
             std::memcpy(row, plain.data(), rowBytes);
         }
     }
+}
 
+// Copies a record's glyph rows that fall in [y0, y1) into rows that begin at canvas row y0.
+void PutGlyph(const CDrawPos& pos, std::int64_t width, std::int64_t y0, std::int64_t y1, std::uint8_t* out,
+              std::size_t stride) {
+    const Glyphs::Rows& glyph = Glyphs::RowsOf(pos.GetByte());
+    const std::int64_t top = std::max<std::int64_t>(pos.GetY(), y0);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{pos.GetY()} + Glyphs::kHeight, y1);
+    for (std::int64_t y = top; y < bottom; ++y)
+        PutGlyphRow(out + static_cast<std::size_t>(y - y0) * stride, width, pos.GetX(),
+                    glyph[static_cast<std::size_t>(y - pos.GetY())]);
+}
+
+} // namespace
+
+void RenderRows(const CDrawing& drawing, const SGridStyle& grid, std::int64_t y0, std::int64_t rows, std::uint8_t* out,
+                std::size_t stride) {
+    const std::int64_t width = drawing.GetWidth();
+    if (rows <= 0 || width <= 0)
+        return;
+    FillBlankRows(width, drawing.GetHeight(), grid, y0, rows, out, stride);
     // A glyph reaches 7 pixels right of and 15 below its corner.
     const std::int64_t y1 = y0 + rows;
-    drawing.ForEachCornerIn(1 - Glyphs::kWidth, y0 - (Glyphs::kHeight - 1), width, y1, [&](const CDrawPos& pos) {
-        const Glyphs::Rows& glyph = Glyphs::RowsOf(pos.GetByte());
-        const std::int64_t top = std::max<std::int64_t>(pos.GetY(), y0);
-        const std::int64_t bottom = std::min<std::int64_t>(pos.GetY() + Glyphs::kHeight, y1);
-        for (std::int64_t y = top; y < bottom; ++y)
-            PutGlyphRow(out + static_cast<std::size_t>(y - y0) * stride, width, pos.GetX(),
-                        glyph[static_cast<std::size_t>(y - pos.GetY())]);
-    });
+    drawing.ForEachCornerIn(1 - Glyphs::kWidth, y0 - (Glyphs::kHeight - 1), width, y1,
+                            [&](const CDrawPos& pos) { PutGlyph(pos, width, y0, y1, out, stride); });
+}
+
+CCanvasBits::CCanvasBits(std::int32_t width, std::int32_t height, const SGridStyle& grid)
+    : m_nWidth(width), m_nHeight(height), m_nRowBytes(CanvasRaster::RowBytes(width)),
+      m_bits(m_nRowBytes * static_cast<std::size_t>(height)) {
+    FillBlankRows(m_nWidth, m_nHeight, grid, 0, m_nHeight, m_bits.data(), m_nRowBytes);
+}
+
+void CCanvasBits::Place(std::span<const CDrawPos> records) {
+    for (const CDrawPos& pos : records) {
+        // Only a glyph that meets the canvas: it reaches 7 pixels right of and 15 below its corner.
+        if (pos.GetX() <= -Glyphs::kWidth || pos.GetX() >= m_nWidth || pos.GetY() <= -Glyphs::kHeight ||
+            pos.GetY() >= m_nHeight)
+            continue;
+        PutGlyph(pos, m_nWidth, 0, m_nHeight, m_bits.data(), m_nRowBytes);
+    }
 }
 
 } // namespace CanvasRaster

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Drawing.h"
+#include "GridStyle.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // The canvas as the view paints it, as pixels without any window system: white, the grid lines
 // along the top and left edges of the whole cells, then every record's 8 x 16 glyph in the
@@ -12,12 +15,6 @@
 // Pixels are one bit each, packed into rows of bytes, the leftmost pixel in the most significant
 // bit, a set bit white and a clear bit black: exactly a one-bit grayscale PNG row.
 namespace CanvasRaster {
-
-struct SGrid {
-    bool visible = true;
-    std::int32_t cellWidth = 8;
-    std::int32_t cellHeight = 16;
-};
 
 // The most pixels a whole canvas may have to be rendered: 2^28, 32 MiB of one-bit pixels.
 inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
@@ -37,7 +34,29 @@ constexpr std::size_t RowBytes(std::int64_t width) { return static_cast<std::siz
 // out + r x stride and takes RowBytes(width) bytes (stride is at least that; the bytes between
 // are left alone, so a caller can keep a PNG filter byte there). The rows must lie within the
 // canvas. Bits past the canvas's right edge in a row's last byte are white.
-void RenderRows(const CDrawing& drawing, const SGrid& grid, std::int64_t y0, std::int64_t rows, std::uint8_t* out,
+void RenderRows(const CDrawing& drawing, const SGridStyle& grid, std::int64_t y0, std::int64_t rows, std::uint8_t* out,
                 std::size_t stride);
+
+// The whole canvas at once, for painting records one after another as a file is read: no
+// drawing and no index is needed, and the bits take at most kMaxPixels / 8 bytes.
+class CCanvasBits {
+public:
+    // The blank canvas, white with the grid. The canvas must fit (CheckCanvas). Throws
+    // std::bad_alloc when memory runs out.
+    CCanvasBits(std::int32_t width, std::int32_t height, const SGridStyle& grid);
+
+    // Copies the records' glyphs in, in the order given, clipped to the canvas: a later one covers
+    // an earlier one.
+    void Place(std::span<const CDrawPos> records);
+
+    std::size_t RowBytes() const { return m_nRowBytes; }
+    const std::uint8_t* Row(std::int64_t y) const { return m_bits.data() + static_cast<std::size_t>(y) * m_nRowBytes; }
+
+private:
+    std::int64_t m_nWidth;
+    std::int64_t m_nHeight;
+    std::size_t m_nRowBytes;
+    std::vector<std::uint8_t> m_bits;
+};
 
 } // namespace CanvasRaster

@@ -102,8 +102,8 @@ QByteArray ExpectedText(int cols, int rows, const Cells& cells) {
 // y = k x ch for k < H / ch, vertical lines at x = k x cw for k < W / cw, then each record's
 // glyph in order, opaque, clipped to the canvas.
 QImage ExpectedCanvas(const CDrawing& drawing, bool grid, int cw, int ch) {
-    const int w = drawing.m_nWidth;
-    const int h = drawing.m_nHeight;
+    const int w = drawing.GetWidth();
+    const int h = drawing.GetHeight();
     const QRgb white = qRgb(255, 255, 255);
     const QRgb black = qRgb(0, 0, 0);
     QImage image(w, h, QImage::Format_RGB32);
@@ -273,8 +273,8 @@ private slots:
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonObject object = doc.object();
         QCOMPARE(object.keys(), (QStringList{"height", "records", "width"}));
-        QCOMPARE(object["width"].toInteger(-1), read.drawing.m_nWidth);
-        QCOMPARE(object["height"].toInteger(-1), read.drawing.m_nHeight);
+        QCOMPARE(object["width"].toInteger(-1), read.drawing.GetWidth());
+        QCOMPARE(object["height"].toInteger(-1), read.drawing.GetHeight());
         const QJsonArray records = object["records"].toArray();
         QCOMPARE(static_cast<std::size_t>(records.size()), read.drawing.GetDrawPosCount());
         for (qsizetype i = 0; i < records.size(); ++i) {
@@ -289,8 +289,8 @@ private slots:
         const SRun human = Run({"info", DataPath(file)});
         QCOMPARE(human.exitCode, 0);
         QCOMPARE(human.out, QStringLiteral("Canvas:  %1 x %2 pixels\nRecords: %3\n")
-                                .arg(read.drawing.m_nWidth)
-                                .arg(read.drawing.m_nHeight)
+                                .arg(read.drawing.GetWidth())
+                                .arg(read.drawing.GetHeight())
                                 .arg(read.drawing.GetDrawPosCount())
                                 .toLatin1());
     }

@@ -49,8 +49,7 @@ private slots:
         }
         const std::size_t stride = CanvasRaster::RowBytes(width);
         std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(height));
-        CanvasRaster::RenderRows(drawing, CanvasRaster::SGrid{grid, cellWidth, cellHeight}, 0, height, bits.data(),
-                                 stride);
+        CanvasRaster::RenderRows(drawing, SGridStyle{grid, cellWidth, cellHeight}, 0, height, bits.data(), stride);
         for (int py = 0; py < height; ++py)
             for (int px = 0; px < width; ++px) {
                 const bool white =
