@@ -1,4 +1,5 @@
 // Painting and tool speed of the canvas view, offscreen.
+#include "core/CanvasRaster.h"
 #include "core/Drawing.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,50 @@ void BM_OneCellRepaintMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_OneCellRepaintMillion)->Unit(benchmark::kMicrosecond);
 
+// The same one-cell repaint drawn from the core's raster instead: the rows under the cell rendered
+// as bits (the raster renders whole rows), wrapped in a one-bit image and drawn by the painter.
+void BM_OneCellRepaintMillionFromRaster(benchmark::State& state) {
+    const CDrawing drawing = FilledDrawing(8000 * 8, 125 * 16);
+    QImage image(8, 16, QImage::Format_RGB32);
+    const SGridStyle grid{true, 8, 16};
+    const std::size_t stride = (CanvasRaster::RowBytes(drawing.GetWidth()) + 3) / 4 * 4;
+    std::vector<std::uint8_t> bits(stride * 16);
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 37 % 8000) * 8;
+        const int y = (i * 11 % 125) * 16;
+        ++i;
+        CanvasRaster::RenderRows(drawing, grid, y, 16, bits.data(), stride);
+        const QImage rows(bits.data(), drawing.GetWidth(), 16, static_cast<qsizetype>(stride), QImage::Format_Mono);
+        QPainter painter(&image);
+        painter.drawImage(QPoint(0, 0), rows, QRect(x, 0, 8, 16));
+    }
+}
+BENCHMARK(BM_OneCellRepaintMillionFromRaster)->Unit(benchmark::kMicrosecond);
+
+// The same one-cell repaint as the window does it: through CZorvaneView::repaint, with the grid
+// read from the real settings store. Its anchor is the renderer alone above.
+void BM_ViewOneCellRepaintMillion(benchmark::State& state) {
+    CZorvaneDoc doc;
+    doc.SetCanvasSize(8000 * 8, 125 * 16);
+    for (int i = 0; i < 1000000; ++i)
+        doc.AddDrawPos((i % 8000) * 8, (i / 8000) * 16, static_cast<char>('!' + i % 94));
+    CZorvaneView view(&doc);
+    view.OnInitialUpdate();
+    view.resize(800, 600);
+    view.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 37 % 90) * 8;
+        const int y = (i * 11 % 30) * 16;
+        ++i;
+        view.repaint(QRect(CZorvaneView::kCanvasOffset + x, CZorvaneView::kCanvasOffset + y, 8, 16));
+    }
+    state.counters["records"] = static_cast<double>(doc.GetDrawPosCount());
+}
+BENCHMARK(BM_ViewOneCellRepaintMillion)->Unit(benchmark::kMicrosecond);
+
 // A small part of a 16,000-pixel-wide canvas with cells of 1 pixel: only the exposed lines are drawn.
 void BM_SmallAreaOnePixelCells(benchmark::State& state) {
     const CDrawing drawing(16000, 3000);
@@ -88,8 +135,7 @@ void Drag(CZorvaneView& view) {
 // records, with the repaints that follow it.
 void BM_PenDragMillion(benchmark::State& state) {
     CZorvaneDoc doc;
-    doc.m_nWidth = 3000;
-    doc.m_nHeight = 3000;
+    doc.SetCanvasSize(3000, 3000);
     for (int i = 0; i < 1000000; ++i)
         doc.AddDrawPos((i % 375) * 8, (i / 375 % 187) * 16, static_cast<char>('!' + i % 94));
     CZorvaneView view(&doc);
@@ -110,8 +156,7 @@ BENCHMARK(BM_PenDragMillion)->Unit(benchmark::kMillisecond);
 // An eraser drag of 1,000 moves over full cells of a drawing of 1,000,000 records.
 void BM_EraserDragMillion(benchmark::State& state) {
     CZorvaneDoc doc;
-    doc.m_nWidth = 3000;
-    doc.m_nHeight = 3000;
+    doc.SetCanvasSize(3000, 3000);
     CZorvaneView view(&doc);
     view.OnInitialUpdate();
     view.resize(800, 600);

@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CDrawing& drawing = read.drawing;
     constexpr std::uint64_t kSmall = 1u << 20;
 
-    const auto layout = TextExport::Measure(drawing.m_nWidth, drawing.m_nHeight, cw, ch);
+    const auto layout = TextExport::Measure(drawing.GetWidth(), drawing.GetHeight(), cw, ch);
     if (layout && layout->bytes <= kSmall) {
         const TextExport::SResult whole = TextExport::Build(drawing, cw, ch);
         CStringSink bands;
         int writeError = 0;
-        const TextExport::EError error = TextExport::WriteInBands(drawing.m_nWidth, drawing.m_nHeight,
+        const TextExport::EError error = TextExport::WriteInBands(drawing.GetWidth(), drawing.GetHeight(),
                                                                   drawing.Records(), cw, ch, band, bands, writeError);
         if (!whole || error != TextExport::EError::None || writeError != 0)
             FuzzFail("a small text was refused");
@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzFail("the text in bands differs from the whole text");
     }
 
-    if (CanvasRaster::CheckCanvas(drawing.m_nWidth, drawing.m_nHeight) == CanvasRaster::ESizeCheck::Fits &&
-        static_cast<std::uint64_t>(drawing.m_nWidth) * static_cast<std::uint64_t>(drawing.m_nHeight) <= kSmall) {
+    if (CanvasRaster::CheckCanvas(drawing.GetWidth(), drawing.GetHeight()) == CanvasRaster::ESizeCheck::Fits &&
+        static_cast<std::uint64_t>(drawing.GetWidth()) * static_cast<std::uint64_t>(drawing.GetHeight()) <= kSmall) {
         const CanvasRaster::SGrid style{grid, cw, ch};
-        const std::size_t stride = CanvasRaster::RowBytes(drawing.m_nWidth);
-        const std::int64_t height = drawing.m_nHeight;
+        const std::size_t stride = CanvasRaster::RowBytes(drawing.GetWidth());
+        const std::int64_t height = drawing.GetHeight();
         std::vector<std::uint8_t> once(stride * static_cast<std::size_t>(height));
         CanvasRaster::RenderRows(drawing, style, 0, height, once.data(), stride);
         std::vector<std::uint8_t> banded(once.size());

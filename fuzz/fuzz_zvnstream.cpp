@@ -69,7 +69,7 @@ bool Same(const SZvnRead& a, const SZvnRead& b) {
         return true;
     const auto ra = a.drawing.Records();
     const auto rb = b.drawing.Records();
-    return a.drawing.m_nWidth == b.drawing.m_nWidth && a.drawing.m_nHeight == b.drawing.m_nHeight &&
+    return a.drawing.GetWidth() == b.drawing.GetWidth() && a.drawing.GetHeight() == b.drawing.GetHeight() &&
            std::equal(ra.begin(), ra.end(), rb.begin(), rb.end());
 }
 
@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzFail("the sink and the drawing reader disagree");
     if (error == EZvnError::None) {
         const auto records = streamed.drawing.Records();
-        if (!sink.m_bHeader || sink.m_nWidth != streamed.drawing.m_nWidth ||
-            sink.m_nHeight != streamed.drawing.m_nHeight ||
+        if (!sink.m_bHeader || sink.m_nWidth != streamed.drawing.GetWidth() ||
+            sink.m_nHeight != streamed.drawing.GetHeight() ||
             !std::equal(records.begin(), records.end(), sink.m_records.begin(), sink.m_records.end()))
             FuzzFail("the sink saw another drawing");
     }

@@ -22,7 +22,7 @@ CZorvaneDoc::~CZorvaneDoc() = default;
 
 const CDrawPos* CZorvaneDoc::AddDrawPos(int x, int y, char ch) {
     try {
-        const CDrawPos& added = CDrawing::AddDrawPos(x, y, ch);
+        const CDrawPos& added = m_drawing.AddDrawPos(x, y, ch);
         SetModifiedFlag(true);
         emit drawingChanged();
         return &added;
@@ -33,7 +33,7 @@ const CDrawPos* CZorvaneDoc::AddDrawPos(int x, int y, char ch) {
 }
 
 bool CZorvaneDoc::RemoveDrawPos(int x, int y) {
-    const bool removed = CDrawing::RemoveDrawPos(x, y);
+    const bool removed = m_drawing.RemoveDrawPos(x, y);
     if (removed) {
         SetModifiedFlag(true);
         emit drawingChanged();
@@ -42,7 +42,7 @@ bool CZorvaneDoc::RemoveDrawPos(int x, int y) {
 }
 
 void CZorvaneDoc::SetDrawing(CDrawing&& drawing) {
-    static_cast<CDrawing&>(*this) = std::move(drawing);
+    m_drawing = std::move(drawing);
     SetModifiedFlag(false);
 }
 
@@ -84,14 +84,13 @@ QList<QWidget*> CZorvaneDoc::GetViews() const {
 }
 
 bool CZorvaneDoc::OnNewDocument() {
-    Clear();
+    m_drawing.Clear();
     ClearPathName();
     SetModifiedFlag(false);
     CCanvasSizeDlg dlg(ZMainWindow());
     if (ZRunModal(dlg) != QDialog::Accepted)
         return false; // no drawing, nothing stored
-    m_nWidth = dlg.m_nWidth;
-    m_nHeight = dlg.m_nHeight;
+    m_drawing.SetSize(dlg.m_nWidth, dlg.m_nHeight);
     Settings::SetCanvasSize({dlg.m_nWidth, dlg.m_nHeight});
     return true;
 }

@@ -15,15 +15,16 @@ struct SFileDialogRequest;
 // A drawing open in the program: the core drawing with its modified flag, its file and title,
 // and the list of views that show it. The document owns its records and lives as long as its
 // last view.
-class CZorvaneDoc : public QObject, public CCmdTarget, private CDrawing {
+class CZorvaneDoc : public QObject, public CCmdTarget {
     Q_OBJECT
 public:
     CZorvaneDoc();
     ~CZorvaneDoc() override;
 
     // Canvas size in pixels, set once by File New or by reading a file.
-    using CDrawing::m_nHeight;
-    using CDrawing::m_nWidth;
+    int GetWidth() const { return m_drawing.GetWidth(); }
+    int GetHeight() const { return m_drawing.GetHeight(); }
+    void SetCanvasSize(int width, int height) { m_drawing.SetSize(width, height); }
 
     // Appends a record and marks the document modified. On lack of memory shows "out of memory",
     // leaves the document as it was and gives null. The pointer is valid until the next change.
@@ -31,16 +32,14 @@ public:
     // Removes every record at exactly (x, y). Marks the document modified when something went, so
     // that an erase-only change is not lost at close.
     bool RemoveDrawPos(int x, int y);
-    int GetDrawPosCount() const { return static_cast<int>(CDrawing::GetDrawPosCount()); }
+    int GetDrawPosCount() const { return static_cast<int>(m_drawing.GetDrawPosCount()); }
     const CDrawPos* GetDrawPos(int index) const {
-        return index < 0 ? nullptr : CDrawing::GetDrawPos(static_cast<std::size_t>(index));
+        return index < 0 ? nullptr : m_drawing.GetDrawPos(static_cast<std::size_t>(index));
     }
-    using CDrawing::ForEach;
-    using CDrawing::ForEachCornerIn;
-    using CDrawing::IsCharAt;
-    using CDrawing::IsDrawPosAt;
+    bool IsCharAt(int x, int y, char ch) const { return m_drawing.IsCharAt(x, y, ch); }
+    bool IsDrawPosAt(int x, int y) const { return m_drawing.IsDrawPosAt(x, y); }
 
-    const CDrawing& GetDrawing() const { return *this; }
+    const CDrawing& GetDrawing() const { return m_drawing; }
     // Takes size and records from a drawing just read; the document is then unmodified.
     void SetDrawing(CDrawing&& drawing);
 
@@ -104,6 +103,7 @@ signals:
     void addToRecentFileList(const QString& path);
 
 private:
+    CDrawing m_drawing;
     bool m_bModified = false;
     QString m_strPathName;
     QString m_strTitle;

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
-SGridStyle SGridStyle::FromSettings() {
+SGridStyle GridStyleFromSettings() {
     const Settings::SGrid grid = Settings::Grid();
     return SGridStyle{grid.shown, grid.CellWidth(), grid.CellHeight()};
 }
@@ -32,8 +32,8 @@ SLineRange LinesIn(int first, int last, int step, std::int64_t count) {
 } // namespace
 
 void RenderCanvas(QPainter& painter, const CDrawing& drawing, const QRect& area, const SGridStyle& grid) {
-    const int width = std::max(0, drawing.m_nWidth);
-    const int height = std::max(0, drawing.m_nHeight);
+    const int width = std::max(0, drawing.GetWidth());
+    const int height = std::max(0, drawing.GetHeight());
     const QRect clip = area.intersected(QRect(0, 0, width, height));
     if (clip.isEmpty())
         return;

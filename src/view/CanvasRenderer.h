@@ -1,19 +1,14 @@
 #pragma once
 
+#include "core/GridStyle.h"
+
 #include <QRect>
 
 class CDrawing;
 class QPainter;
 
-// How the grid is drawn: on or off, and the cell size in pixels (at least 1 each).
-struct SGridStyle {
-    bool bShow = true;
-    int nCellWidth = 8;
-    int nCellHeight = 16;
-
-    // From the settings, read now: IsGrid, and the cell size with values below 1 read as the default.
-    static SGridStyle FromSettings();
-};
+// The grid as the settings give it now, read in one look at the store: painting asks at every paint.
+SGridStyle GridStyleFromSettings();
 
 // Renders part of a canvas. The painter's origin is the canvas's top-left pixel; area is the part
 // to draw, in canvas pixels, and is cut to the canvas (0, 0, W, H) first. The pixel rules:

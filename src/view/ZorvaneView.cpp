@@ -95,7 +95,7 @@ bool CZorvaneView::IsShowableCanvas(qint64 width, qint64 height) {
 void CZorvaneView::OnInitialUpdate() {
     if (!m_pDocument)
         return;
-    m_bCanvas = IsShowableCanvas(m_pDocument->m_nWidth, m_pDocument->m_nHeight);
+    m_bCanvas = IsShowableCanvas(m_pDocument->GetWidth(), m_pDocument->GetHeight());
     if (!m_bCanvas)
         ZMessageBox(QStringLiteral("Don't create the canvas"), EMbButtons::Ok, EMbIcon::None, QStringLiteral("ERROR"),
                     this);
@@ -109,14 +109,14 @@ void CZorvaneView::OnInitialUpdate() {
 QSize CZorvaneView::FrameSizeForCanvas() const {
     if (!m_pDocument)
         return {};
-    return QSize(ClampToWidget(qint64{m_pDocument->m_nWidth} + kFrameExtraWidth),
-                 ClampToWidget(qint64{m_pDocument->m_nHeight} + kFrameExtraHeight));
+    return QSize(ClampToWidget(qint64{m_pDocument->GetWidth()} + kFrameExtraWidth),
+                 ClampToWidget(qint64{m_pDocument->GetHeight()} + kFrameExtraHeight));
 }
 
 QRect CZorvaneView::CanvasRect() const {
     if (!m_bCanvas || !m_pDocument)
         return {};
-    return QRect(kCanvasOffset, kCanvasOffset, m_pDocument->m_nWidth, m_pDocument->m_nHeight);
+    return QRect(kCanvasOffset, kCanvasOffset, m_pDocument->GetWidth(), m_pDocument->GetHeight());
 }
 
 void CZorvaneView::paintEvent(QPaintEvent* event) { OnPaint(event->rect()); }
@@ -128,7 +128,8 @@ void CZorvaneView::OnPaint(const QRect& exposed) {
         return;
     QPainter painter(this);
     painter.translate(canvas.topLeft());
-    RenderCanvas(painter, m_pDocument->GetDrawing(), area.translated(-canvas.topLeft()), SGridStyle::FromSettings());
+    RenderCanvas(painter, m_pDocument->GetDrawing(), area.translated(-canvas.topLeft()),
+                 GridStyleFromSettings()); // read at every paint, never kept
 }
 
 void CZorvaneView::mousePressEvent(QMouseEvent* event) {

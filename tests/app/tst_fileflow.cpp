@@ -166,7 +166,7 @@ private slots:
                  (QStringList{QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)")}));
         QCOMPARE(Titles(Frame()), QStringList{QStringLiteral("worked_example.zvn")});
         CZorvaneDoc* doc = Frame()->GetFrames().at(0)->GetDocument();
-        QCOMPARE(doc->m_nWidth, 400);
+        QCOMPARE(doc->GetWidth(), 400);
         QCOMPARE(doc->GetDrawPosCount(), 2);
         QVERIFY(!doc->IsModified());
     }

@@ -32,7 +32,8 @@ void LeaveSnapshot(const QString& path, const QString& title, const Records& rec
     for (const auto& [x, y, ch] : records)
         drawing.AddDrawPos(x, y, ch);
     SSnapshotInfo info{path, title, 96, 48, QDateTime::currentDateTimeUtc(), 1};
-    QVERIFY(!run.Write(run.NewSnapshotName(), info, drawing.Records()));
+    const std::vector<CDrawPos> list(drawing.Records().begin(), drawing.Records().end());
+    QVERIFY(!run.Write(run.NewSnapshotName(), info, list));
 }
 
 QByteArray Bytes(const QString& path) {
@@ -106,8 +107,8 @@ private slots:
                  QStringList{QStringLiteral("Zorvane was closed while 1 drawing had unsaved changes. Recover it?")});
         CZorvaneDoc* doc = m_app->GetDocuments().constFirst();
         QCOMPARE(RecordsOf(doc->GetDrawing()), records);
-        QCOMPARE(doc->m_nWidth, 96);
-        QCOMPARE(doc->m_nHeight, 48);
+        QCOMPARE(doc->GetWidth(), 96);
+        QCOMPARE(doc->GetHeight(), 48);
         QVERIFY(doc->IsModified());
         QCOMPARE(doc->GetPathName(), path);
         QCOMPARE(doc->GetTitle(), saved ? QStringLiteral("cat.zvn") : QStringLiteral("Zorvane7"));

@@ -66,8 +66,8 @@ private slots:
             ZorvaneTest::CAppFixture fixture;
             CZorvaneDoc* doc = fixture.NewDrawing();
             QVERIFY(doc);
-            QCOMPARE(doc->m_nWidth, 400);
-            QCOMPARE(doc->m_nHeight, 208);
+            QCOMPARE(doc->GetWidth(), 400);
+            QCOMPARE(doc->GetHeight(), 208);
             QCOMPARE(Settings::Grid().CellWidth(), 8);
             // A write goes nowhere and says so to its caller; the file stays what it was.
             QVERIFY(!Settings::SetCanvasSize({99, 99}));

@@ -154,8 +154,8 @@ private slots:
         CMessageRecorder messages;
         CZorvaneDoc doc;
         QVERIFY(doc.OnNewDocument());
-        QCOMPARE(doc.m_nWidth, 640);
-        QCOMPARE(doc.m_nHeight, 480);
+        QCOMPARE(doc.GetWidth(), 640);
+        QCOMPARE(doc.GetHeight(), 480);
         QVERIFY(!doc.IsModified());
         QCOMPARE(StoredInt("width"), 640);
         QCOMPARE(StoredInt("height"), 480);
@@ -182,8 +182,8 @@ private slots:
         const ZorvaneTest::CModalAnswer answer(ZorvaneTest::PressOk);
         CZorvaneDoc doc;
         QVERIFY(doc.OnNewDocument());
-        QCOMPARE(doc.m_nWidth, 400);
-        QCOMPARE(doc.m_nHeight, 208);
+        QCOMPARE(doc.GetWidth(), 400);
+        QCOMPARE(doc.GetHeight(), 208);
         QCOMPARE(StoredInt("width"), 400);
         QCOMPARE(StoredInt("height"), 208);
     }

@@ -185,8 +185,7 @@ private slots:
     }
 
     void tooLargeIsRefusedBeforeTheDialog() {
-        m_pDoc->m_nWidth = INT_MAX;
-        m_pDoc->m_nHeight = INT_MAX;
+        m_pDoc->SetCanvasSize(INT_MAX, INT_MAX);
         SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridWidth, 1);
         SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridHeight, 1);
         m_strAnswer = PathIn(QStringLiteral("out.txt"));
@@ -268,7 +267,7 @@ private slots:
         if (!mount.IsMounted())
             QSKIP("cannot mount a small file system here");
 
-        m_pDoc->m_nWidth = width;
+        m_pDoc->SetCanvasSize(width, m_pDoc->GetHeight());
         MakeExampleDrawing();
         m_strAnswer = folder + QStringLiteral("/old.txt");
         WriteAll(m_strAnswer, "the old text");

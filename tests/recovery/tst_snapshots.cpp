@@ -22,8 +22,7 @@ namespace {
 
 std::unique_ptr<CZorvaneDoc> MakeDoc(const QString& title, const Records& records) {
     auto doc = std::make_unique<CZorvaneDoc>();
-    doc->m_nWidth = 320;
-    doc->m_nHeight = 160;
+    doc->SetCanvasSize(320, 160);
     doc->SetTitle(title);
     for (const auto& [x, y, ch] : records)
         doc->AddDrawPos(x, y, ch);
@@ -68,7 +67,7 @@ QString MakeOrphan(const QString& folder, const QString& title, const Records& r
     info.height = 32;
     info.time = time;
     info.pid = 1;
-    run.Write(name, info, drawing.Records());
+    run.Write(name, info, std::vector<CDrawPos>(drawing.Records().begin(), drawing.Records().end()));
     return name;
 }
 
@@ -94,8 +93,8 @@ private slots:
         QTRY_COMPARE(RecordsOf(DrawingOf(Folder(), name)), (Records{{8, 16, 'a'}, {0, 0, 'b'}}));
         recovery.WaitForWriter();
         const CDrawing drawing = DrawingOf(Folder(), name);
-        QCOMPARE(drawing.m_nWidth, 320);
-        QCOMPARE(drawing.m_nHeight, 160);
+        QCOMPARE(drawing.GetWidth(), 320);
+        QCOMPARE(drawing.GetHeight(), 160);
         const SSnapshotInfo info = InfoOf(Folder(), name);
         QCOMPARE(info.title, QStringLiteral("Zorvane1"));
         QCOMPARE(info.path, QString());

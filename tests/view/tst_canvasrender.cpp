@@ -25,7 +25,7 @@ const QRgb kUntouched = qRgb(255, 0, 0);
 // Renders the whole canvas into an image `margin` pixels larger on the right and bottom, first
 // filled with a colour the renderer never uses, so that drawing outside the canvas shows.
 QImage Render(const CDrawing& drawing, const SGridStyle& grid, int margin = 0, QRect area = {}) {
-    QImage image(drawing.m_nWidth + margin, drawing.m_nHeight + margin, QImage::Format_RGB32);
+    QImage image(drawing.GetWidth() + margin, drawing.GetHeight() + margin, QImage::Format_RGB32);
     image.fill(kUntouched);
     QPainter painter(&image);
     RenderCanvas(painter, drawing, area.isNull() ? image.rect() : area, grid);
@@ -136,7 +136,7 @@ private slots:
         SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridShown, isGrid);
         SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridWidth, gridWidth);
         SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridHeight, gridHeight);
-        const SGridStyle style = SGridStyle::FromSettings();
+        const SGridStyle style = GridStyleFromSettings();
         QCOMPARE(style.bShow, show);
         QCOMPARE(style.nCellWidth, cellWidth);
         QCOMPARE(style.nCellHeight, cellHeight);
@@ -242,8 +242,7 @@ private slots:
     void viewsPaintTheDocument() {
         CMessageRecorder messages;
         CZorvaneDoc doc;
-        doc.m_nWidth = 40;
-        doc.m_nHeight = 32;
+        doc.SetCanvasSize(40, 32);
         doc.AddDrawPos(8, 16, 'x');
         QMdiArea area;
         area.resize(300, 300);
@@ -287,8 +286,7 @@ private slots:
         QFETCH(bool, shown);
         CMessageRecorder messages;
         CZorvaneDoc doc;
-        doc.m_nWidth = width;
-        doc.m_nHeight = height;
+        doc.SetCanvasSize(width, height);
         QMdiArea area;
         auto* frame = new QMdiSubWindow;
         auto* view = new CZorvaneView(&doc, frame);
