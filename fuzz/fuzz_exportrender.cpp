@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TextExport::SResult whole = TextExport::Build(drawing, cw, ch);
         CStringSink bands;
         int writeError = 0;
-        const TextExport::EError error = TextExport::WriteInBands(drawing.GetWidth(), drawing.GetHeight(),
-                                                                  drawing.Records(), cw, ch, band, bands, writeError);
+        const std::vector<CDrawPos> records(drawing.Records().begin(), drawing.Records().end());
+        const TextExport::EError error =
+            TextExport::WriteInBands(drawing.GetWidth(), drawing.GetHeight(), records, cw, ch, band, bands, writeError);
         if (!whole || error != TextExport::EError::None || writeError != 0)
             FuzzFail("a small text was refused");
         if (bands.m_text != whole.text)
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (CanvasRaster::CheckCanvas(drawing.GetWidth(), drawing.GetHeight()) == CanvasRaster::ESizeCheck::Fits &&
         static_cast<std::uint64_t>(drawing.GetWidth()) * static_cast<std::uint64_t>(drawing.GetHeight()) <= kSmall) {
-        const CanvasRaster::SGrid style{grid, cw, ch};
+        const SGridStyle style{grid, cw, ch};
         const std::size_t stride = CanvasRaster::RowBytes(drawing.GetWidth());
         const std::int64_t height = drawing.GetHeight();
         std::vector<std::uint8_t> once(stride * static_cast<std::size_t>(height));

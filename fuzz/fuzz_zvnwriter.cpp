@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzFail("a small drawing cannot be written");
 
     CFuzzRandom random(seed);
-    const auto records = drawing.Records();
+    const std::vector<CDrawPos> list(drawing.Records().begin(), drawing.Records().end());
+    const std::span<const CDrawPos> records(list);
     std::vector<std::span<const CDrawPos>> blocks;
     for (std::size_t at = 0; at < records.size();) {
         const std::size_t n = std::min(records.size() - at, random.Between1And(40) - 1); // empty blocks too

@@ -1,7 +1,7 @@
 // Running out of memory at any allocation harms nothing: for every N, the Nth allocation of an
 // operation fails, and afterwards the drawing is as it was (or as the operation left it when it
 // could finish) and answers every query right. Meant to run under AddressSanitizer as well
-// (`make asan-test`), which also sees any leak or stray access on the way out of a failure.
+// (`make test-asan`), which also sees any leak or stray access on the way out of a failure.
 #include "core/TextExport.h"
 #include "core/ZvnCodec.h"
 #include "core/ZvnFile.h"
