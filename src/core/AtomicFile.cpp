@@ -126,7 +126,8 @@ int CAtomicFile::Open(const std::string& path) {
 }
 
 int CAtomicFile::OpenReplacement(const std::string& target) {
-    const std::string folder = DirectoryOf(target);
+    m_strFolder = DirectoryOf(target);
+    const std::string& folder = m_strFolder;
     m_strTarget = target;
     m_bOwnsDescriptor = true;
     if (g_bUnnamedAllowed && ProcFdAvailable()) {
@@ -197,7 +198,7 @@ int CAtomicFile::Commit() {
             error = errno;
         } else {
             for (int attempt = 0; attempt < 100; ++attempt) {
-                const std::string name = TemporaryName(DirectoryOf(m_strTarget));
+                const std::string name = TemporaryName(m_strFolder);
                 if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                     m_strTemporary = name;
                     break;
@@ -223,12 +224,13 @@ int CAtomicFile::Commit() {
     }
     m_strTemporary.clear();
     // The new name is made durable too; a folder that cannot be synced loses nothing written.
-    const int folder = ::open(DirectoryOf(m_strTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(m_strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
     m_strTarget.clear();
+    m_strFolder.clear();
     return 0;
 }
 
@@ -244,6 +246,7 @@ void CAtomicFile::Discard() {
         m_strTemporary.clear();
     }
     m_strTarget.clear();
+    m_strFolder.clear();
 }
 
 bool IsSameRegularFile(const std::string& a, const std::string& b) {

@@ -53,6 +53,7 @@ private:
     unsigned m_nOwner = 0;
     unsigned m_nGroup = 0;
     std::string m_strTarget;
+    std::string m_strFolder;    // the target's folder, kept so that nothing allocates once it is replaced
     std::string m_strTemporary; // the named temporary file, while there is one
 };
 
