@@ -62,7 +62,8 @@ CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
 
     connect(m_pBtnOk, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_pBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_pCheckGrid, &QCheckBox::clicked, this, [this] { OnCheckGrid(); });
+    // Toggled, not clicked: assistive technology and the keyboard change the box without a click.
+    connect(m_pCheckGrid, &QCheckBox::toggled, this, [this] { OnCheckGrid(); });
 
     OnInitDialog();
 }
@@ -82,9 +83,9 @@ void CGridDlg::OnInitDialog() {
     m_pBtnOk->setFocus();
 }
 
-// The edits start enabled exactly when the box starts checked, so flipping them keeps the two in step.
+// The edits are enabled exactly while the box is checked, however it came to change.
 void CGridDlg::OnCheckGrid() {
-    const bool enable = !(m_pEditWidth->isEnabled() && m_pEditHeight->isEnabled());
+    const bool enable = m_pCheckGrid->isChecked();
     m_pEditWidth->setEnabled(enable);
     m_pEditHeight->setEnabled(enable);
 }

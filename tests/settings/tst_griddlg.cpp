@@ -5,6 +5,8 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,23 +99,42 @@ private slots:
         }
     }
 
-    void clickingTheBoxTogglesBothEdits_data() {
+    // However the box changes (mouse, Space, the accessibility toggle action that sends no click),
+    // the edits are enabled exactly while it is checked.
+    void theEditsFollowTheBox_data() {
         QTest::addColumn<int>("isGrid");
-        QTest::newRow("starting checked") << 1;
-        QTest::newRow("starting unchecked") << 0;
+        QTest::addColumn<QStringList>("steps");
+        const QStringList clicks{"click", "click", "click"};
+        QTest::newRow("clicks, starting checked") << 1 << clicks;
+        QTest::newRow("clicks, starting unchecked") << 0 << clicks;
+        QTest::newRow("Space, starting checked") << 1 << QStringList{"space", "space"};
+        QTest::newRow("toggle action, starting checked") << 1 << QStringList{"toggle", "click", "toggle"};
+        QTest::newRow("toggle action, starting unchecked") << 0 << QStringList{"toggle", "toggle", "space"};
     }
-    void clickingTheBoxTogglesBothEdits() {
+    void theEditsFollowTheBox() {
         QFETCH(int, isGrid);
+        QFETCH(QStringList, steps);
         Store("IsGrid", isGrid);
         CGridDlg dialog;
-        for (int click = 0; click < 3; ++click) {
-            QTest::mouseClick(
-                ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid")), Qt::LeftButton, {},
-                QPoint(4, ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"))->height() / 2));
-            const bool checked = ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"))->isChecked();
-            QCOMPARE(checked, click % 2 == 0 ? isGrid == 0 : isGrid != 0);
-            QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->isEnabled(), checked);
-            QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Height"))->isEnabled(), checked);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* box = ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Show Grid"));
+        bool expected = isGrid != 0;
+        for (const QString& step : steps) {
+            if (step == QLatin1String("click")) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            } else if (step == QLatin1String("space")) {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+            } else {
+                QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(box)->actionInterface();
+                QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+                actions->doAction(QAccessibleActionInterface::toggleAction());
+            }
+            expected = !expected;
+            QCOMPARE(box->isChecked(), expected);
+            QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Width"))->isEnabled(), expected);
+            QCOMPARE(ZorvaneTest::Find<QLineEdit>(dialog, QStringLiteral("Height"))->isEnabled(), expected);
         }
     }
 
