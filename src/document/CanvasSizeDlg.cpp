@@ -25,7 +25,7 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* parent)
       m_pBtnOk(new QPushButton(QStringLiteral("OK"), this)),
       m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Dialog"));
-    setAccessibleName(windowTitle());
+    setAccessibleName(QStringLiteral("Canvas size")); // the caption alone says nothing
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* group = new QGroupBox(QStringLiteral("Canvas Size"), this);

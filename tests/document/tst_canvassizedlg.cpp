@@ -8,6 +8,7 @@
 #include "MessageRecorder.h"
 #include "TestEnv.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,8 @@ private slots:
     void showsTheProgramTextsAndTabOrder() {
         CCanvasSizeDlg dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Dialog"));
+        // The caption says nothing; assistive technology hears what the dialog is for.
+        QCOMPARE(QAccessible::queryAccessibleInterface(&dlg)->text(QAccessible::Name), QStringLiteral("Canvas size"));
         QStringList labels;
         for (QLabel* label : dlg.findChildren<QLabel*>())
             labels.append(label->text());
