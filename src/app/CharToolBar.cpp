@@ -1,11 +1,15 @@
 #include "CharToolBar.h"
 
 #include "Commands.h"
+#include "PaletteAccessible.h"
 #include "core/CharacterOrders.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 constexpr int kPaletteWidth = 40;
@@ -18,9 +22,15 @@ CCharToolBar::CCharToolBar(const QString& title, QWidget* parent, ToolBars::Acti
 void CCharToolBar::AddButtonsAndPalette() {
     const std::span<const int> table = CharacterToolBar();
     const std::size_t place = ToolBars::AddButtons(this, table, m_actions);
+    CPaletteAccessible::Install();
     m_wndPalette = new QComboBox(this);
     m_wndPalette->setObjectName(QStringLiteral("palette"));
     m_wndPalette->setAccessibleName(QStringLiteral("Palette"));
+    // A label for assistive technology only: the toolbar shows no text.
+    auto* label = new QLabel(QStringLiteral("Palette"), this);
+    label->setObjectName(QStringLiteral("paletteLabel"));
+    label->setBuddy(m_wndPalette);
+    label->hide();
     m_wndPalette->setEditable(false);
     m_wndPalette->setWhatsThis(
         QStringLiteral("The palette: the character the pen stamps. It lists the 94 printable characters; change it "
@@ -57,6 +67,15 @@ void CCharToolBar::OnClose() {
 void CCharToolBar::setVisible(bool visible) { QToolBar::setVisible(visible && !m_bClosed); }
 
 void CCharToolBar::SetPaletteSel(int nIndex) { m_wndPalette->setCurrentIndex(nIndex); }
+
+bool CCharToolBar::SelectCharacter(char ch) {
+    const auto& order = CharacterOrders::kPalette;
+    const auto found = std::find(order.begin(), order.end(), ch);
+    if (found == order.end())
+        return false;
+    SetPaletteSel(static_cast<int>(found - order.begin()));
+    return true;
+}
 
 char CCharToolBar::CurrentCharacter() const {
     const QString text = m_wndPalette ? m_wndPalette->currentText() : QString();

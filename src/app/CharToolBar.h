@@ -19,6 +19,8 @@ public:
     void AddButtonsAndPalette();
     // Makes item nIndex the palette's selection.
     void SetPaletteSel(int nIndex);
+    // Selects the item of a character; false when the palette has none.
+    bool SelectCharacter(char ch);
     // The first byte of the selected item's text.
     char CurrentCharacter() const;
     // Once the user has closed it, the toolbar stays hidden whoever asks to show it.
