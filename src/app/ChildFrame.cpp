@@ -7,6 +7,7 @@
 #include "view/ZorvaneView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
@@ -93,4 +94,20 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     // The window is going: from now on it no longer counts among the document's views.
     if (event->isAccepted() && doc)
         doc->RemoveView(m_pView);
+}
+
+bool CChildFrame::focusNextPrevChild(bool next) {
+    // A document window is a window of its own to Qt, whose Tab would go round its view alone.
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    const auto step = [next](QWidget* w) { return next ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
+        const bool takesTab = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        if (takesTab && w->isVisible() && w->isEnabled() && !w->focusProxy() && w->window() == window()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }

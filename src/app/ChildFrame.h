@@ -35,6 +35,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab go on through the main window's controls instead of staying in here.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Gives the items of the window's own menu (Restore, Move, ... Close) their What's This notes.

@@ -100,6 +100,9 @@ void CMainFrame::CreateToolBars(CServices& services) {
     // The pen asks the palette for its character at every step.
     m_paletteCharacter = std::make_unique<CServiceOverride<&CServices::character>>(
         [bar = m_wndCharBar] { return bar->CurrentCharacter(); }, services);
+    // A character typed on a canvas becomes the palette's choice.
+    m_paletteChoice = std::make_unique<CServiceOverride<&CServices::chooseCharacter>>(
+        [bar = m_wndCharBar](char ch) { bar->SelectCharacter(ch); }, services);
 }
 
 void CMainFrame::CreateActions() {

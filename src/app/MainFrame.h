@@ -93,4 +93,5 @@ private:
     bool m_bClosing = false;
     bool m_bDestroying = false;
     std::unique_ptr<CServiceOverride<&CServices::character>> m_paletteCharacter;
+    std::unique_ptr<CServiceOverride<&CServices::chooseCharacter>> m_paletteChoice;
 };

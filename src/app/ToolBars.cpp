@@ -56,6 +56,7 @@ std::size_t AddButtons(QToolBar* bar, std::span<const int> table, const ActionLo
         }
         bar->addAction(action);
         QWidget* button = bar->widgetForAction(action);
+        button->setFocusPolicy(Qt::TabFocus); // the buttons join the tab chain; Space presses them
         const SCommandInfo* info = FindCommand(id);
         button->setAccessibleName(QString::fromUtf8(info ? info->name : ""));
         if (!info || !info->toolTip)

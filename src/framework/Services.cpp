@@ -74,7 +74,7 @@ int ShowMessageBox(const SMessageBoxRequest& request) {
 CServices::CServices()
     : messageBox(ShowMessageBox), runModal([](QDialog& dialog) { return dialog.exec(); }),
       chooseFile(CFileDialog::Choose), popupMenu([](QMenu& menu, const QPoint& at) { return menu.exec(at); }),
-      character([] { return CharacterOrders::kPalette.front(); }) {}
+      character([] { return CharacterOrders::kPalette.front(); }), chooseCharacter([](char) {}) {}
 
 CServices& CServices::Current() {
     if (g_pCurrent)

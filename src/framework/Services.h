@@ -19,7 +19,8 @@ struct SMessageBoxRequest;
 
 // What the program asks of the user and the desktop outside its own painting: message boxes,
 // running a dialog modally, the platform's file dialog, popup menus, and the character the pen
-// stamps; and the main window, owner of the dialogs that name no owner of their own.
+// stamps (read, and chosen by typing on a canvas); and the main window, owner of the dialogs that name no owner of
+// their own.
 //
 // The application owns one CServices and puts it in force (CServices::CScope) for its life; it
 // hands the object to its main frame, which attaches the character palette to it. ZMessageBox,
@@ -33,6 +34,7 @@ public:
     using ChooseFileFn = std::function<QString(const SFileDialogRequest&)>;
     using PopupMenuFn = std::function<QAction*(QMenu&, const QPoint&)>;
     using CharacterFn = std::function<char()>;
+    using ChooseCharacterFn = std::function<void(char)>;
 
     // The real services: Qt's message box, the dialog's own modal loop, the platform's file
     // dialog, the menu's own loop; the pen stamps the palette's first character until a palette
@@ -46,7 +48,8 @@ public:
     ChooseFileFn chooseFile;
     PopupMenuFn popupMenu;
     CharacterFn character;
-    QPointer<QWidget> mainWindow; // observed, not owned
+    ChooseCharacterFn chooseCharacter; // a character typed on a canvas becomes the palette's choice
+    QPointer<QWidget> mainWindow;      // observed, not owned
 
     // The services in force: those of the innermost live scope, else a real set made on first use.
     static CServices& Current();

@@ -1,5 +1,6 @@
 #include "ZorvaneView.h"
 
+#include "CanvasAccessible.h"
 #include "CanvasRenderer.h"
 #include "ToolCursors.h"
 #include "core/Glyphs.h"
@@ -46,15 +47,17 @@ int ClampToWidget(qint64 size) { return static_cast<int>(std::clamp<qint64>(size
 } // namespace
 
 CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent), m_pDocument(doc) {
-    setAccessibleName(QStringLiteral("Drawing"));
+    CanvasAccessible::Install(); // the canvas's name and text come from its document
     // The margin around the canvas is the window colour, which the current skin sets like every
     // other colour of the frames; the canvas itself paints white in every skin.
     setBackgroundRole(QPalette::Window);
+    setFocusPolicy(Qt::StrongFocus); // a click or Tab gives the canvas the keys
     setAutoFillBackground(true);
     setMouseTracking(true);
     setWhatsThis(QStringLiteral("The drawing. With the pen, a click or a drag stamps the palette's character into each "
                                 "cell under the pointer; with the eraser, it clears them. The right button opens a "
-                                "menu with SAVE and Export as text."));
+                                "menu with SAVE and Export as text. From the keyboard, the arrow keys move the cell cursor, "
+                                "Space stamps or erases the cell under it and a typed character stamps that character."));
     MapToolCommands();
     if (m_pDocument)
         m_pDocument->AddView(this);
@@ -130,6 +133,8 @@ void CZorvaneView::OnPaint(const QRect& exposed) {
     painter.translate(canvas.topLeft());
     RenderCanvas(painter, m_pDocument->GetDrawing(), area.translated(-canvas.topLeft()),
                  GridStyleFromSettings()); // read at every paint, never kept
+    if (hasFocus())
+        DrawCellCursor(painter);
 }
 
 void CZorvaneView::mousePressEvent(QMouseEvent* event) {
@@ -155,9 +160,11 @@ void CZorvaneView::mouseReleaseEvent(QMouseEvent* event) {
 void CZorvaneView::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 void CZorvaneView::contextMenuEvent(QContextMenuEvent* event) {
-    // The right press has shown the menu already; the menu key shows it at the pointer.
-    if (event->reason() != QContextMenuEvent::Mouse)
-        OnRButtonDown(QCursor::pos());
+    // The right press has shown the menu already; the menu key shows it under the cell cursor.
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        const QRect cell = CellCursorRect();
+        OnRButtonDown(cell.isValid() ? mapToGlobal(cell.bottomLeft()) : QCursor::pos());
+    }
     event->accept();
 }
 
@@ -174,6 +181,10 @@ void CZorvaneView::hideEvent(QHideEvent* event) {
 
 void CZorvaneView::OnLButtonDown(const QPoint& point) {
     m_bCapture = true;
+    if (const std::optional<QPoint> corner = CellCornerAt(point)) {
+        const Settings::SGrid grid = Settings::Grid();
+        SetCellCursor(corner->x() / grid.CellWidth(), corner->y() / grid.CellHeight());
+    }
     if (m_eTool == ToolPen)
         PenStep(point);
     else if (m_eTool == ToolEraser)
@@ -208,12 +219,17 @@ void CZorvaneView::PenStep(const QPoint& point) {
     const std::optional<QPoint> corner = CellCornerAt(point);
     if (!corner)
         return;
-    const char ch = CServices::Current().character();
-    if (m_pDocument->IsCharAt(corner->x(), corner->y(), ch))
+    StampCell(*corner, CServices::Current().character());
+}
+
+void CZorvaneView::StampCell(const QPoint& corner, char ch) {
+    if (m_pDocument->IsCharAt(corner.x(), corner.y(), ch))
         return;
-    if (!m_pDocument->AddDrawPos(corner->x(), corner->y(), ch))
+    const char before = CanvasAccessible::CellText(this, corner);
+    if (!m_pDocument->AddDrawPos(corner.x(), corner.y(), ch))
         return;
-    UpdateBlock(*corner);
+    UpdateBlock(corner);
+    NotifyCellChanged(corner, before);
 }
 
 void CZorvaneView::EraserStep(const QPoint& point) {
@@ -222,9 +238,16 @@ void CZorvaneView::EraserStep(const QPoint& point) {
     const std::optional<QPoint> corner = CellCornerAt(point);
     if (!corner)
         return;
+    EraseCell(*corner);
+}
+
+void CZorvaneView::EraseCell(const QPoint& corner) {
+    const char before = CanvasAccessible::CellText(this, corner);
     // Only the block of the removed records changes; nothing else needs painting again.
-    if (m_pDocument->RemoveDrawPos(corner->x(), corner->y()))
-        UpdateBlock(*corner);
+    if (!m_pDocument->RemoveDrawPos(corner.x(), corner.y()))
+        return;
+    UpdateBlock(corner);
+    NotifyCellChanged(corner, before);
 }
 
 void CZorvaneView::UpdateBlock(const QPoint& corner) {

@@ -3,6 +3,7 @@
 #include "framework/CmdTarget.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +43,23 @@ public:
     // view and its document.
     void OnRButtonDown(const QPoint& globalPos);
 
+    // The grid in force on this canvas, read once: the cell size, and the whole cells the export
+    // writes (a strip narrower than a cell at the right or bottom is no column or row).
+    struct SCellGrid {
+        int cellWidth = 8;
+        int cellHeight = 16;
+        int columns = 0;
+        int rows = 0;
+    };
+    SCellGrid GetCellGrid() const;
+    // The cell cursor of keyboard drawing, on the cells the export writes (whole cells only): its
+    // column and row, or nothing when the canvas has no whole cell. It starts on the top-left cell.
+    std::optional<QPoint> GetCellCursor() const;
+    // The cell cursor's frame in the view's coordinates; empty when there is no cursor.
+    QRect CellCursorRect() const;
+    // Moves the cell cursor, kept on the canvas, and announces the move.
+    void SetCellCursor(int column, int row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -51,6 +69,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // A canvas the view can show: no side below 0, and the frame around it within a widget's limits.
@@ -65,6 +86,21 @@ private:
     std::optional<QPoint> CellCornerAt(const QPoint& point) const;
     void PenStep(const QPoint& point);
     void EraserStep(const QPoint& point);
+    // The two placement steps on a cell corner, shared by the mouse and the keys.
+    void StampCell(const QPoint& corner, char ch);
+    void EraseCell(const QPoint& corner);
+    // Keyboard drawing; false for a key the view leaves to others.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    // Space and Return: the current tool, exactly as a left click on the cursor cell's top-left pixel.
+    void ApplyToolAtCellCursor();
+    void TypeCharacter(char ch);
+    void EraseAtCellCursor();
+    void MoveCellCursorBy(int columns, int rows);
+    // The cell cursor's corner in canvas pixels.
+    std::optional<QPoint> CellCursorCorner() const;
+    void DrawCellCursor(QPainter& painter) const;
+    // Tells assistive technology that the text of the cell at a corner may have changed.
+    void NotifyCellChanged(const QPoint& corner, char before);
     // Repaints the 8 x 16 glyph block at a canvas position.
     void UpdateBlock(const QPoint& corner);
 
@@ -72,4 +108,5 @@ private:
     ETool m_eTool = ToolNone;
     bool m_bCanvas = false;
     bool m_bCapture = false; // from a left press in the view to the release or a loss of the mouse
+    QPoint m_ptCellCursor;   // column and row
 };

@@ -262,6 +262,7 @@ private slots:
         QVERIFY(messages.Texts().isEmpty());
         const QImage expected = Render(doc.GetDrawing(), SGridStyle{true, 8, 16});
         for (CZorvaneView* view : views) {
+            view->clearFocus(); // a focused canvas also shows its cell cursor
             QCOMPARE(view->CanvasRect(), QRect(10, 10, 40, 32));
             const QImage shot = view->grab(QRect(10, 10, 40, 32)).toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(shot, expected);

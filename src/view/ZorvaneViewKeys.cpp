@@ -1,0 +1,190 @@
+// Keyboard drawing on the canvas: the cell cursor, its keys, and what they place or erase.
+
+#include "ZorvaneView.h"
+
+#include "CanvasAccessible.h"
+#include "framework/Services.h"
+#include "settings/Settings.h"
+
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// The frame of the cell cursor: a colour no glyph or grid line has, so it reads on white and on black.
+const QColor kCellCursorColour(0, 96, 255);
+
+// Keys with Ctrl, Alt or Meta belong to the accelerator table and the menus, never to the canvas.
+bool IsPlainKey(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::NoModifier;
+}
+
+bool IsUnshifted(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier; }
+
+} // namespace
+
+CZorvaneView::SCellGrid CZorvaneView::GetCellGrid() const {
+    const Settings::SGrid grid = Settings::Grid();
+    SCellGrid cells{grid.CellWidth(), grid.CellHeight(), 0, 0};
+    const QRect canvas = CanvasRect();
+    cells.columns = canvas.width() / cells.cellWidth;
+    cells.rows = canvas.height() / cells.cellHeight;
+    return cells;
+}
+
+std::optional<QPoint> CZorvaneView::GetCellCursor() const {
+    const SCellGrid cells = GetCellGrid();
+    if (cells.columns < 1 || cells.rows < 1)
+        return std::nullopt;
+    // The grid may have changed since the cursor last moved: it stays on the canvas all the same.
+    return QPoint(std::clamp(m_ptCellCursor.x(), 0, cells.columns - 1),
+                  std::clamp(m_ptCellCursor.y(), 0, cells.rows - 1));
+}
+
+std::optional<QPoint> CZorvaneView::CellCursorCorner() const {
+    const std::optional<QPoint> cell = GetCellCursor();
+    if (!cell)
+        return std::nullopt;
+    const SCellGrid cells = GetCellGrid();
+    return QPoint(cell->x() * cells.cellWidth, cell->y() * cells.cellHeight);
+}
+
+QRect CZorvaneView::CellCursorRect() const {
+    const std::optional<QPoint> corner = CellCursorCorner();
+    if (!corner)
+        return {};
+    const SCellGrid cells = GetCellGrid();
+    // One pixel around the cell, so the glyph inside stays whole.
+    const QRect cell(CanvasRect().topLeft() + *corner, QSize(cells.cellWidth, cells.cellHeight));
+    return cell.adjusted(-1, -1, 1, 1);
+}
+
+void CZorvaneView::SetCellCursor(int column, int row) {
+    const QRect before = CellCursorRect();
+    const SCellGrid cells = GetCellGrid();
+    m_ptCellCursor =
+        QPoint(std::clamp(column, 0, std::max(cells.columns - 1, 0)), std::clamp(row, 0, std::max(cells.rows - 1, 0)));
+    const QRect after = CellCursorRect();
+    if (after == before)
+        return;
+    update(before);
+    update(after);
+    if (after.isValid()) {
+        QAccessibleTextCursorEvent event(this, CanvasAccessible::CellCursorOffset(this));
+        CanvasAccessible::Announce(event);
+    }
+}
+
+void CZorvaneView::MoveCellCursorBy(int columns, int rows) {
+    if (const std::optional<QPoint> cell = GetCellCursor())
+        SetCellCursor(cell->x() + columns, cell->y() + rows);
+}
+
+void CZorvaneView::DrawCellCursor(QPainter& painter) const {
+    const QRect frame = CellCursorRect();
+    if (!frame.isValid())
+        return;
+    // The painter counts from the canvas; the frame may reach one pixel into the view's margin.
+    painter.setClipping(false);
+    painter.setPen(QPen(kCellCursorColour, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.translated(-CanvasRect().topLeft()).adjusted(0, 0, -1, -1));
+}
+
+void CZorvaneView::keyPressEvent(QKeyEvent* event) {
+    if (OnKeyDown(event->key(), event->modifiers(), event->text()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void CZorvaneView::focusInEvent(QFocusEvent* event) {
+    update(CellCursorRect());
+    QWidget::focusInEvent(event);
+}
+
+void CZorvaneView::focusOutEvent(QFocusEvent* event) {
+    update(CellCursorRect());
+    QWidget::focusOutEvent(event);
+}
+
+bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    if (key == Qt::Key_F10 && (modifiers & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        // The menu key itself reaches the view as a context-menu event.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        contextMenuEvent(&event);
+        return true;
+    }
+    if (!IsPlainKey(modifiers) || !GetCellCursor())
+        return false;
+    if (IsUnshifted(modifiers)) {
+        const SCellGrid cells = GetCellGrid();
+        const int page =
+            std::max(1, visibleRegion().boundingRect().intersected(CanvasRect()).height() / cells.cellHeight);
+        switch (key) {
+        case Qt::Key_Left: MoveCellCursorBy(-1, 0); return true;
+        case Qt::Key_Right: MoveCellCursorBy(1, 0); return true;
+        case Qt::Key_Up: MoveCellCursorBy(0, -1); return true;
+        case Qt::Key_Down: MoveCellCursorBy(0, 1); return true;
+        case Qt::Key_Home: SetCellCursor(0, GetCellCursor()->y()); return true;
+        case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor()->y()); return true;
+        case Qt::Key_PageUp: MoveCellCursorBy(0, -page); return true;
+        case Qt::Key_PageDown: MoveCellCursorBy(0, page); return true;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: ApplyToolAtCellCursor(); return true;
+        case Qt::Key_Delete: EraseAtCellCursor(); return true;
+        case Qt::Key_Backspace:
+            MoveCellCursorBy(-1, 0);
+            EraseAtCellCursor();
+            return true;
+        default: break;
+        }
+    }
+    // Shift only makes capitals and symbols here.
+    if (text.size() == 1 && text.at(0).unicode() >= 0x21 && text.at(0).unicode() <= 0x7E) {
+        TypeCharacter(static_cast<char>(text.at(0).unicode()));
+        return true;
+    }
+    return false;
+}
+
+void CZorvaneView::ApplyToolAtCellCursor() {
+    const std::optional<QPoint> corner = CellCursorCorner();
+    if (!corner)
+        return;
+    const QPoint point = CanvasRect().topLeft() + *corner;
+    OnLButtonDown(point);
+    OnLButtonUp();
+}
+
+void CZorvaneView::TypeCharacter(char ch) {
+    const std::optional<QPoint> corner = CellCursorCorner();
+    if (!corner || !m_pDocument)
+        return;
+    CServices::Current().chooseCharacter(ch);
+    StampCell(*corner, ch);
+    MoveCellCursorBy(1, 0);
+}
+
+void CZorvaneView::EraseAtCellCursor() {
+    const std::optional<QPoint> corner = CellCursorCorner();
+    if (corner && m_pDocument)
+        EraseCell(*corner);
+}
+
+void CZorvaneView::NotifyCellChanged(const QPoint& corner, char before) {
+    if (!CanvasAccessible::IsListened())
+        return;
+    const int offset = CanvasAccessible::CellOffset(this, corner);
+    if (offset < 0)
+        return;
+    const char after = CanvasAccessible::CellText(this, corner);
+    QAccessibleTextUpdateEvent event(this, offset, QString(QLatin1Char(before)), QString(QLatin1Char(after)));
+    CanvasAccessible::Announce(event);
+}

@@ -1,0 +1,244 @@
+#include "AppFixture.h"
+
+#include "app/CharToolBar.h"
+#include "framework/CommandIds.h"
+#include "settings/Settings.h"
+#include "view/CanvasAccessible.h"
+#include "view/ZorvaneView.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleTextInterface>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace {
+
+struct SPlaced {
+    int x, y;
+    char ch;
+};
+} // namespace
+Q_DECLARE_METATYPE(QList<SPlaced>)
+namespace {
+
+// What assistive technology was told: caret moves and cell changes.
+struct SHeard {
+    QList<int> carets;
+    QStringList changes; // "offset:removed>inserted"
+};
+SHeard* g_pHeard = nullptr;
+
+void Listen(QAccessibleEvent& event) {
+    if (!g_pHeard)
+        return;
+    if (event.type() == QAccessible::TextCaretMoved)
+        g_pHeard->carets.append(static_cast<QAccessibleTextCursorEvent&>(event).cursorPosition());
+    else if (event.type() == QAccessible::TextUpdated) {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(&event);
+        g_pHeard->changes.append(QStringLiteral("%1:%2>%3")
+                                     .arg(update->changePosition())
+                                     .arg(update->textRemoved(), update->textInserted()));
+    }
+}
+
+} // namespace
+
+class TestCanvasAccessible : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
+    SHeard m_heard;
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
+    CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
+    QAccessibleInterface* Canvas() const { return QAccessible::queryAccessibleInterface(View()); }
+    QAccessibleTextInterface* Text() const { return Canvas()->textInterface(); }
+
+    CZorvaneDoc* NewDrawing(int width, int height) { return m_fixture->NewDrawing(width, height); }
+    // The text file the Export command writes for the active drawing.
+    QByteArray Exported() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        const ZorvaneTest::CFileAnswer answer([&path](const SFileDialogRequest&) { return path; },
+                                              m_fixture->Services());
+        Frame()->OnCommand(ID_EXPORT_TEXT);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(nothing written)");
+    }
+
+private slots:
+    void initTestCase() {
+        CanvasAccessible::SetListener(Listen);
+        g_pHeard = &m_heard;
+    }
+    void cleanupTestCase() {
+        g_pHeard = nullptr;
+        CanvasAccessible::SetListener({});
+    }
+    void init() {
+        m_fixture = std::make_unique<ZorvaneTest::CAppFixture>();
+        m_heard = {};
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    // The canvas reads as the export writes it, with LF line ends, at the cell size in force.
+    void textIsTheExport_data() {
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<QSize>("cell");
+        QTest::addColumn<QList<SPlaced>>("records");
+        QTest::newRow("empty") << QSize(24, 32) << QSize(8, 16) << QList<SPlaced>{};
+        QTest::newRow("a word") << QSize(40, 32) << QSize(8, 16)
+                                << QList<SPlaced>{{8, 16, 'H'}, {16, 16, 'i'}, {0, 0, '~'}};
+        QTest::newRow("stacked cells: the last record wins")
+            << QSize(24, 16) << QSize(8, 16) << QList<SPlaced>{{0, 0, 'a'}, {0, 0, 'b'}, {8, 0, 'c'}, {8, 0, 'a'}};
+        QTest::newRow("records off the grid fall in their cell")
+            << QSize(24, 32) << QSize(8, 16) << QList<SPlaced>{{3, 5, 'x'}, {15, 31, 'y'}, {0, 0, 'z'}, {9, 1, 'w'}};
+        QTest::newRow("a corner left of the canvas counts in the first column")
+            << QSize(16, 16) << QSize(8, 16) << QList<SPlaced>{{-3, 2, 'n'}};
+        QTest::newRow("partial column and row are left out")
+            << QSize(100, 40) << QSize(8, 16) << QList<SPlaced>{{96, 0, 'p'}, {0, 32, 'q'}, {88, 16, 'r'}};
+        QTest::newRow("another cell size")
+            << QSize(30, 30) << QSize(10, 10) << QList<SPlaced>{{20, 20, '#'}, {8, 16, 'o'}, {10, 0, '@'}};
+        QTest::newRow("old grid corners under a new grid")
+            << QSize(32, 32) << QSize(16, 16) << QList<SPlaced>{{8, 0, 'a'}, {0, 16, 'b'}, {24, 16, 'c'}};
+    }
+    void textIsTheExport() {
+        QFETCH(QSize, canvas);
+        QFETCH(QSize, cell);
+        QFETCH(QList<SPlaced>, records);
+        Settings::SetGrid({true, cell.width(), cell.height()});
+        CZorvaneDoc* doc = NewDrawing(canvas.width(), canvas.height());
+        QVERIFY(doc);
+        for (const SPlaced& r : records)
+            doc->AddDrawPos(r.x, r.y, r.ch);
+        QByteArray expected = Exported();
+        expected.replace("\r\n", "\n");
+        QVERIFY(Text());
+        QCOMPARE(Text()->text(0, Text()->characterCount()).toLatin1(), expected);
+        QCOMPARE(Text()->characterCount(), int(expected.size()));
+        // A line at the caret is the row the cursor is on.
+        int start = -1;
+        int end = -1;
+        const QString line = Text()->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(line.toLatin1(), expected.left(expected.indexOf('\n') + 1));
+    }
+
+    // Name, role and description; the caret is the cell cursor and its moves are announced.
+    void nameDescriptionAndCaret() {
+        QVERIFY(NewDrawing(100, 64)); // 12 columns of 8 and 4 rows of 16, 13 places per line
+        View()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(Canvas()->text(QAccessible::Name), QStringLiteral("Zorvane1"));
+        QCOMPARE(Canvas()->role(), QAccessible::EditableText);
+        QVERIFY(Canvas()->text(QAccessible::Description).contains(QStringLiteral("12 columns and 4 rows")));
+        QVERIFY(Canvas()->state().focusable);
+        QCOMPARE(Text()->cursorPosition(), 0);
+        m_heard = {};
+        QTest::keyClick(View(), Qt::Key_Right);
+        QTest::keyClick(View(), Qt::Key_Down);
+        QTest::keyClick(View(), Qt::Key_End);
+        QTest::keyClick(View(), Qt::Key_End); // no move, no news
+        QCOMPARE(m_heard.carets, (QList<int>{1, 14, 24}));
+        QCOMPARE(Text()->cursorPosition(), 24);
+        // Assistive technology can move the cursor too; a line's end stands for its last cell.
+        Text()->setCursorPosition(2 * 13 + 5);
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(5, 2)));
+        Text()->setCursorPosition(12);
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(11, 0)));
+        const QRect cellRect = Text()->characterRect(13 + 2);
+        QCOMPARE(cellRect, QRect(View()->mapToGlobal(View()->CanvasRect().topLeft() + QPoint(16, 16)), QSize(8, 16)));
+        QCOMPARE(Text()->offsetAtPoint(cellRect.center()), 13 + 2);
+        QCOMPARE(Text()->offsetAtPoint(View()->mapToGlobal(QPoint(2, 2))), -1);
+        // The name follows the document's title.
+        View()->GetDocument()->SetTitle(QStringLiteral("Sketch.zvn"));
+        QCOMPARE(Canvas()->text(QAccessible::Name), QStringLiteral("Sketch.zvn"));
+    }
+
+    // Every stamp and erase announces the cell's text before and after, whichever way it was made.
+    void stampsAndErasesAreAnnounced() {
+        CZorvaneDoc* doc = NewDrawing(40, 32); // 5 columns, 6 places per line
+        QVERIFY(doc);
+        doc->AddDrawPos(9, 17, 'o'); // off the grid, in cell (1, 1)
+        View()->setFocus(Qt::TabFocusReason);
+        m_heard = {};
+        QTest::keyClicks(View(), QStringLiteral("Hi"));
+        QTest::keyClick(View(), Qt::Key_Down);
+        QTest::keyClick(View(), Qt::Key_Left);
+        QTest::keyClick(View(), 'X');
+        QTest::keyClick(View(), Qt::Key_Backspace);
+        QTest::keyClick(View(), Qt::Key_Up);
+        QTest::keyClick(View(), Qt::Key_Delete);
+        QTest::keyClick(View(), Qt::Key_Delete); // nothing left at the corner: nothing to announce
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        QTest::mouseClick(View(), Qt::LeftButton, {}, View()->CanvasRect().topLeft() + QPoint(33, 20));
+        QCOMPARE(m_heard.changes, (QStringList{"0: >H", "1: >i", "7:o>X", "7:X>o", "1:i> ", "10: >X"}));
+    }
+
+    // The view's menu is the canvas's child while it is open; the menu key opens it at the cursor.
+    void contextMenuIsExposed() {
+        QVERIFY(NewDrawing(100, 64));
+        View()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(View(), Qt::Key_Right);
+        QTest::keyClick(View(), Qt::Key_Down);
+        QPoint shownAt;
+        QStringList items;
+        bool listed = false;
+        const ZorvaneTest::CPopupAnswer answer(
+            [&](QMenu& menu, const QPoint& at) -> QAction* {
+                shownAt = at;
+                menu.popup(at);
+                QAccessibleInterface* canvas = Canvas();
+                QAccessibleInterface* popup = canvas->child(canvas->childCount() - 1);
+                if (popup && popup->role() == QAccessible::PopupMenu) {
+                    listed = canvas->indexOfChild(popup) == canvas->childCount() - 1;
+                    for (int i = 0; i < popup->childCount(); ++i)
+                        items.append(popup->child(i)->text(QAccessible::Name));
+                }
+                menu.hide();
+                return nullptr;
+            },
+            m_fixture->Services());
+        // The menu key reaches the view as the platform's context-menu event; Shift+F10 as a key.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), View()->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(View(), &menuKey);
+        QCOMPARE(items, (QStringList{"SAVE", "", "Export as text"}));
+        QVERIFY(listed);
+        QCOMPARE(View()->mapFromGlobal(shownAt), View()->CellCursorRect().bottomLeft());
+        QCOMPARE(Canvas()->childCount(), 0); // closed: gone from the tree
+        items.clear();
+        QTest::keyClick(View(), Qt::Key_Right);
+        QTest::keyClick(View(), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(items, (QStringList{"SAVE", "", "Export as text"}));
+        QCOMPARE(View()->mapFromGlobal(shownAt), View()->CellCursorRect().bottomLeft());
+    }
+
+    // The palette is named "Palette", gives the chosen character as its value, and is labelled.
+    void paletteNameValueAndLabel() {
+        QVERIFY(NewDrawing(100, 64));
+        QComboBox* palette = Frame()->m_wndCharBar->m_wndPalette;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(palette);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Palette"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("a"));
+        View()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(View(), '%');
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Palette"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("%"));
+        const auto labels = iface->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Palette"));
+        QCOMPARE(iface->childCount(), 1);
+        QCOMPARE(iface->child(0)->object(), palette->view());
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(palette->view()->isVisible());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(!palette->view()->isVisible());
+    }
+};
+
+ZORVANE_TEST_MAIN(TestCanvasAccessible)
+#include "tst_canvasaccessible.moc"

@@ -1,0 +1,325 @@
+#include "AppFixture.h"
+
+#include "app/CharToolBar.h"
+#include "framework/CommandIds.h"
+#include "settings/Settings.h"
+#include "view/ZorvaneView.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QToolBar>
+
+namespace {
+
+struct SRecord {
+    int x, y;
+    char ch;
+    bool operator==(const SRecord&) const = default;
+};
+
+QList<SRecord> Records(const CZorvaneDoc* doc) {
+    QList<SRecord> list;
+    for (int i = 0; i < doc->GetDrawPosCount(); ++i) {
+        const CDrawPos* p = doc->GetDrawPos(i);
+        list.append({p->GetX(), p->GetY(), p->GetChar()});
+    }
+    return list;
+}
+
+// A key by name, as the tables write it: "Left", "PgDn", "Space", "Ctrl+Z", or one character.
+QKeyCombination KeyOf(const QString& name) {
+    static const QHash<QString, QKeyCombination> named{
+        {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right},
+        {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},
+        {"Home", Qt::Key_Home},
+        {"End", Qt::Key_End},
+        {"PgUp", Qt::Key_PageUp},
+        {"PgDn", Qt::Key_PageDown},
+        {"Space", Qt::Key_Space},
+        {"Return", Qt::Key_Return},
+        {"Enter", Qt::KeypadModifier | Qt::Key_Enter},
+        {"Del", Qt::Key_Delete},
+        {"Backspace", Qt::Key_Backspace},
+        {"Shift+Left", Qt::ShiftModifier | Qt::Key_Left},
+    };
+    if (named.contains(name))
+        return named.value(name);
+    const QKeySequence sequence(name, QKeySequence::PortableText);
+    return sequence.isEmpty() ? QKeyCombination() : sequence[0];
+}
+
+} // namespace
+
+QT_BEGIN_NAMESPACE
+namespace QTest {
+template <> char* toString(const SRecord& r) {
+    return qstrdup(QStringLiteral("(%1, %2, '%3')").arg(r.x).arg(r.y).arg(QChar(r.ch)).toUtf8().constData());
+}
+} // namespace QTest
+QT_END_NAMESPACE
+
+class TestKeyboardDrawing : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
+    CZorvaneDoc* m_pDoc = nullptr;
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
+    CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
+    QComboBox* Palette() const { return Frame()->m_wndCharBar->m_wndPalette; }
+
+    CZorvaneDoc* NewDrawing(int width, int height) {
+        CZorvaneDoc* doc = m_fixture->NewDrawing(width, height);
+        return doc && QTest::qWaitForWindowExposed(View()) ? doc : nullptr;
+    }
+    // Types keys on the canvas, as a user would: each one a press and a release at the focused canvas.
+    void Type(const QStringList& keys) {
+        for (const QString& name : keys) {
+            if (name.size() == 1) {
+                QTest::keyClick(View(), name.at(0).toLatin1());
+                continue;
+            }
+            const QKeyCombination key = KeyOf(name);
+            QVERIFY2(key.key() != Qt::Key_unknown, qPrintable(name));
+            QTest::keyClick(View(), key.key(), key.keyboardModifiers());
+        }
+    }
+    void Click(int column, int row) {
+        const QPoint at = View()->CanvasRect().topLeft() + QPoint(column * 8, row * 16);
+        QTest::mouseClick(View(), Qt::LeftButton, {}, at);
+    }
+    // The same placements made with the mouse: "pen c col row", "eraser col row", "none col row".
+    void Replay(const QStringList& clicks) {
+        for (const QString& click : clicks) {
+            const QStringList part = click.split(QLatin1Char(' '));
+            if (part.first() == QLatin1String("pen")) {
+                QVERIFY(Frame()->OnCommand(ID_PEN));
+                Palette()->setCurrentIndex(Palette()->findText(part.at(1)));
+                Click(part.at(2).toInt(), part.at(3).toInt());
+            } else if (part.first() == QLatin1String("eraser")) {
+                QVERIFY(Frame()->OnCommand(ID_ERASER));
+                Click(part.at(1).toInt(), part.at(2).toInt());
+            } else {
+                Click(part.at(1).toInt(), part.at(2).toInt());
+            }
+        }
+    }
+    void Seed(CZorvaneDoc* doc) {
+        doc->AddDrawPos(8, 0, 'q');
+        doc->AddDrawPos(8, 0, 'r');
+        doc->AddDrawPos(0, 16, 's');
+        doc->AddDrawPos(3, 5, 't'); // off the grid: in cell (0, 0) for the export, on no corner
+    }
+
+private slots:
+    void init() {
+        m_fixture = std::make_unique<ZorvaneTest::CAppFixture>();
+        m_pDoc = NewDrawing(100, 64); // 12 whole columns and 4 rows of 8 x 16 cells
+        QVERIFY(m_pDoc);
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    // Tab from the main window walks the toolbars, then the canvas, and round again; Shift+Tab
+    // walks back. The tool buttons take the focus and Space presses them.
+    void tabReachesTheCanvas() {
+        QToolBar* main = Frame()->m_wndToolBar;
+        QToolBar* chars = Frame()->m_wndCharBar;
+        const auto button = [this](QToolBar* bar, int id) { return bar->widgetForAction(Frame()->GetAction(id)); };
+        const QList<QWidget*> chain{button(main, ID_FILE_NEW),
+                                    button(main, ID_FILE_OPEN),
+                                    button(main, ID_FILE_SAVE),
+                                    button(main, ID_EXPORT_TEXT),
+                                    button(main, ID_HELP_BUTTON),
+                                    button(chars, ID_PEN),
+                                    button(chars, ID_ERASER),
+                                    Palette(),
+                                    View()};
+        Frame()->activateWindow();
+        chain.first()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), chain.first());
+        for (int round = 0; round < 2; ++round)
+            for (qsizetype i = 1; i <= chain.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), chain.at(i % chain.size()));
+            }
+        for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), chain.at(i));
+        }
+        // Space on the focused pen and eraser buttons chooses the tool.
+        button(chars, ID_PEN)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button(chars, ID_PEN), Qt::Key_Space);
+        QCOMPARE(View()->GetTool(), int(CZorvaneView::ToolPen));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(button(chars, ID_ERASER), Qt::Key_Space);
+        QCOMPARE(View()->GetTool(), int(CZorvaneView::ToolEraser));
+    }
+
+    // With a drawing open the palette opens and chooses from the keyboard; the pen then uses it.
+    void paletteFromTheKeyboard() {
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Palette()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), Palette());
+        QTest::keyClick(Palette(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(Palette()->view()->isVisible());
+        QTest::keyClick(Palette()->view(), Qt::Key_Down);
+        QTest::keyClick(Palette()->view(), Qt::Key_Down);
+        QTest::keyClick(Palette()->view(), Qt::Key_Return);
+        QTRY_VERIFY(!Palette()->view()->isVisible());
+        QCOMPARE(Palette()->currentText(), QStringLiteral("c"));
+        QTest::keyClick(Palette(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), View());
+        QTest::keyClick(View(), Qt::Key_Space);
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'c'}}));
+    }
+
+    // Every key sequence places and erases exactly what the same clicks place and erase, in the
+    // same order: typing is choosing then a pen click, Delete an eraser click, Space and Return a
+    // click with the current tool.
+    void keysMakeTheRecordsClicksMake_data() {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("a word") << 0 << QStringList{"H", "i", "!"}
+                                << QStringList{"pen H 0 0", "pen i 1 0", "pen ! 2 0"};
+        QTest::newRow("typing with the eraser chosen")
+            << int(ID_ERASER) << QStringList{"D", "o", "t"} << QStringList{"pen D 0 0", "pen o 1 0", "pen t 2 0"};
+        QTest::newRow("same letter twice in a cell is one record")
+            << 0 << QStringList{"x", "Left", "x", "Left", "y"} << QStringList{"pen x 0 0", "pen x 0 0", "pen y 0 0"};
+        QTest::newRow("Space with the pen stamps the palette's character")
+            << int(ID_PEN) << QStringList{"Down", "Space", "Right", "Return", "Right", "Enter", "Space"}
+            << QStringList{"pen a 0 1", "pen a 1 1", "pen a 2 1", "pen a 2 1"};
+        QTest::newRow("Space with the eraser erases a stack")
+            << int(ID_ERASER) << QStringList{"Right", "Space", "Down", "Left", "Return"}
+            << QStringList{"eraser 1 0", "eraser 0 1"};
+        QTest::newRow("Space with no tool does nothing")
+            << 0 << QStringList{"Space", "Right", "Return"} << QStringList{"none 0 0", "none 1 0"};
+        QTest::newRow("Delete erases whatever the tool")
+            << int(ID_PEN) << QStringList{"Right", "Del", "Right", "Del"} << QStringList{"eraser 1 0", "eraser 2 0"};
+        QTest::newRow("Backspace erases the cell before")
+            << 0 << QStringList{"a", "b", "c", "Backspace", "Backspace"}
+            << QStringList{"pen a 0 0", "pen b 1 0", "pen c 2 0", "eraser 2 0", "eraser 1 0"};
+        QTest::newRow("Backspace at the first column erases that cell")
+            << 0 << QStringList{"Down", "Backspace"} << QStringList{"eraser 0 1"};
+        QTest::newRow("typing at the last column stays there")
+            << 0 << QStringList{"End", "y", "z"} << QStringList{"pen y 11 0", "pen z 11 0"};
+        QTest::newRow("the record off the grid is no corner: the eraser leaves it")
+            << 0 << QStringList{"Del"} << QStringList{"eraser 0 0"};
+        QTest::newRow("keys of the accelerator table and chords do nothing")
+            << int(ID_PEN) << QStringList{"Ctrl+Z",   "Ctrl+X",        "Ctrl+C", "Ctrl+V", "Shift+Del",  "Shift+Ins",
+                                          "Ctrl+Ins", "Alt+Backspace", "Ctrl+A", "Alt+K",  "Shift+Left", "Ctrl+Right"}
+            << QStringList{};
+    }
+    void keysMakeTheRecordsClicksMake() {
+        QFETCH(int, tool);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, clicks);
+        Seed(m_pDoc);
+        if (tool != 0)
+            QVERIFY(Frame()->OnCommand(tool));
+        View()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), View());
+        const QString chosen = Palette()->currentText();
+        Type(keys);
+        const QList<SRecord> typed = Records(m_pDoc);
+        const QString chosenByKeys = Palette()->currentText();
+
+        CZorvaneDoc* clicked = NewDrawing(100, 64);
+        QVERIFY(clicked && clicked != m_pDoc);
+        Seed(clicked);
+        Palette()->setCurrentIndex(Palette()->findText(chosen));
+        if (tool != 0)
+            QVERIFY(Frame()->OnCommand(tool));
+        Replay(clicks);
+        QCOMPARE(typed, Records(clicked));
+        if (clicks.isEmpty())
+            QCOMPARE(chosenByKeys, chosen);
+    }
+
+    // The cursor moves by cell, row end and screenful, and never leaves the canvas.
+    void cursorMoves_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QPoint>("cell");
+        QTest::newRow("starts top-left") << QStringList{} << QPoint(0, 0);
+        QTest::newRow("arrows") << QStringList{"Right", "Right", "Down", "Left", "Down", "Up"} << QPoint(1, 1);
+        QTest::newRow("left edge") << QStringList{"Left", "Up"} << QPoint(0, 0);
+        QTest::newRow("End, then right edge") << QStringList{"Down", "End", "Right"} << QPoint(11, 1);
+        QTest::newRow("Home") << QStringList{"End", "Down", "Home"} << QPoint(0, 1);
+        QTest::newRow("bottom edge") << QStringList{"Down", "Down", "Down", "Down", "Down"} << QPoint(0, 3);
+        QTest::newRow("a screenful is the whole canvas here") << QStringList{"Right", "PgDn"} << QPoint(1, 3);
+        QTest::newRow("Page Up") << QStringList{"PgDn", "PgUp"} << QPoint(0, 0);
+        QTest::newRow("typing moves right, Backspace left") << QStringList{"a", "b", "Backspace"} << QPoint(1, 0);
+        QTest::newRow("Shift and Ctrl arrows do not move it")
+            << QStringList{"Shift+Left", "Ctrl+Right"} << QPoint(0, 0);
+    }
+    void cursorMoves() {
+        QFETCH(QStringList, keys);
+        QFETCH(QPoint, cell);
+        View()->setFocus(Qt::TabFocusReason);
+        Type(keys);
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(cell));
+        const QRect frame(View()->CanvasRect().topLeft() + QPoint(cell.x() * 8 - 1, cell.y() * 16 - 1), QSize(10, 18));
+        QCOMPARE(View()->CellCursorRect(), frame);
+    }
+
+    // A click moves the cursor to the clicked cell, with or without a tool; the cursor stays on
+    // whole cells, and follows a grid change.
+    void clickMovesTheCursor() {
+        const QPoint canvas = View()->CanvasRect().topLeft();
+        QTest::mouseClick(View(), Qt::LeftButton, {}, canvas + QPoint(8 * 5 + 3, 16 * 2 + 7));
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(5, 2)));
+        QCOMPARE(QApplication::focusWidget(), View());
+        QTest::mouseClick(View(), Qt::LeftButton, {}, canvas + QPoint(99, 63)); // the partial column
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(11, 3)));
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 0);
+        Settings::SetGrid({true, 50, 16});
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(1, 3)));
+        QTest::keyClick(View(), Qt::Key_Left);
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(0, 3)));
+    }
+
+    // A canvas narrower or lower than one cell has no cursor; keys do nothing there.
+    void noWholeCellNoCursor_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("zero columns") << 5 << 64;
+        QTest::newRow("no width") << 0 << 64;
+        QTest::newRow("zero rows") << 100 << 15;
+    }
+    void noWholeCellNoCursor() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        CZorvaneDoc* doc = NewDrawing(width, height);
+        QVERIFY(doc);
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        View()->setFocus(Qt::TabFocusReason);
+        Type({"b", "Space", "Right", "Down", "End", "Del", "Backspace"});
+        QCOMPARE(View()->GetCellCursor(), std::nullopt);
+        QVERIFY(View()->CellCursorRect().isEmpty());
+        QCOMPARE(doc->GetDrawPosCount(), 0);
+        QCOMPARE(Palette()->currentText(), QStringLiteral("a"));
+    }
+
+    // The cursor's frame shows while the canvas has the focus, over the canvas; it never reaches
+    // the drawing.
+    void cursorIsPaintedWhileFocused() {
+        m_pDoc->AddDrawPos(8, 16, 'M');
+        View()->setFocus(Qt::TabFocusReason);
+        Type({"Right", "Down"});
+        const auto grab = [this] { return View()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QRect frame = View()->CellCursorRect();
+        const QImage focused = grab();
+        QCOMPARE(QColor(focused.pixel(frame.topLeft())), QColor(0, 96, 255));
+        QCOMPARE(QColor(focused.pixel(frame.bottomRight())), QColor(0, 96, 255));
+        Frame()->m_wndCharBar->m_wndPalette->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!View()->hasFocus());
+        const QImage unfocused = grab();
+        QVERIFY(QColor(unfocused.pixel(frame.topLeft())) != QColor(0, 96, 255));
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{8, 16, 'M'}}));
+        QVERIFY(focused.copy(frame.adjusted(1, 1, -1, -1)) == unfocused.copy(frame.adjusted(1, 1, -1, -1)));
+    }
+};
+
+ZORVANE_TEST_MAIN(TestKeyboardDrawing)
+#include "tst_keyboarddrawing.moc"
