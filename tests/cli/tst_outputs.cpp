@@ -307,7 +307,7 @@ private slots:
     }
 
     // SIGKILL at any moment while writing over an existing output: the old file or the whole new
-    // one is there afterwards, and no temporary file where unnamed files work.
+    // one is there afterwards, and where unnamed files work, nothing else but rarely a whole copy.
     void killedAtAnyMomentLeavesOldOrNew_data() {
         QTest::addColumn<QString>("command");
         QTest::newRow("import") << "import";
@@ -344,6 +344,7 @@ private slots:
         QCOMPARE(Run(args).exitCode, 0);
         const qint64 duration = std::max<qint64>(timer.elapsed(), 1);
         int killed = 0;
+        int leftBehind = 0;
         for (int i = 0; i < 100; ++i) {
             WriteAll(out, old);
             QProcess process;
@@ -355,11 +356,24 @@ private slots:
             killed += process.exitStatus() == QProcess::CrashExit ? 1 : 0;
             const QByteArray now = ReadAll(out);
             QVERIFY2(now == old || now == fresh, qPrintable(QStringLiteral("a %1-byte output").arg(now.size())));
-            if (unnamed)
-                QCOMPARE(FilesIn(dir.path()),
-                         (QStringList{QStringLiteral("in.txt"), QStringLiteral("in.zvn"), QStringLiteral("out")}));
+            if (unnamed) {
+                // The finished file needs a short-lived name of its own before it is renamed over
+                // the output (a file system cannot link an unnamed file over a name). A kill between
+                // those two steps leaves that name, holding the whole new output; at no other moment
+                // is a name left, so it is rare.
+                QStringList files = FilesIn(dir.path());
+                for (const QString& name : {QStringLiteral("in.txt"), QStringLiteral("in.zvn"), QStringLiteral("out")})
+                    QVERIFY(files.removeOne(name));
+                for (const QString& name : files) {
+                    QVERIFY2(name.startsWith(QLatin1String(".zvn-")), qPrintable(name));
+                    QCOMPARE(ReadAll(dir.filePath(name)), fresh);
+                    QVERIFY(QFile::remove(dir.filePath(name)));
+                    ++leftBehind;
+                }
+            }
         }
-        qInfo("%d of 100 runs killed before their end", killed);
+        qInfo("%d of 100 runs killed before their end, %d left a named copy", killed, leftBehind);
+        QVERIFY2(leftBehind <= 5, qPrintable(QStringLiteral("%1 of 100 runs left a named copy").arg(leftBehind)));
     }
 
     // A device that never ends is refused at its first byte, at once and in little memory.
