@@ -54,10 +54,11 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     setFocusPolicy(Qt::StrongFocus); // a click or Tab gives the canvas the keys
     setAutoFillBackground(true);
     setMouseTracking(true);
-    setWhatsThis(QStringLiteral("The drawing. With the pen, a click or a drag stamps the palette's character into each "
-                                "cell under the pointer; with the eraser, it clears them. The right button opens a "
-                                "menu with SAVE and Export as text. From the keyboard, the arrow keys move the cell cursor, "
-                                "Space stamps or erases the cell under it and a typed character stamps that character."));
+    setWhatsThis(
+        QStringLiteral("The drawing. With the pen, a click or a drag stamps the palette's character into each "
+                       "cell under the pointer; with the eraser, it clears them. The right button opens a "
+                       "menu with SAVE and Export as text. From the keyboard, the arrow keys move the cell cursor, "
+                       "Space stamps or erases the cell under it and a typed character stamps that character."));
     MapToolCommands();
     if (m_pDocument)
         m_pDocument->AddView(this);
