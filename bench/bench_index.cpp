@@ -99,6 +99,9 @@ BENCHMARK(BM_BuildIndexDistinct)->Arg(20000)->Arg(160000)->Unit(benchmark::kMill
 BENCHMARK(BM_BuildIndexOneCell)->Arg(20000)->Arg(160000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ErasePlainCell)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EraseStackedCell)->Arg(80000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_First100StampsAfterOpen)->Arg(10000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+// The open around each timed step takes seconds at 10M records, and the step well under a
+// millisecond: a fixed count of iterations keeps the run short.
+BENCHMARK(BM_First100StampsAfterOpen)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_First100StampsAfterOpen)->Arg(10000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
