@@ -40,8 +40,9 @@ void Finish(benchmark::State& state, std::size_t n) {
 void BM_Save(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const QString path = Folder().filePath(QStringLiteral("saved.zvn"));
+    const CDrawing& drawing = DrawingOf(n); // made once, before the timing
     for (auto _ : state)
-        if (WriteDrawingFile(path, DrawingOf(n)))
+        if (WriteDrawingFile(path, drawing))
             state.SkipWithError("save failed");
     Finish(state, n);
 }
@@ -52,8 +53,9 @@ void BM_SaveThroughQSaveFile(benchmark::State& state) {
     const QString path = Folder().filePath(QStringLiteral("qsaved.zvn"));
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     const auto buffer = std::make_unique<unsigned char[]>(kChunk);
+    const CDrawing& drawing = DrawingOf(n);
     for (auto _ : state) {
-        CZvnWriter writer(DrawingOf(n));
+        CZvnWriter writer(drawing);
         QSaveFile file(path);
         file.setDirectWriteFallback(false);
         bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);

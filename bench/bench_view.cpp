@@ -67,13 +67,15 @@ void BM_OneCellRepaintMillionFromRaster(benchmark::State& state) {
     const SGridStyle grid{true, 8, 16};
     const std::size_t stride = (CanvasRaster::RowBytes(drawing.GetWidth()) + 3) / 4 * 4;
     std::vector<std::uint8_t> bits(stride * 16);
+    const QList<QRgb> kColours{qRgb(0, 0, 0), qRgb(255, 255, 255)}; // a set bit is white
     int i = 0;
     for (auto _ : state) {
         const int x = (i * 37 % 8000) * 8;
         const int y = (i * 11 % 125) * 16;
         ++i;
         CanvasRaster::RenderRows(drawing, grid, y, 16, bits.data(), stride);
-        const QImage rows(bits.data(), drawing.GetWidth(), 16, static_cast<qsizetype>(stride), QImage::Format_Mono);
+        QImage rows(bits.data(), drawing.GetWidth(), 16, static_cast<qsizetype>(stride), QImage::Format_Mono);
+        rows.setColorTable(kColours); // a one-bit image is drawn through its colour table
         QPainter painter(&image);
         painter.drawImage(QPoint(0, 0), rows, QRect(x, 0, 8, 16));
     }
@@ -102,6 +104,27 @@ void BM_ViewOneCellRepaintMillion(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(doc.GetDrawPosCount());
 }
 BENCHMARK(BM_ViewOneCellRepaintMillion)->Unit(benchmark::kMicrosecond);
+
+// The parts of that repaint: the grid read from the settings store (one look at the file), and the
+// same repaint of an empty drawing, which leaves the widget's own paint cycle.
+void BM_ReadGridSettings(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GridStyleFromSettings());
+}
+BENCHMARK(BM_ReadGridSettings)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewOneCellRepaintEmpty(benchmark::State& state) {
+    CZorvaneDoc doc;
+    doc.SetCanvasSize(8000 * 8, 125 * 16);
+    CZorvaneView view(&doc);
+    view.OnInitialUpdate();
+    view.resize(800, 600);
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state)
+        view.repaint(QRect(CZorvaneView::kCanvasOffset, CZorvaneView::kCanvasOffset, 8, 16));
+}
+BENCHMARK(BM_ViewOneCellRepaintEmpty)->Unit(benchmark::kMicrosecond);
 
 // A small part of a 16,000-pixel-wide canvas with cells of 1 pixel: only the exposed lines are drawn.
 void BM_SmallAreaOnePixelCells(benchmark::State& state) {
