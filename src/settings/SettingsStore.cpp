@@ -34,7 +34,8 @@ QSettings Open() {
         // A path below a file that is no folder: nothing to read, and every write fails.
         return QSettings(QStringLiteral("/dev/null/Zorvane.ini"), QSettings::IniFormat);
     }
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zorvane"), QStringLiteral("Zorvane"));
+    // The user's file alone: no system-wide fallback files, which would cost a look each at every read.
+    return QSettings(path, QSettings::IniFormat);
 }
 
 int GetProfileInt(const QSettings& store, const QString& section, const QString& key, int def) {
