@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
+#include <type_traits>
 
 namespace TextImport {
 
@@ -62,7 +64,8 @@ bool CImporter::NewBlock(std::int64_t col) {
     }
     const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, kMaxRecords - m_nRecords));
     try {
-        m_blocks.emplace_back(new CDrawPos[size]);
+        static_assert(std::is_trivially_destructible_v<CDrawPos>);
+        m_blocks.emplace_back(static_cast<CDrawPos*>(::operator new(size * sizeof(CDrawPos))));
         m_blockSizes.push_back(size);
     } catch (const std::bad_alloc&) {
         m_strError = "Out of memory.";
@@ -108,7 +111,7 @@ bool CImporter::Take(std::span<const unsigned char> bytes) {
         } else if (m_pNext == m_pEnd && !NewBlock(col)) {
             ok = false;
         } else {
-            *m_pNext++ = CDrawPos(static_cast<std::int32_t>(col * cellWidth), y, static_cast<char>(c));
+            std::construct_at(m_pNext++, static_cast<std::int32_t>(col * cellWidth), y, static_cast<char>(c));
             ++m_nRecords;
             ++col;
         }

@@ -57,7 +57,12 @@ private:
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
 
-    std::vector<std::unique_ptr<CDrawPos[]>> m_blocks;
+    // Blocks of raw storage: a record is made in place as its character is read, so a block is
+    // never filled twice (first with empty records, then with the real ones).
+    struct SFreeBlock {
+        void operator()(CDrawPos* block) const { ::operator delete(block); }
+    };
+    std::vector<std::unique_ptr<CDrawPos, SFreeBlock>> m_blocks;
     std::vector<std::size_t> m_blockSizes;
     CDrawPos* m_pNext = nullptr;
     CDrawPos* m_pEnd = nullptr;
