@@ -13,11 +13,12 @@ set(CPACK_PACKAGE_VENDOR "The Zorvane developers")
 set(CPACK_PACKAGE_CONTACT "The Zorvane developers <dev@zorvane.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-art editor on a grid of character cells")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Zorvane draws text art: a canvas overlaid with a grid of character cells,
- each holding one of the 94 printable ASCII characters. Drawings are saved as
- .zvn files and exported as plain text. zorvane-cli converts drawings to text
- and pictures, and text to drawings, in scripts.")
+# The long description only: CPack puts the summary above it as the synopsis and indents each line.
+# No line may begin with a full stop, which would be read as a blank line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Zorvane draws text art: a canvas overlaid with a grid of character cells,
+each holding one of the 94 printable ASCII characters. Drawings are saved
+as .zvn files and exported as plain text. zorvane-cli converts drawings to
+text and pictures, and text to drawings, in scripts.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://zorvane.org)
