@@ -1,4 +1,5 @@
 // Where zorvane-cli writes: every kind of output, refusals, kills at any moment, hostile inputs.
+#include "FileFaults.h"
 #include "ScratchMount.h"
 
 #include "core/ZvnCodec.h"
@@ -136,6 +137,7 @@ private slots:
         const QByteArray old = "the old text";
         const QByteArray text = ExampleText();
         std::unique_ptr<CScratchMount> mount;
+        std::unique_ptr<CFileFaults> faults;
         std::unique_ptr<QProcess> reader;
         qint64 sizeLimit = 0;
         QStringList expectedFiles{QStringLiteral("d.zvn"), QStringLiteral("out.txt")};
@@ -198,10 +200,9 @@ private slots:
             out = dir.filePath(QStringLiteral("no/out.txt"));
             expectedFiles.removeLast();
         } else if (kind == QLatin1String("read-only target")) {
-            if (RunAsRoot())
-                QSKIP("the superuser may write any file");
             WriteAll(out, old);
-            QCOMPARE(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+            faults = std::make_unique<CFileFaults>(QStringLiteral(ZORVANE_FILE_FAULTS_PRELOAD));
+            faults->DenyWrite(out);
         } else if (kind == QLatin1String("read-only folder") || kind == QLatin1String("full disk")) {
             const QString folder = dir.filePath(QStringLiteral("sub"));
             QVERIFY(QDir().mkdir(folder));

@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "MessageRecorder.h"
 #include "TestEnv.h"
 
@@ -218,12 +219,11 @@ private slots:
     }
 
     void saveOfReadOnlyFileAsksForAName() {
-        if (::geteuid() == 0)
-            QSKIP("root may write every file");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("locked.zvn"));
         WriteBytes(path, "old");
-        QFile::setPermissions(path, QFile::ReadOwner);
+        CFileFaults faults;
+        faults.DenyWrite(path);
         CZorvaneDoc doc;
         DrawExample(doc);
         doc.SetPathName(path);
@@ -237,14 +237,11 @@ private slots:
     // No rights on the folder: the new file cannot be made beside the old one, so nothing is
     // written and the old file stays whole, even though the file itself could be written in place.
     void saveIntoReadOnlyFolderKeepsTheOldFile() {
-        if (::geteuid() == 0)
-            QSKIP("root ignores folder permissions; the full-disk test covers this as root");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("drawing.zvn"));
         WriteBytes(path, Golden(QStringLiteral("worked_example.zvn")));
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const auto restore = qScopeGuard(
-            [&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        CFileFaults faults;
+        faults.DenyCreate(dir.path());
         CZorvaneDoc doc;
         doc.SetDrawing(CDrawing(400, 208));
         doc.AddDrawPos(0, 0, 'z');

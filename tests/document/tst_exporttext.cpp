@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "MessageRecorder.h"
 #include "ScratchMount.h"
 #include "TestEnv.h"
@@ -215,33 +216,24 @@ private slots:
         MakeExampleDrawing();
         const QString folder = PathIn(QStringLiteral("sub"));
         QVERIFY(QDir().mkdir(folder));
-        std::unique_ptr<CScratchMount> mount;
+        CFileFaults faults;
         QByteArray before = "<missing>";
         if (kind == QLatin1String("folder")) {
             m_strAnswer = folder;
         } else if (kind == QLatin1String("missing")) {
             m_strAnswer = PathIn(QStringLiteral("nowhere/out.txt"));
-        } else if (kind == QLatin1String("readonly") && RunAsRoot()) {
-            // Permissions do not hold the superuser back; a read-only mount does.
-            mount = std::make_unique<CScratchMount>(folder, QStringLiteral("ro,size=16k"));
-            if (!mount->IsMounted())
-                QSKIP("cannot mount a read-only file system here");
-            m_strAnswer = folder + QStringLiteral("/out.txt");
         } else if (kind == QLatin1String("readonly")) {
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            faults.DenyCreate(folder);
             m_strAnswer = folder + QStringLiteral("/out.txt");
         } else {
-            if (RunAsRoot())
-                QSKIP("the superuser may write any file");
             m_strAnswer = folder + QStringLiteral("/out.txt");
             before = "old";
             WriteAll(m_strAnswer, before);
-            QVERIFY(QFile::setPermissions(m_strAnswer, QFile::ReadOwner));
+            faults.DenyWrite(m_strAnswer);
         }
 
         CMessageRecorder messages;
         m_pDoc->ExportText();
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(messages.Texts(), QStringList{message.arg(m_strAnswer)});
         QCOMPARE(messages.Requests().first().icon, EMbIcon::Stop);
         if (kind != QLatin1String("folder"))
