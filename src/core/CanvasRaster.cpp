@@ -85,8 +85,16 @@ void PutGlyph(const CDrawPos& pos, std::int64_t width, std::int64_t y0, std::int
     const Glyphs::Rows& glyph = Glyphs::RowsOf(pos.GetByte());
     const std::int64_t top = std::max<std::int64_t>(pos.GetY(), y0);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{pos.GetY()} + Glyphs::kHeight, y1);
+    const std::int64_t x = pos.GetX();
+    if (x >= 0 && (x & 7) == 0 && x + Glyphs::kWidth <= width) {
+        // The common case, a glyph on a whole byte of every row: each row is one byte.
+        std::uint8_t* p = out + static_cast<std::size_t>(top - y0) * stride + static_cast<std::size_t>(x >> 3);
+        for (std::int64_t y = top; y < bottom; ++y, p += stride)
+            *p = static_cast<std::uint8_t>(~glyph[static_cast<std::size_t>(y - pos.GetY())]);
+        return;
+    }
     for (std::int64_t y = top; y < bottom; ++y)
-        PutGlyphRow(out + static_cast<std::size_t>(y - y0) * stride, width, pos.GetX(),
+        PutGlyphRow(out + static_cast<std::size_t>(y - y0) * stride, width, x,
                     glyph[static_cast<std::size_t>(y - pos.GetY())]);
 }
 
