@@ -119,7 +119,9 @@ private slots:
         QTest::addColumn<int>("error");
         const quint64 none = TextExport::kNoLimit;
         const int oom = int(TextExport::EError::OutOfMemory);
+#ifndef ZORVANE_SANITIZED // the sanitizer ends the program on a request it cannot meet, never throws
         QTest::newRow("largest canvas in one-pixel cells") << 2147483647 << 2147483647 << 1 << 1 << none << oom;
+#endif
         QTest::newRow("just above the limit") << 400 << 208 << 8 << 16 << quint64(675) << oom;
         QTest::newRow("zero cell width") << 400 << 208 << 0 << 16 << none << int(TextExport::EError::BadCellSize);
         QTest::newRow("negative cell height") << 400 << 208 << 8 << -1 << none << int(TextExport::EError::BadCellSize);
