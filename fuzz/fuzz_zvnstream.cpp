@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !std::equal(records.begin(), records.end(), sink.m_records.begin(), sink.m_records.end()))
             FuzzFail("the sink saw another drawing");
     }
-    if (failAfter >= bytes.size()) {
+    if (failAfter > bytes.size()) { // the source never fails: at bytes.size() it fails in place of the end
         if (!Same(whole, streamed))
             FuzzFail("streamed and in-memory reads differ");
     } else if (streamed.error != EZvnError::EndOfFile && !Same(whole, streamed)) {

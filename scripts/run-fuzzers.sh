@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 passed=0
 failed=0
 for program in "$build"/fuzz/fuzz_*; do
-  [ -x "$program" ] || continue
+  [ -f "$program" ] && [ -x "$program" ] || continue # not the build's folders beside them
   name="$(basename "$program")"
   subject="${name#fuzz_}"
   mkdir -p "$work/$subject"
