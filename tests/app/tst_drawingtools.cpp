@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "DocRecords.h"
 #include "MessageRecorder.h"
 
 #include "app/CharToolBar.h"
@@ -14,35 +15,12 @@
 
 namespace {
 
-struct SRecord {
-    int x, y;
-    char ch;
-    bool operator==(const SRecord&) const = default;
-};
-
-QList<SRecord> Records(const CZorvaneDoc* doc) {
-    QList<SRecord> list;
-    for (int i = 0; i < doc->GetDrawPosCount(); ++i) {
-        const CDrawPos* p = doc->GetDrawPos(i);
-        list.append({p->GetX(), p->GetY(), p->GetChar()});
-    }
-    return list;
-}
-
 void SetGrid(int width, int height) { Settings::SetGrid({true, width, height}); }
 
 // The view point over canvas pixel (a, b).
 QPoint Over(int a, int b) { return QPoint(CZorvaneView::kCanvasOffset + a, CZorvaneView::kCanvasOffset + b); }
 
 } // namespace
-
-QT_BEGIN_NAMESPACE
-namespace QTest {
-template <> char* toString(const SRecord& r) {
-    return qstrdup(QStringLiteral("(%1, %2, '%3')").arg(r.x).arg(r.y).arg(QChar(r.ch)).toUtf8().constData());
-}
-} // namespace QTest
-QT_END_NAMESPACE
 
 class TestDrawingTools : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "DocRecords.h"
 
 #include "app/CharToolBar.h"
 #include "framework/CommandIds.h"
@@ -10,21 +11,6 @@
 #include <QToolBar>
 
 namespace {
-
-struct SRecord {
-    int x, y;
-    char ch;
-    bool operator==(const SRecord&) const = default;
-};
-
-QList<SRecord> Records(const CZorvaneDoc* doc) {
-    QList<SRecord> list;
-    for (int i = 0; i < doc->GetDrawPosCount(); ++i) {
-        const CDrawPos* p = doc->GetDrawPos(i);
-        list.append({p->GetX(), p->GetY(), p->GetChar()});
-    }
-    return list;
-}
 
 // A key by name, as the tables write it: "Left", "PgDn", "Space", "Ctrl+Z", or one character.
 QKeyCombination KeyOf(const QString& name) {
@@ -51,14 +37,6 @@ QKeyCombination KeyOf(const QString& name) {
 }
 
 } // namespace
-
-QT_BEGIN_NAMESPACE
-namespace QTest {
-template <> char* toString(const SRecord& r) {
-    return qstrdup(QStringLiteral("(%1, %2, '%3')").arg(r.x).arg(r.y).arg(QChar(r.ch)).toUtf8().constData());
-}
-} // namespace QTest
-QT_END_NAMESPACE
 
 class TestKeyboardDrawing : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "DataPath.h"
 #include "core/Glyphs.h"
 #include "core/ZvnCodec.h"
@@ -18,40 +19,10 @@ namespace {
 
 using ZorvaneTest::DataPath;
 
-struct SRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs the built program to its end, with input on its standard input.
-SRun Run(const QStringList& args, const QByteArray& input = {}, const QString& folder = {}) {
-    QProcess process;
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(ZORVANE_BINARY_DIR "/src/cli/zorvane-cli"), args);
-    if (!process.waitForStarted())
-        qFatal("zorvane-cli did not start");
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    SRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
+using ZorvaneTest::ReadAll;
+using ZorvaneTest::Run;
+using ZorvaneTest::SRun;
+using ZorvaneTest::WriteAll;
 
 struct SRecord {
     int x;

@@ -1,4 +1,5 @@
 // Where zorvane-cli writes: every kind of output, refusals, kills at any moment, hostile inputs.
+#include "CliRun.h"
 #include "FileFaults.h"
 #include "ScratchMount.h"
 
@@ -23,48 +24,14 @@
 
 namespace {
 
-const QString kCli = QStringLiteral(ZORVANE_BINARY_DIR "/src/cli/zorvane-cli");
+using ZorvaneTest::kCli;
 
 bool RunAsRoot() { return ::geteuid() == 0; }
 
-struct SRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs the program to its end; fileSizeLimit (bytes, 0: none) caps what it may write to a file,
-// as a full disk would.
-SRun Run(const QStringList& args, qint64 fileSizeLimit = 0) {
-    QProcess process;
-    if (fileSizeLimit > 0)
-        process.setChildProcessModifier([fileSizeLimit] {
-            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
-        });
-    process.start(kCli, args);
-    if (!process.waitForStarted())
-        qFatal("zorvane-cli did not start");
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    SRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
+using ZorvaneTest::ReadAll;
+using ZorvaneTest::Run;
+using ZorvaneTest::SRun;
+using ZorvaneTest::WriteAll;
 
 QStringList FilesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -241,7 +208,7 @@ private slots:
             run.exitCode = process.exitCode();
             run.err = process.readAllStandardError();
         } else {
-            run = Run({QStringLiteral("export"), input, QStringLiteral("-o"), out}, sizeLimit);
+            run = Run({QStringLiteral("export"), input, QStringLiteral("-o"), out}, {}, {}, sizeLimit);
         }
         QByteArray fromReader;
         if (reader) {

@@ -74,27 +74,21 @@ mode_t ModeOf(int flags, va_list& args) {
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeOf(flags, args);
-    va_end(args);
-    if (RefusesOpen(path, flags) && Refuse())
-        return -1;
-    static const auto real = Real<int (*)(const char*, int, ...)>("open");
-    return real(path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeOf(flags, args);
-    va_end(args);
-    if (RefusesOpen(path, flags) && Refuse())
-        return -1;
-    static const auto real = Real<int (*)(const char*, int, ...)>("open64");
-    return real(path, flags, mode);
-}
+// open and open64 take a mode only when they create.
+#define ZORVANE_OPEN(name)                                                                                             \
+    int name(const char* path, int flags, ...) {                                                                       \
+        va_list args;                                                                                                  \
+        va_start(args, flags);                                                                                         \
+        const mode_t mode = ModeOf(flags, args);                                                                       \
+        va_end(args);                                                                                                  \
+        if (RefusesOpen(path, flags) && Refuse())                                                                      \
+            return -1;                                                                                                 \
+        static const auto real = Real<int (*)(const char*, int, ...)>(#name);                                          \
+        return real(path, flags, mode);                                                                                \
+    }
+ZORVANE_OPEN(open)
+ZORVANE_OPEN(open64)
+#undef ZORVANE_OPEN
 
 int access(const char* path, int how) {
     if ((how & W_OK) != 0 && Listed("write", path) && Refuse())
