@@ -2,6 +2,8 @@
 // disk, beside a plain read and write of the same bytes: the codec should run near the speed at
 // which the machine moves them.
 
+#include "BenchDrawings.h"
+
 #include "core/ZvnCodec.h"
 #include "core/ZvnFile.h"
 
@@ -16,19 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Distinct cells row by row on a wide canvas, characters cycling through the printable ones.
-const CDrawing& DrawingOf(std::size_t n) {
-    static std::map<std::size_t, CDrawing> cache;
-    auto [it, made] = cache.try_emplace(n, 32768, 65536);
-    if (made) {
-        it->second.Reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            it->second.AddDrawPos(static_cast<std::int32_t>(8 * (i % 4096)), static_cast<std::int32_t>(16 * (i / 4096)),
-                                  static_cast<char>(0x21 + i % 94));
-    }
-    return it->second;
-}
 
 const std::vector<unsigned char>& BytesOf(std::size_t n) {
     static std::map<std::size_t, std::vector<unsigned char>> cache;

@@ -43,11 +43,8 @@ void BuildIndex(benchmark::State& state, const std::vector<CDrawPos>& records) {
 void BM_BuildIndexDistinct(benchmark::State& state) { BuildIndex(state, Distinct(state.range(0))); }
 void BM_BuildIndexOneCell(benchmark::State& state) { BuildIndex(state, Stacked(state.range(0))); }
 
-// One eraser click on a cell holding n stacked records, among 1,000 other records.
-void BM_EraseStackedCell(benchmark::State& state) {
-    std::vector<CDrawPos> records = Distinct(1000);
-    const std::vector<CDrawPos> stack = Stacked(state.range(0));
-    records.insert(records.begin() + 500, stack.begin(), stack.end());
+// One eraser click at (8, 16) in a drawing of these records, indexed as the program keeps it.
+void TimeEraseAt816(benchmark::State& state, const std::vector<CDrawPos>& records) {
     for (auto _ : state) {
         state.PauseTiming();
         CDrawing d(8000, 8000);
@@ -58,18 +55,16 @@ void BM_EraseStackedCell(benchmark::State& state) {
     }
 }
 
-// The anchor: one eraser click on a cell holding one record, in the same drawing without the stack.
-void BM_ErasePlainCell(benchmark::State& state) {
-    const std::vector<CDrawPos> records = Distinct(1000);
-    for (auto _ : state) {
-        state.PauseTiming();
-        CDrawing d(8000, 8000);
-        d.AssignRecords(std::vector<CDrawPos>(records));
-        d.BuildIndexes();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(d.RemoveDrawPos(8, 16));
-    }
+// One eraser click on a cell holding n stacked records, among 1,000 other records.
+void BM_EraseStackedCell(benchmark::State& state) {
+    std::vector<CDrawPos> records = Distinct(1000);
+    const std::vector<CDrawPos> stack = Stacked(state.range(0));
+    records.insert(records.begin() + 500, stack.begin(), stack.end());
+    TimeEraseAt816(state, records);
 }
+
+// The anchor: one eraser click on a cell holding one record, in the same drawing without the stack.
+void BM_ErasePlainCell(benchmark::State& state) { TimeEraseAt816(state, Distinct(1000)); }
 
 // 100 pen stamps on fresh cells right after opening a file of n records (read, then indexed as
 // the program does), so the first growth of the drawing is inside the timing.

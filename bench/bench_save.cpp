@@ -2,6 +2,8 @@
 // atomic file, beside the same loop through QSaveFile, which saving used before: save throughput
 // must not drop.
 
+#include "BenchDrawings.h"
+
 #include "core/ZvnCodec.h"
 #include "document/DocumentFile.h"
 
@@ -10,22 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
-
-const CDrawing& DrawingOf(std::size_t n) {
-    static std::map<std::size_t, CDrawing> cache;
-    auto [it, made] = cache.try_emplace(n, 32768, 65536);
-    if (made) {
-        it->second.Reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            it->second.AddDrawPos(static_cast<std::int32_t>(8 * (i % 4096)), static_cast<std::int32_t>(16 * (i / 4096)),
-                                  static_cast<char>(0x21 + i % 94));
-    }
-    return it->second;
-}
 
 QTemporaryDir& Folder() {
     static QTemporaryDir folder;
