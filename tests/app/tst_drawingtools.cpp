@@ -22,18 +22,12 @@ QPoint Over(int a, int b) { return QPoint(CZorvaneView::kCanvasOffset + a, CZorv
 
 } // namespace
 
-class TestDrawingTools : public QObject {
+class TestDrawingTools : public QObject, private ZorvaneTest::CAppTest {
     Q_OBJECT
 private:
-    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
     CZorvaneDoc* m_pDoc = nullptr;
-    CMainFrame* Frame() const { return m_fixture->Frame(); }
-    CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
 
-    void Choose(char ch) {
-        QComboBox* palette = Frame()->m_wndCharBar->m_wndPalette;
-        palette->setCurrentIndex(palette->findText(QString(QLatin1Char(ch))));
-    }
+    void Choose(char ch) { m_fixture->ChooseCharacter(QString(QLatin1Char(ch))); }
     void Click(const QPoint& at) {
         QTest::mousePress(View(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(View(), Qt::LeftButton, {}, at);
@@ -63,9 +57,8 @@ private:
 private slots:
     void init() {
         m_fixture = std::make_unique<ZorvaneTest::CAppFixture>();
-        m_pDoc = m_fixture->NewDrawing(100, 64);
+        m_pDoc = m_fixture->NewShownDrawing(100, 64);
         QVERIFY(m_pDoc);
-        QVERIFY(QTest::qWaitForWindowExposed(View()));
     }
     void cleanup() { m_fixture.reset(); }
 
