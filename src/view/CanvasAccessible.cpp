@@ -24,8 +24,7 @@ struct SLines {
     int Size() const { return columns < 1 ? 0 : rows * LineLength(); }
 };
 
-SLines LinesOf(const CZorvaneView* view) {
-    const CZorvaneView::SCellGrid cells = view->GetCellGrid();
+SLines LinesOf(const CZorvaneView::SCellGrid& cells) {
     SLines lines{cells.columns, cells.rows};
     if (lines.columns < 1 || lines.rows < 1)
         lines = {};
@@ -60,11 +59,12 @@ void Install() {
     Q_UNUSED(installed);
 }
 
-QString Text(const CZorvaneView* view) {
+namespace {
+
+QString TextOn(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells) {
     const CZorvaneDoc* doc = view->GetDocument();
-    if (!doc || LinesOf(view).Size() == 0)
+    if (!doc || LinesOf(cells).Size() == 0)
         return {};
-    const CZorvaneView::SCellGrid cells = view->GetCellGrid();
     TextExport::SResult result = TextExport::Build(doc->GetDrawing(), cells.cellWidth, cells.cellHeight);
     if (!result)
         return {};
@@ -73,9 +73,12 @@ QString Text(const CZorvaneView* view) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int CellOffset(const CZorvaneView* view, const QPoint& corner) {
-    const SLines lines = LinesOf(view);
-    const CZorvaneView::SCellGrid cells = view->GetCellGrid();
+} // namespace
+
+QString Text(const CZorvaneView* view) { return TextOn(view, view->GetCellGrid()); }
+
+int CellOffset(const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+    const SLines lines = LinesOf(cells);
     // The export's truncating division decides the cell.
     const int column = corner.x() / cells.cellWidth;
     const int row = corner.y() / cells.cellHeight;
@@ -84,16 +87,16 @@ int CellOffset(const CZorvaneView* view, const QPoint& corner) {
     return row * lines.LineLength() + column;
 }
 
-int CellCursorOffset(const CZorvaneView* view) {
-    const std::optional<QPoint> cell = view->GetCellCursor();
-    return cell ? cell->y() * LinesOf(view).LineLength() + cell->x() : 0;
+int CellCursorOffset(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells) {
+    const std::optional<QPoint> cell = view->GetCellCursor(cells);
+    return cell ? cell->y() * LinesOf(cells).LineLength() + cell->x() : 0;
 }
 
-char CellText(const CZorvaneView* view, const QPoint& corner) {
+char CellText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
     if (!IsListened())
         return 0;
-    const int offset = CellOffset(view, corner);
-    const QString text = offset < 0 ? QString() : Text(view);
+    const int offset = CellOffset(cells, corner);
+    const QString text = offset < 0 ? QString() : TextOn(view, cells);
     return offset >= 0 && offset < text.size() ? text.at(offset).toLatin1() : char(0);
 }
 
@@ -114,7 +117,7 @@ QString CCanvasAccessible::text(QAccessible::Text t) const {
     switch (t) {
     case QAccessible::Name: return doc ? doc->GetTitle() : QStringLiteral("Drawing");
     case QAccessible::Description: {
-        const SLines lines = LinesOf(View());
+        const SLines lines = LinesOf(View()->GetCellGrid());
         return QStringLiteral("Canvas of %1 columns and %2 rows").arg(lines.columns).arg(lines.rows);
     }
     default: return QAccessibleWidget::text(t);
@@ -160,15 +163,19 @@ void CCanvasAccessible::selection(int, int* startOffset, int* endOffset) const {
     *endOffset = 0;
 }
 
-int CCanvasAccessible::cursorPosition() const { return CanvasAccessible::CellCursorOffset(View()); }
+int CCanvasAccessible::cursorPosition() const {
+    return CanvasAccessible::CellCursorOffset(View(), View()->GetCellGrid());
+}
 
 void CCanvasAccessible::setCursorPosition(int position) {
-    const SLines lines = LinesOf(View());
+    const CZorvaneView::SCellGrid cells = View()->GetCellGrid();
+    const SLines lines = LinesOf(cells);
     if (lines.Size() == 0)
         return;
     position = std::clamp(position, 0, lines.Size() - 1);
     // A line's LF stands for the line's last cell.
-    View()->SetCellCursor(std::min(position % lines.LineLength(), lines.columns - 1), position / lines.LineLength());
+    View()->SetCellCursor(std::min(position % lines.LineLength(), lines.columns - 1), position / lines.LineLength(),
+                          cells);
 }
 
 QString CCanvasAccessible::text(int startOffset, int endOffset) const {
@@ -178,15 +185,15 @@ QString CCanvasAccessible::text(int startOffset, int endOffset) const {
     return all.mid(startOffset, endOffset - startOffset);
 }
 
-int CCanvasAccessible::characterCount() const { return LinesOf(View()).Size(); }
+int CCanvasAccessible::characterCount() const { return LinesOf(View()->GetCellGrid()).Size(); }
 
 QRect CCanvasAccessible::characterRect(int offset) const {
-    const SLines lines = LinesOf(View());
+    const CZorvaneView::SCellGrid cells = View()->GetCellGrid();
+    const SLines lines = LinesOf(cells);
     if (offset < 0 || offset >= lines.Size())
         return {};
     const int column = offset % lines.LineLength();
     const int row = offset / lines.LineLength();
-    const CZorvaneView::SCellGrid cells = View()->GetCellGrid();
     const int cellWidth = cells.cellWidth;
     const int cellHeight = cells.cellHeight;
     const QPoint corner = View()->CanvasRect().topLeft() + QPoint(column * cellWidth, row * cellHeight);
@@ -198,7 +205,7 @@ int CCanvasAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint pixel = View()->mapFromGlobal(point) - View()->CanvasRect().topLeft();
     if (pixel.x() < 0 || pixel.y() < 0)
         return -1;
-    return CanvasAccessible::CellOffset(View(), pixel);
+    return CanvasAccessible::CellOffset(View()->GetCellGrid(), pixel);
 }
 
 QString CCanvasAccessible::attributes(int, int* startOffset, int* endOffset) const {

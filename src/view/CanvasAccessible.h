@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ZorvaneView.h"
+
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
 #include <QPoint>
 #include <QString>
 
 #include <functional>
-
-class CZorvaneView;
 
 // The canvas as assistive technology reads it: a text of one line per grid row, the drawing as
 // the export writes it at the current cell size but with LF line ends, and the cell cursor as
@@ -50,13 +50,14 @@ namespace CanvasAccessible {
 void Install();
 // The canvas's text for assistive technology.
 QString Text(const CZorvaneView* view);
-// The place in that text of the cell holding a canvas position; -1 when the export leaves it out.
-int CellOffset(const CZorvaneView* view, const QPoint& corner);
+// The place in that text of the cell holding a canvas position on a grid; -1 when the export
+// leaves it out.
+int CellOffset(const CZorvaneView::SCellGrid& cells, const QPoint& corner);
 // The caret: the place of the cell cursor; 0 when there is none.
-int CellCursorOffset(const CZorvaneView* view);
+int CellCursorOffset(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells);
 // The character the text shows for the cell holding a canvas position, while assistive
 // technology listens; 0 otherwise, or when the cell is not in the text.
-char CellText(const CZorvaneView* view, const QPoint& corner);
+char CellText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner);
 
 // Whether anyone hears the canvas's events: assistive technology, or a listener a test installed.
 bool IsListened();
