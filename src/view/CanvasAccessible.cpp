@@ -1,12 +1,14 @@
 #include "CanvasAccessible.h"
 
 #include "ZorvaneView.h"
-#include "core/TextExport.h"
 #include "document/ZorvaneDoc.h"
 
 #include <QMenu>
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
+#include <span>
 
 namespace {
 
@@ -29,6 +31,42 @@ SLines LinesOf(const CZorvaneView::SCellGrid& cells) {
     if (lines.columns < 1 || lines.rows < 1)
         lines = {};
     return lines;
+}
+
+CCanvasAccessible* AccessibleOf(const CZorvaneView* view) {
+    // Made by the factory below for every view; the same object while the view lives.
+    return dynamic_cast<CCanvasAccessible*>(QAccessible::queryAccessibleInterface(const_cast<CZorvaneView*>(view)));
+}
+
+// The whole text: spaces, an LF at each line's end, and every record in the drawing's order on the
+// cell the export puts it in (truncating division), so the last one in a cell wins.
+std::string MakeText(const CDrawing& drawing, const CZorvaneView::SCellGrid& cells, const SLines& lines) {
+    const auto lineLength = static_cast<std::size_t>(lines.LineLength());
+    std::string text(static_cast<std::size_t>(lines.Size()), ' ');
+    for (std::size_t end = lineLength - 1; end < text.size(); end += lineLength)
+        text[end] = '\n';
+    drawing.Records().ForEachRun([&](std::span<const CDrawPos> run) {
+        for (const CDrawPos& record : run) {
+            const int column = record.GetX() / cells.cellWidth;
+            const int row = record.GetY() / cells.cellHeight;
+            if (column >= 0 && column < lines.columns && row >= 0 && row < lines.rows)
+                text[static_cast<std::size_t>(row) * lineLength + static_cast<std::size_t>(column)] = record.GetChar();
+        }
+    });
+    return text;
+}
+
+// One cell of that text: the last record whose corner falls in it, or a space. Under truncating
+// division the first column and row reach to a pixel less than one cell left of or above the canvas.
+char CellCharacter(const CDrawing& drawing, const CZorvaneView::SCellGrid& cells, int column, int row) {
+    const auto first = [](int index, int size) {
+        return index == 0 ? 1 - std::int64_t{size} : std::int64_t{index} * size;
+    };
+    char ch = ' ';
+    drawing.ForEachCornerIn(first(column, cells.cellWidth), first(row, cells.cellHeight),
+                            (std::int64_t{column} + 1) * cells.cellWidth, (std::int64_t{row} + 1) * cells.cellHeight,
+                            [&ch](const CDrawPos& record) { ch = record.GetChar(); });
+    return ch;
 }
 
 CanvasAccessible::Listener& InstalledListener() {
@@ -59,23 +97,13 @@ void Install() {
     Q_UNUSED(installed);
 }
 
-namespace {
-
-QString TextOn(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells) {
-    const CZorvaneDoc* doc = view->GetDocument();
-    if (!doc || LinesOf(cells).Size() == 0)
+QString Text(const CZorvaneView* view) {
+    const CCanvasAccessible* canvas = AccessibleOf(view);
+    if (!canvas)
         return {};
-    TextExport::SResult result = TextExport::Build(doc->GetDrawing(), cells.cellWidth, cells.cellHeight);
-    if (!result)
-        return {};
-    std::string& text = result.text;
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const std::string& text = canvas->KeptText(view->GetCellGrid());
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-} // namespace
-
-QString Text(const CZorvaneView* view) { return TextOn(view, view->GetCellGrid()); }
 
 int CellOffset(const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
     const SLines lines = LinesOf(cells);
@@ -96,8 +124,16 @@ char CellText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, co
     if (!IsListened())
         return 0;
     const int offset = CellOffset(cells, corner);
-    const QString text = offset < 0 ? QString() : TextOn(view, cells);
-    return offset >= 0 && offset < text.size() ? text.at(offset).toLatin1() : char(0);
+    const CCanvasAccessible* canvas = offset < 0 ? nullptr : AccessibleOf(view);
+    if (!canvas)
+        return 0;
+    const std::string& text = canvas->KeptText(cells);
+    return offset < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(offset)] : char(0);
+}
+
+char CellChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+    CCanvasAccessible* canvas = IsListened() ? AccessibleOf(view) : nullptr;
+    return canvas ? canvas->CellChanged(cells, corner) : char(0);
 }
 
 } // namespace CanvasAccessible
@@ -179,10 +215,51 @@ void CCanvasAccessible::setCursorPosition(int position) {
 }
 
 QString CCanvasAccessible::text(int startOffset, int endOffset) const {
-    const QString all = CanvasAccessible::Text(View());
-    startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
-    endOffset = endOffset < 0 ? static_cast<int>(all.size()) : std::clamp(endOffset, startOffset, int(all.size()));
-    return all.mid(startOffset, endOffset - startOffset);
+    const std::string& all = KeptText(View()->GetCellGrid());
+    const int size = static_cast<int>(all.size());
+    startOffset = std::clamp(startOffset, 0, size);
+    endOffset = endOffset < 0 ? size : std::clamp(endOffset, startOffset, size);
+    return QString::fromLatin1(all.data() + startOffset, endOffset - startOffset);
+}
+
+bool CCanvasAccessible::SKept::Holds(const CZorvaneDoc* document, quint64 atRevision,
+                                     const CZorvaneView::SCellGrid& cells) const {
+    return made && doc == document && revision == atRevision && cellWidth == cells.cellWidth &&
+           cellHeight == cells.cellHeight && columns == cells.columns && rows == cells.rows;
+}
+
+const std::string& CCanvasAccessible::KeptText(const CZorvaneView::SCellGrid& cells) const {
+    const CZorvaneDoc* doc = View()->GetDocument();
+    const quint64 revision = doc ? doc->GetRevision() : 0;
+    if (m_kept.Holds(doc, revision, cells))
+        return m_kept.text;
+    m_kept = SKept{doc, revision, cells.cellWidth, cells.cellHeight, cells.columns, cells.rows, false, {}};
+    const SLines lines = LinesOf(cells);
+    if (doc && lines.Size() > 0) {
+        try {
+            m_kept.text = MakeText(doc->GetDrawing(), cells, lines);
+        } catch (const std::bad_alloc&) {
+            return m_kept.text; // empty, and made again at the next question
+        }
+    }
+    m_kept.made = true;
+    return m_kept.text;
+}
+
+char CCanvasAccessible::CellChanged(const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+    const CZorvaneDoc* doc = View()->GetDocument();
+    const int offset = CanvasAccessible::CellOffset(cells, corner);
+    if (!doc || offset < 0)
+        return 0;
+    if (doc->GetRevision() > 0 && m_kept.Holds(doc, doc->GetRevision() - 1, cells) &&
+        offset < static_cast<int>(m_kept.text.size())) {
+        const SLines lines = LinesOf(cells);
+        m_kept.text[static_cast<std::size_t>(offset)] =
+            CellCharacter(doc->GetDrawing(), cells, offset % lines.LineLength(), offset / lines.LineLength());
+        m_kept.revision = doc->GetRevision();
+    }
+    const std::string& text = KeptText(cells);
+    return offset < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(offset)] : char(0);
 }
 
 int CCanvasAccessible::characterCount() const { return LinesOf(View()->GetCellGrid()).Size(); }

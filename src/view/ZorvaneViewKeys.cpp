@@ -180,7 +180,7 @@ void CZorvaneView::NotifyCellChanged(const QPoint& corner, char before, const SC
     const int offset = CanvasAccessible::CellOffset(cells, corner);
     if (offset < 0)
         return;
-    const char after = CanvasAccessible::CellText(this, cells, corner);
+    const char after = CanvasAccessible::CellChanged(this, cells, corner);
     QAccessibleTextUpdateEvent event(this, offset, QString(QLatin1Char(before)), QString(QLatin1Char(after)));
     CanvasAccessible::Announce(event);
 }
