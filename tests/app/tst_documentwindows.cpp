@@ -51,6 +51,8 @@ private slots:
             << QSize(640, 520) << QList<QSize>{{200, 100}, {2000, 1500}, {200, 100}} << 1 << false;
         QTest::newRow("more drawings than one diagonal holds")
             << QSize(520, 420) << QList<QSize>(9, QSize(200, 160)) << -1 << true;
+        QTest::newRow("wide, short drawings start a new diagonal by their width")
+            << QSize(640, 520) << QList<QSize>(6, QSize(560, 40)) << -1 << true;
     }
     // Cascade lays the windows diagonally from the top-left corner, the active one on top; none is
     // shrunk below its canvas while the area can show it.
