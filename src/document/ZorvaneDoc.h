@@ -24,7 +24,10 @@ public:
     // Canvas size in pixels, set once by File New or by reading a file.
     int GetWidth() const { return m_drawing.GetWidth(); }
     int GetHeight() const { return m_drawing.GetHeight(); }
-    void SetCanvasSize(int width, int height) { m_drawing.SetSize(width, height); }
+    void SetCanvasSize(int width, int height) {
+        m_drawing.SetSize(width, height);
+        ++m_nRevision;
+    }
 
     // Appends a record and marks the document modified. On lack of memory shows "out of memory",
     // leaves the document as it was and gives null. The pointer is valid until the next change.
@@ -37,6 +40,9 @@ public:
     bool IsDrawPosAt(int x, int y) const { return m_drawing.IsDrawPosAt(x, y); }
 
     const CDrawing& GetDrawing() const { return m_drawing; }
+    // Counts the changes to the drawing: every record added or removal done, a new canvas size or
+    // drawing. Whoever keeps something worked out from the drawing knows by it whether it still holds.
+    quint64 GetRevision() const { return m_nRevision; }
     // Takes size and records from a drawing just read; the document is then unmodified.
     void SetDrawing(CDrawing&& drawing);
 
@@ -101,6 +107,7 @@ signals:
 
 private:
     CDrawing m_drawing;
+    quint64 m_nRevision = 0;
     bool m_bModified = false;
     QString m_strPathName;
     QString m_strTitle;
