@@ -410,7 +410,7 @@ private slots:
         const QString output = folder + QStringLiteral("/d.txt");
         const SRun run = Run({"export", file, "-o", output});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith("zorvane-cli: " + file.toLocal8Bit() +
+        QVERIFY2(run.err.startsWith("zorvane-cli: " + output.toLocal8Bit() +
                                     ": the text would take 80020 bytes (78.1 KiB), more than the "),
                  run.err.constData());
         QVERIFY2(run.err.endsWith(" free where it would be written\n"), run.err.constData());
