@@ -272,8 +272,11 @@ int RunExport(const SCliOptions& options) {
     const std::string written = COutputFile::IsStandardOutput(output) ? "/dev/stdout" : output;
     if (const std::string refusal = TextExport::RoomRefusal(sink.Bytes(), options.maxSize, FreeSpaceFor(written));
         !refusal.empty()) {
-        PrintError(DisplayName(options.input) + ": " + refusal +
-                   (sink.Bytes() > options.maxSize ? "; --max-size allows more" : ""));
+        // Over the limit the input is at fault, over the free space the place of the output.
+        const bool overLimit = sink.Bytes() > options.maxSize;
+        const std::string where = COutputFile::IsStandardOutput(output) ? "standard output" : output;
+        PrintError((overLimit ? DisplayName(options.input) : where) + ": " + refusal +
+                   (overLimit ? "; --max-size allows more" : ""));
         return kExitError;
     }
     return WriteOutput(output, [&](COutputFile& out) {

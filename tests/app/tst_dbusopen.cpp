@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(launcher.exitCode(), 1);
         QCOMPARE(launcher.readAllStandardError(),
                  "zorvane-open: " + QFile::encodeName(dir.path()) +
-                     "/caf\\xE9.zvn: the name is not UTF-8, and Zorvane opens only files named in UTF-8\n");
+                     "/caf\\xe9.zvn: the name is not UTF-8, and Zorvane opens only files named in UTF-8\n");
         QTest::qWait(100);
         QVERIFY(messages.Texts().isEmpty());
         QVERIFY(App().GetDocuments().isEmpty());

@@ -410,7 +410,7 @@ private slots:
         const QString output = folder + QStringLiteral("/d.txt");
         const SRun run = Run({"export", file, "-o", output});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith("zorvane-cli: " + file.toLocal8Bit() +
+        QVERIFY2(run.err.startsWith("zorvane-cli: " + output.toLocal8Bit() +
                                     ": the text would take 80020 bytes (78.1 KiB), more than the "),
                  run.err.constData());
         QVERIFY2(run.err.endsWith(" free where it would be written\n"), run.err.constData());
@@ -528,8 +528,13 @@ private slots:
         QTemporaryDir dir;
         const QString file = SaveDrawing(dir, QStringLiteral("d.zvn"), MakeDrawing(width, height, {{0, 0, 'a'}}));
         WriteAll(dir.filePath(QStringLiteral("d.png")), "the old picture");
+#ifndef ZORVANE_SANITIZED
+        constexpr qint64 kMemory = qint64{100} << 20;
+#else
+        constexpr qint64 kMemory = 0; // the sanitizers' shadow memory alone is far larger
+#endif
         for (const QStringList& fit : {QStringList{}, QStringList{"--fit", "256"}}) {
-            const SRun run = Run(QStringList{"render", file} + fit, {}, {}, 0, qint64{100} << 20);
+            const SRun run = Run(QStringList{"render", file} + fit, {}, {}, 0, kMemory);
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(message), run.err.constData());
             QCOMPARE(ReadAll(dir.filePath(QStringLiteral("d.png"))), QByteArray("the old picture"));
@@ -548,6 +553,9 @@ private slots:
             << QStringList{"info", "--json"};
     }
     void runningOutOfMemoryIsSaid() {
+#ifdef ZORVANE_SANITIZED
+        QSKIP("the sanitizers' shadow memory alone is far larger than the limit");
+#endif
         QFETCH(QByteArray, file);
         QFETCH(QStringList, args);
         QFETCH(QStringList, within);

@@ -90,8 +90,10 @@ private slots:
                                    << QStringLiteral("zorvane-cli: Disk full while accessing %1.\n");
         QTest::newRow("file size limit") << "file size limit" << 1
                                          << QStringLiteral("zorvane-cli: Disk full while accessing %1.\n");
+        // A text larger than the free space is refused before a byte is written.
         QTest::newRow("full disk") << "full disk" << 1
-                                   << QStringLiteral("zorvane-cli: Disk full while accessing %1.\n");
+                                   << QStringLiteral("zorvane-cli: %1: the text would take 676 bytes, more than the "
+                                                     "0 bytes free where it would be written\n");
     }
     void exportToEveryKindOfOutput() {
         QFETCH(QString, kind);
