@@ -14,12 +14,11 @@
 CRecovery::CRecovery(const QString& folder, int delayMs, WriteFn write)
     : m_folder(folder), m_writer(
                             write ? std::move(write) : WriteFn([this](const CSnapshotWriter::SJob& job) {
-                                return m_folder.Write(job.name, job.info, *job.records);
+                                return m_folder.Write(job.name, job.info, job.copy->records);
                             }),
                             [this](const QString& name) { m_folder.Remove(name); },
-                            [this](const QString& name, const SDocError& error) {
-                                QMetaObject::invokeMethod(
-                                    this, [this, name, error] { OnWritten(name, error); }, Qt::QueuedConnection);
+                            [this](const QString&, const SDocError&) {
+                                QMetaObject::invokeMethod(this, &CRecovery::OnWritten, Qt::QueuedConnection);
                             }) {
     m_delay.setSingleShot(true);
     m_delay.setInterval(delayMs);
@@ -80,6 +79,7 @@ void CRecovery::RemoveSnapshot(SDocState& state) {
 }
 
 void CRecovery::OnDelay() {
+    OnWritten();
     for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
         if (it->dirty && !it->busy && it->doc)
             TakeSnapshot(it->doc);
@@ -101,12 +101,12 @@ bool CRecovery::Copy(SDocState& state) {
         state.name = m_folder.NewSnapshotName();
     const CDrawing& drawing = state.doc->GetDrawing();
     try {
-        if (!state.buffer)
-            state.buffer = std::make_shared<std::vector<CDrawPos>>();
+        if (!state.copy)
+            state.copy = std::make_shared<CSnapshotWriter::SCopy>();
         const CDrawing::CRecordRange records = drawing.Records();
-        state.buffer->assign(records.begin(), records.end());
+        state.copy->records.assign(records.begin(), records.end());
     } catch (const std::bad_alloc&) {
-        state.buffer.reset();
+        state.copy.reset();
         ReportFailure(SDocError::FromRead(EZvnError::NoMemory), m_folder.DrawingFile(state.name));
         return false;
     }
@@ -120,23 +120,36 @@ bool CRecovery::Copy(SDocState& state) {
     state.dirty = false;
     state.busy = true;
     state.onDisk = true;
-    m_writer.Write({state.name, std::move(info), state.buffer});
+    state.copy->finished.store(false, std::memory_order_relaxed);
+    m_writer.Write({state.name, std::move(info), state.copy});
     return true;
 }
 
-void CRecovery::OnWritten(const QString& name, const SDocError& error) {
-    if (error)
-        ReportFailure(error, m_folder.DrawingFile(name));
-    else
+void CRecovery::OnWritten() {
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
+        Collect(*it);
+}
+
+void CRecovery::Collect(SDocState& state) {
+    if (!state.busy || !state.copy->finished.load(std::memory_order_acquire))
+        return;
+    state.busy = false;
+    if (const SDocError error = state.copy->result) {
+        ReportFailure(error, m_folder.DrawingFile(state.name));
+        state.dirty = true; // tried again when the delay runs out
+    } else {
         m_bFailureReported = false;
-    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
-        if (it->name != name)
-            continue;
-        it->busy = false;
-        // Changed while its records were being written: its next snapshot is due.
-        if (it->dirty && !m_delay.isActive())
-            m_delay.start();
     }
+    // Changed while its records were being written, or not written: its next snapshot is due.
+    if (state.dirty && !m_delay.isActive())
+        m_delay.start();
+}
+
+bool CRecovery::IsSafe(SDocState& state) {
+    Collect(state);
+    // Only a finished write whose drawing file reads back whole counts.
+    return !state.busy && state.onDisk && state.copy && !state.copy->result &&
+           m_folder.IsWhole(state.name, state.copy->records.size());
 }
 
 void CRecovery::ReportFailure(const SDocError& error, const QString& file) {
@@ -157,7 +170,7 @@ void CRecovery::WriteAllNow() {
         if (!it->doc || !it->doc->IsModified())
             continue;
         // The writer is idle: a write still marked busy has finished, its report is only on its way.
-        it->busy = false;
+        Collect(*it);
         Copy(*it);
     }
     m_writer.WaitIdle();
@@ -211,8 +224,8 @@ void CRecovery::OfferRestore(const OpenFn& open) {
         // be opened or written again stays for the next start.
         QList<SFoundSnapshot> done;
         for (const auto& [doc, snapshot] : recovered) {
-            const QString name = doc ? m_docs.value(doc.data()).name : QString();
-            if (!name.isEmpty() && QFileInfo::exists(m_folder.InfoFile(name)))
+            const auto it = doc ? m_docs.find(doc.data()) : m_docs.end();
+            if (it != m_docs.end() && IsSafe(*it))
                 done.append({snapshot->name, {}, {}});
         }
         m_folder.Discard(done);

@@ -65,18 +65,22 @@ public:
 private:
     struct SDocState {
         QPointer<CZorvaneDoc> doc;
-        QString name; // the snapshot's name, made at the first one
-        std::shared_ptr<std::vector<CDrawPos>> buffer;
-        bool dirty = false;  // changed since the last copy
-        bool busy = false;   // a write of its records is queued or running
-        bool onDisk = false; // a snapshot may exist
+        QString name;                                 // the snapshot's name, made at the first one
+        std::shared_ptr<CSnapshotWriter::SCopy> copy; // kept, so its memory serves the next snapshot
+        bool dirty = false;                           // changed since the last copy
+        bool busy = false;                            // a write of its records is queued or running
+        bool onDisk = false;                          // a snapshot may exist
     };
 
     void OnChanged(CZorvaneDoc* doc);
     void OnModifiedChanged(CZorvaneDoc* doc, bool modified);
     void OnDocumentGone(QObject* doc);
     void OnDelay();
-    void OnWritten(const QString& name, const SDocError& error);
+    // Takes note of every write that has finished.
+    void OnWritten();
+    void Collect(SDocState& state);
+    // True once the document's last snapshot is whole on disk.
+    bool IsSafe(SDocState& state);
     bool Copy(SDocState& state);
     void RemoveSnapshot(SDocState& state);
     void ReportFailure(const SDocError& error, const QString& file);

@@ -151,6 +151,16 @@ SDocError CRecoveryFolder::Write(const QString& name, const SSnapshotInfo& info,
     return WriteZvnFile(Native(DrawingFile(name)), info.width, info.height, records);
 }
 
+bool CRecoveryFolder::IsWhole(const QString& name, std::size_t records) const {
+    class CCounter : public IZvnRecordSink {
+    public:
+        void OnHeader(std::int32_t, std::int32_t, std::uint32_t, std::size_t) override {}
+        void OnRecords(std::span<const CDrawPos> records) override { m_nCount += records.size(); }
+        std::size_t m_nCount = 0;
+    } counter;
+    return !ReadZvnFileInto(Native(DrawingFile(name)), counter) && counter.m_nCount == records;
+}
+
 void CRecoveryFolder::Remove(const QString& name) const {
     ::unlink(Native(DrawingFile(name)).c_str());
     ::unlink(Native(InfoFile(name)).c_str());

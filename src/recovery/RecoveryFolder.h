@@ -73,6 +73,8 @@ public:
     // Writes a snapshot's two files, each through a new file renamed over the old one: the companion
     // first, then the drawing. Safe to call from any thread.
     SDocError Write(const QString& name, const SSnapshotInfo& info, std::span<const CDrawPos> records) const;
+    // True when the snapshot's drawing file reads back whole with that many records.
+    bool IsWhole(const QString& name, std::size_t records) const;
     // Removes a snapshot's files. Safe to call from any thread.
     void Remove(const QString& name) const;
 

@@ -47,7 +47,9 @@ void CSnapshotWriter::Run() {
             m_remove(next.job.name);
         } else {
             const SDocError error = m_write(next.job);
-            next.job.records.reset(); // the copy is free for the next snapshot before anyone hears of it
+            next.job.copy->result = error;
+            next.job.copy->finished.store(true, std::memory_order_release);
+            next.job.copy.reset(); // the copy is free for the next snapshot before anyone hears of it
             m_done(next.job.name, error);
         }
         lock.lock();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -17,11 +18,18 @@
 // a write and the removal that follows it, never overlap.
 class CSnapshotWriter {
 public:
-    // One snapshot to write: the records copied on the interface thread and its companion file.
+    // The records of one document copied on the interface thread, and what became of their last
+    // write. The interface thread reads result only once finished is true.
+    struct SCopy {
+        std::vector<CDrawPos> records;
+        SDocError result;
+        std::atomic<bool> finished{true};
+    };
+    // One snapshot to write: the copy and its companion file.
     struct SJob {
         QString name;
         SSnapshotInfo info;
-        std::shared_ptr<const std::vector<CDrawPos>> records;
+        std::shared_ptr<SCopy> copy;
     };
     using WriteFn = std::function<SDocError(const SJob& job)>;
     using RemoveFn = std::function<void(const QString& name)>;

@@ -5,6 +5,7 @@
 
 #include "MessageRecorder.h"
 #include "RecordList.h"
+#include "ScratchMount.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -162,7 +163,7 @@ private slots:
         CRecovery recovery(Folder(), 5, [&](const CSnapshotWriter::SJob& job) {
             most = std::max(most.load(), ++writing);
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            const SDocError error = folder->Write(job.name, job.info, *job.records);
+            const SDocError error = folder->Write(job.name, job.info, job.copy->records);
             --writing;
             return error;
         });
@@ -291,6 +292,43 @@ private slots:
         QVERIFY(!aside.isEmpty());
         for (const QString& file : aside)
             QVERIFY(file.startsWith(bad + u'.'));
+    }
+
+    // The disk fills up while a recovered drawing is written under this run's name: the old copy
+    // stays, whole, and is offered again at the next start.
+    void recoverOntoAFullDiskKeepsTheOldCopy() {
+        CScratchMount mount(m_pState->path(), QStringLiteral("size=256k,mode=0700"));
+        if (!mount.IsMounted())
+            QSKIP("needs the superuser, to mount a small file system");
+        Records records;
+        for (int i = 0; i < 12000; ++i)
+            records.append({(i % 40) * 8, (i / 40) * 16, char('a' + i % 26)});
+        const QString old = MakeOrphan(Folder(), QStringLiteral("big"), records);
+        QVERIFY(!old.isEmpty());
+        const QString filler = m_pState->filePath(QStringLiteral("filler"));
+        FillUp(filler);
+        QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - 8192)); // room for a description, not a drawing
+        {
+            CMessageRecorder messages(IDYES);
+            CRecovery recovery(Folder(), 60000);
+            std::vector<std::unique_ptr<CZorvaneDoc>> docs;
+            recovery.OfferRestore([&](SFoundSnapshot& snapshot) {
+                docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
+                return docs.back().get();
+            });
+            QCOMPARE(docs.size(), std::size_t(1));
+            QVERIFY(Snapshots(Folder()).contains(old));
+            QCOMPARE(RecordsOf(DrawingOf(Folder(), old)), records);
+            QTRY_VERIFY2(messages.Texts().join(u'\n').contains(QStringLiteral("Disk full")),
+                         qPrintable(messages.Texts().join(u'\n')));
+            recovery.WaitForWriter();
+            for (auto& doc : docs)
+                doc->disconnect(&recovery); // ended without cleaning up, as by a crash
+        }
+        CMessageRecorder messages(IDCANCEL);
+        CRecovery next(Folder(), 60000);
+        next.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
     }
 
     // Killed during the first write of a drawing: its description is there, the drawing is not.
