@@ -5,8 +5,6 @@
 #include "framework/MessageBox.h"
 
 #include <QDateTime>
-#include <QFileInfo>
-#include <QPair>
 
 #include <new>
 #include <unistd.h>
@@ -191,16 +189,24 @@ QString CRecovery::RestoreQuestion(qsizetype n) {
     return QStringLiteral("Zorvane was closed while %1 drawings had unsaved changes. Recover them?").arg(n);
 }
 
+void CRecovery::ReportDamaged(const QList<SDamagedSnapshot>& damaged) {
+    if (damaged.isEmpty())
+        return;
+    // A few names and a count: the box must fit on the screen however many there are.
+    constexpr qsizetype kListed = 5;
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(damaged.size(), kListed); ++i)
+        lines.append(QStringLiteral("%1: %2").arg(damaged.at(i).name, damaged.at(i).message));
+    if (damaged.size() > kListed)
+        lines.append(QStringLiteral("and %1 more, %2 in all.").arg(damaged.size() - kListed).arg(damaged.size()));
+    ZMessageBox(QStringLiteral("These recovery snapshots cannot be read and have been moved to %1:\n%2")
+                    .arg(m_folder.Path() + QStringLiteral("/damaged"), lines.join(u'\n')));
+}
+
 void CRecovery::OfferRestore(const OpenFn& open) {
     QList<SDamagedSnapshot> damaged;
     QList<SFoundSnapshot> found = m_folder.CollectOrphans(damaged, kMaxAgeDays);
-    if (!damaged.isEmpty()) {
-        QStringList lines;
-        for (const SDamagedSnapshot& snapshot : damaged)
-            lines.append(QStringLiteral("%1: %2").arg(snapshot.name, snapshot.message));
-        ZMessageBox(QStringLiteral("These recovery snapshots cannot be read and have been moved to %1:\n%2")
-                        .arg(m_folder.Path() + QStringLiteral("/damaged"), lines.join(u'\n')));
-    }
+    ReportDamaged(damaged);
     if (found.isEmpty()) {
         m_folder.ReleaseOrphans();
         return;
@@ -211,27 +217,44 @@ void CRecovery::OfferRestore(const OpenFn& open) {
     question.buttons = EMbButtons::YesNoCancel;
     question.buttonTexts = {QStringLiteral("&Recover"), QStringLiteral("&Discard"), QStringLiteral("&Later")};
     switch (ZMessageBox(question)) {
-    case IDYES: {
-        QList<QPair<QPointer<CZorvaneDoc>, SFoundSnapshot*>> recovered;
-        for (SFoundSnapshot& snapshot : found)
-            if (CZorvaneDoc* doc = open(snapshot)) {
-                Watch(doc);
-                TakeSnapshot(doc);
-                recovered.append({doc, &snapshot});
-            }
-        m_writer.WaitIdle();
-        // An old snapshot goes only once its drawing is safe in one of this run's; one that could not
-        // be opened or written again stays for the next start.
-        QList<SFoundSnapshot> done;
-        for (const auto& [doc, snapshot] : recovered) {
-            const auto it = doc ? m_docs.find(doc.data()) : m_docs.end();
-            if (it != m_docs.end() && IsSafe(*it))
-                done.append({snapshot->name, {}, {}});
-        }
-        m_folder.Discard(done);
-        break;
-    }
+    case IDYES: Recover(found, open); break;
     case IDNO: m_folder.Discard(found); break;
     default: m_folder.ReleaseOrphans(); break;
     }
+}
+
+void CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
+    // The drawings are read only now, one at a time, each kept in memory only by its document.
+    QList<SDamagedSnapshot> damaged;
+    QStringList noMemory;
+    QList<SFoundSnapshot> done;
+    for (SFoundSnapshot& snapshot : found) {
+        if (const SDocError error = m_folder.ReadDrawing(snapshot.name, snapshot.drawing)) {
+            if (error.format == EZvnError::NoMemory) {
+                noMemory.append(snapshot.info.path.isEmpty() ? snapshot.info.title : snapshot.info.path);
+            } else {
+                damaged.append({snapshot.name, DocErrorText(error, m_folder.DrawingFile(snapshot.name))});
+                m_folder.SetAside(snapshot.name);
+            }
+            continue;
+        }
+        QPointer<CZorvaneDoc> doc = open(snapshot);
+        snapshot.drawing = CDrawing();
+        if (!doc)
+            continue;
+        Watch(doc);
+        TakeSnapshot(doc);
+        m_writer.WaitIdle();
+        // An old snapshot goes only once its drawing is safe in one of this run's; one that could not
+        // be opened or written again stays for the next start.
+        const auto it = doc ? m_docs.find(doc.data()) : m_docs.end();
+        if (it != m_docs.end() && IsSafe(*it))
+            done.append({snapshot.name, {}, {}});
+    }
+    ReportDamaged(damaged);
+    if (!noMemory.isEmpty())
+        ZMessageBox(QStringLiteral("There is not enough memory to recover %1. Its recovery snapshot is kept for the "
+                                   "next start.")
+                        .arg(noMemory.join(QStringLiteral(", "))));
+    m_folder.Discard(done);
 }

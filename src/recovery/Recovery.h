@@ -84,6 +84,8 @@ private:
     bool Copy(SDocState& state);
     void RemoveSnapshot(SDocState& state);
     void ReportFailure(const SDocError& error, const QString& file);
+    void ReportDamaged(const QList<SDamagedSnapshot>& damaged);
+    void Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
 
     CRecoveryFolder m_folder;
     QHash<QObject*, SDocState> m_docs;

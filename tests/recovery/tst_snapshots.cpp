@@ -1,3 +1,4 @@
+#include "core/AtomicFile.h"
 #include "core/ZvnFile.h"
 #include "document/DocumentFile.h"
 #include "document/ZorvaneDoc.h"
@@ -10,11 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +75,62 @@ QString MakeOrphan(const QString& folder, const QString& title, const Records& r
     run.Write(name, info, std::vector<CDrawPos>(drawing.Records().begin(), drawing.Records().end()));
     return name;
 }
+
+// The files of a folder with their sizes, modes and times, to tell that nothing in it changed.
+QStringList Listing(const QString& folder) {
+    QStringList lines;
+    for (const QFileInfo& file :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        lines.append(QStringLiteral("%1 %2 %3 %4")
+                         .arg(file.fileName())
+                         .arg(file.size())
+                         .arg(int(file.permissions()), 0, 16)
+                         .arg(file.lastModified().toMSecsSinceEpoch()));
+    return lines;
+}
+
+// Writes bytes to a new file.
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Opens the named FIFOs for writing once a few seconds have passed, unless stopped first: a reader
+// that waits on one is let go, and that it had to be is remembered.
+class CFifoWatch {
+public:
+    explicit CFifoWatch(QStringList fifos)
+        : m_fifos(std::move(fifos)), m_thread([this] {
+              for (int i = 0; i < 300 && !m_bStop; ++i)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              for (const QString& fifo : std::as_const(m_fifos)) {
+                  struct stat st {};
+                  if (::stat(QFile::encodeName(fifo).constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
+                      continue;
+                  const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) { // only while somebody has it open for reading
+                      m_bReaderHung = true;
+                      ::close(fd);
+                  }
+              }
+          }) {}
+    ~CFifoWatch() { Stop(); }
+    bool ReaderHung() {
+        Stop();
+        return m_bReaderHung;
+    }
+
+private:
+    void Stop() {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    QStringList m_fifos;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bReaderHung{false};
+    std::thread m_thread;
+};
 
 const QString kQuestion1 = QStringLiteral("Zorvane was closed while 1 drawing had unsaved changes. Recover it?");
 
@@ -278,13 +338,18 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write("\x01{{{ not a description");
         }
-        CMessageRecorder messages(IDCANCEL);
+        // A drawing is read only once it is to be recovered; its description before the question.
+        const bool atRecover = damage == QLatin1String("cut");
+        CMessageRecorder messages(atRecover ? IDYES : IDCANCEL);
         CRecovery recovery(Folder(), 20);
         recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
         QCOMPARE(messages.Texts().size(), 2);
-        QVERIFY2(messages.Texts().at(0).contains(bad + QStringLiteral(": ")), qPrintable(messages.Texts().at(0)));
-        QVERIFY2(messages.Texts().at(0).contains(message), qPrintable(messages.Texts().at(0)));
-        QCOMPARE(messages.Texts().at(1), kQuestion1);
+        const QString report = messages.Texts().at(atRecover ? 1 : 0);
+        QVERIFY2(report.contains(bad + QStringLiteral(": ")), qPrintable(report));
+        QVERIFY2(report.contains(message), qPrintable(report));
+        QCOMPARE(messages.Texts().at(atRecover ? 0 : 1),
+                 atRecover ? QStringLiteral("Zorvane was closed while 2 drawings had unsaved changes. Recover them?")
+                           : kQuestion1);
         QCOMPARE(Snapshots(Folder()), QStringList{good});
         QVERIFY(!QFileInfo::exists(infoFile));
         QVERIFY(!QFileInfo::exists(drawingFile));
@@ -329,6 +394,189 @@ private slots:
         CRecovery next(Folder(), 60000);
         next.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
         QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+    }
+
+    // Another run keeps its snapshots in the same folder: a temporary file of its write in progress
+    // is left alone by a run that starts meanwhile, and the write then succeeds.
+    void twoLiveRunsWithALeftoverTemporary() {
+        CRecoveryFolder first(Folder());
+        QCOMPARE(first.Open(), 0);
+        CAtomicFile::SetUnnamedTemporaryAllowed(false); // so the write in progress has a name
+        CAtomicFile file;
+        const QString name = first.NewSnapshotName();
+        QCOMPARE(first.OpenFile(file, name + QStringLiteral(".zvn")), 0);
+        CAtomicFile::SetUnnamedTemporaryAllowed(true);
+        const QStringList before = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(before.filter(QRegularExpression(QStringLiteral("^\\."))).size() == 1, qPrintable(before.join(u' ')));
+        QCOMPARE(file.Write("x", 1), 0);
+        {
+            CRecoveryFolder second(Folder());
+            QCOMPARE(second.Open(), 0);
+            QList<SDamagedSnapshot> damaged;
+            QVERIFY(second.CollectOrphans(damaged).isEmpty());
+            second.Discard({});
+        }
+        QCOMPARE(file.Commit(), 0);
+        QVERIFY(QFileInfo::exists(Folder() + u'/' + name + QStringLiteral(".zvn")));
+    }
+
+    // The recovery folder is a link: neither it nor the folder it points to is touched.
+    void linkedFolderLeftAlone() {
+        const QString target = m_pState->filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(WriteFile(target + QStringLiteral("/.hidden"), "mine"));
+        QVERIFY(WriteFile(target + QStringLiteral("/notes.txt"), "old notes"));
+        QVERIFY(WriteFile(target + QStringLiteral("/1-0000abcd-1.zvn"), "not a drawing"));
+        {
+            QFile old(target + QStringLiteral("/notes.txt"));
+            QVERIFY(old.open(QIODevice::ReadWrite));
+            QVERIFY(old.setFileTime(QDateTime::currentDateTimeUtc().addDays(-40), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(QFile::link(target, Folder()));
+        const QStringList before = Listing(target);
+        const QFile::Permissions mode = QFileInfo(target).permissions();
+        {
+            CMessageRecorder messages(IDYES);
+            CRecovery recovery(Folder(), 10);
+            recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+            auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{1, 1, 'a'}});
+            recovery.Watch(doc.get());
+            QTRY_COMPARE(messages.Texts().size(), 1);
+            QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("cannot keep recovery copies")),
+                     qPrintable(messages.Texts().constFirst()));
+            recovery.Finish();
+        }
+        QCOMPARE(Listing(target), before);
+        QCOMPARE(QFileInfo(target).permissions(), mode);
+        QVERIFY(QFileInfo(Folder()).isSymLink());
+    }
+
+    // A snapshot's file that is not a plain file of the folder (a link to a file elsewhere, a
+    // device, a FIFO) is never read, never offered and never followed.
+    void foreignFilesNotOffered_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("drawing links to a drawing elsewhere") << ".zvn"
+                                                              << "link";
+        QTest::newRow("drawing links to /dev/zero") << ".zvn"
+                                                    << "zero";
+        QTest::newRow("description links to one elsewhere") << ".info"
+                                                            << "link";
+        QTest::newRow("drawing is a FIFO") << ".zvn"
+                                           << "fifo";
+        QTest::newRow("description is a FIFO") << ".info"
+                                               << "fifo";
+        QTest::newRow("drawing links to a FIFO") << ".zvn"
+                                                 << "fifo link";
+    }
+    void foreignFilesNotOffered() {
+        QFETCH(QString, which);
+        QFETCH(QString, kind);
+        const QString name = MakeOrphan(Folder(), QStringLiteral("bait"), {{1, 1, 'b'}});
+        const QString file = Folder() + u'/' + name + which;
+        const QString elsewhere = m_pState->filePath(QStringLiteral("elsewhere") + which);
+        QVERIFY(QFile::rename(file, elsewhere));
+        const QString fifo = m_pState->filePath(QStringLiteral("pipe"));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, file));
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(QFile::link(fifo, file));
+        }
+        const QStringList before = Listing(m_pState->path());
+        CFifoWatch watch({file, fifo});
+        CMessageRecorder messages(IDYES);
+        CRecovery recovery(Folder(), 20);
+        int opened = 0;
+        recovery.OfferRestore([&opened](SFoundSnapshot&) {
+            ++opened;
+            return static_cast<CZorvaneDoc*>(nullptr);
+        });
+        QVERIFY(!watch.ReaderHung());
+        QCOMPARE(opened, 0);
+        QVERIFY2(!messages.Texts().contains(kQuestion1), qPrintable(messages.Texts().join(u'\n')));
+        QCOMPARE(Listing(m_pState->path()).filter(QStringLiteral("elsewhere")),
+                 before.filter(QStringLiteral("elsewhere")));
+        QVERIFY(!QFileInfo::exists(file) || QFileInfo(file).isSymLink() || kind == QLatin1String("fifo"));
+    }
+
+    // Starting up reads the descriptions alone: a drawing too large for the memory left is still
+    // offered, and never called damaged.
+    void offeredUnderAMemoryLimit() {
+#ifdef ZORVANE_SANITIZED
+        QSKIP("the sanitizer's shadow memory does not fit under an address-space limit");
+#else
+        std::vector<CDrawPos> records;
+        records.reserve(4'000'000);
+        for (int i = 0; i < 4'000'000; ++i)
+            records.emplace_back((i % 1000) * 8, (i / 1000) * 16, char('a' + i % 26));
+        QString name;
+        {
+            CRecoveryFolder run(Folder());
+            QCOMPARE(run.Open(), 0);
+            name = run.NewSnapshotName();
+            SSnapshotInfo info{{}, QStringLiteral("big"), 8000, 64000, QDateTime::currentDateTimeUtc(), 1};
+            QVERIFY(!run.Write(name, info, records));
+        }
+        records = {};
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &old), 0);
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("VmSize:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+        QVERIFY(size.hasMatch());
+        rlimit tight = old;
+        tight.rlim_cur = (size.captured(1).toULongLong() + 24 * 1024) * 1024; // far less than the drawing needs
+        CMessageRecorder messages(IDCANCEL);
+        {
+            CRecovery recovery(Folder(), 60000);
+            QCOMPARE(::setrlimit(RLIMIT_AS, &tight), 0);
+            recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+            QCOMPARE(::setrlimit(RLIMIT_AS, &old), 0);
+        }
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QCOMPARE(Snapshots(Folder()), QStringList{name});
+#endif
+    }
+
+    // Thousands of damaged snapshots: one message that names a few and counts the rest.
+    void manyDamagedSnapshotsOneShortMessage() {
+        QVERIFY(QDir().mkpath(Folder()));
+        for (int i = 1; i <= 2000; ++i) {
+            const QString base = Folder() + QStringLiteral("/1-0000abcd-%1").arg(i);
+            QVERIFY(WriteFile(base + QStringLiteral(".zvn"), "ZVN?"));
+            QVERIFY(WriteFile(base + QStringLiteral(".info"), "{ not json"));
+        }
+        CMessageRecorder messages(IDCANCEL);
+        CRecovery recovery(Folder(), 60000);
+        recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts().size(), 1);
+        const QString text = messages.Texts().constFirst();
+        QVERIFY2(text.count(u'\n') <= 12, qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("2000")), qPrintable(text));
+        QVERIFY(Snapshots(Folder()).isEmpty());
+    }
+
+    // A lock file another run has just made, and not yet locked, is not taken for a bare one.
+    void freshLockFileKept() {
+        QVERIFY(QDir().mkpath(Folder()));
+        const QString lock = Folder() + QStringLiteral("/7-0000beef.lock");
+        QVERIFY(WriteFile(lock, {}));
+        MakeOrphan(Folder(), QStringLiteral("ended"), {{1, 1, 'e'}});
+        CMessageRecorder messages(IDNO);
+        CRecovery recovery(Folder(), 60000);
+        recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QVERIFY(QFileInfo::exists(lock));
+        QCOMPARE(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("7-0000beef.lock")});
     }
 
     // Killed during the first write of a drawing: its description is there, the drawing is not.
