@@ -92,7 +92,7 @@ void CZorvaneApp::OnTerminationSignal(int signalNumber) {
 
 bool CZorvaneApp::CommitData(bool interactionAllowed) {
     if (!interactionAllowed) {
-        m_pRecovery->WriteAllNow();
+        m_pRecovery->KeepAtExit();
         return true;
     }
     return SaveAllModified();

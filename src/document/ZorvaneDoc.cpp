@@ -127,9 +127,11 @@ bool CZorvaneDoc::OnSaveDocument(const QString& path) {
     }
     if (error) {
         ZMessageBox(DocErrorText(error, path));
+        emit saved(path, false);
         return false;
     }
     SetModifiedFlag(false);
+    emit saved(path, true);
     return true;
 }
 

@@ -99,6 +99,8 @@ signals:
     void closeAllFrames();
     // The last view has gone; whoever keeps the document lets it go.
     void lastViewRemoved();
+    // A save to path has ended, successfully or not (the message of a failure has been shown).
+    void saved(const QString& path, bool success);
     // The document was opened from or saved to this file, which now heads the recent files.
     void addToRecentFileList(const QString& path);
 

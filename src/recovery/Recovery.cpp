@@ -28,9 +28,16 @@ CRecovery::~CRecovery() { m_writer.WaitIdle(); }
 void CRecovery::Watch(CZorvaneDoc* doc) {
     if (!doc || m_docs.contains(doc))
         return;
-    m_docs.insert(doc, SDocState{doc, {}, {}, false, false, false});
+    m_docs.insert(doc, SDocState{doc, {}, {}, false, false, false, false});
     connect(doc, &CZorvaneDoc::drawingChanged, this, [this, doc] { OnChanged(doc); });
-    connect(doc, &CZorvaneDoc::modifiedChanged, this, [this, doc](bool modified) { OnModifiedChanged(doc, modified); });
+    connect(doc, &CZorvaneDoc::modifiedChanged, this, [this, doc](bool modified) {
+        if (modified)
+            OnChanged(doc);
+    });
+    connect(doc, &CZorvaneDoc::saved, this, [this, doc](const QString&, bool success) {
+        if (success)
+            OnSaved(doc);
+    });
     connect(doc, &QObject::destroyed, this, &CRecovery::OnDocumentGone);
     if (doc->IsModified())
         OnChanged(doc);
@@ -41,20 +48,17 @@ void CRecovery::OnChanged(CZorvaneDoc* doc) {
     if (it == m_docs.end() || !doc->IsModified())
         return;
     it->dirty = true;
+    m_bKeep = false; // the session goes on after all: snapshots follow the documents again
     // Not restarted by further changes: drawing without a pause still gets its snapshots.
     if (!m_delay.isActive())
         m_delay.start();
 }
 
-void CRecovery::OnModifiedChanged(CZorvaneDoc* doc, bool modified) {
+void CRecovery::OnSaved(CZorvaneDoc* doc) {
     const auto it = m_docs.find(doc);
-    if (it == m_docs.end())
+    if (it == m_docs.end() || doc->IsModified())
         return;
-    if (modified) {
-        OnChanged(doc);
-        return;
-    }
-    // Saved: the file on disk holds the drawing now.
+    // The file on disk holds the drawing now.
     it->dirty = false;
     RemoveSnapshot(*it);
 }
@@ -63,8 +67,10 @@ void CRecovery::OnDocumentGone(QObject* doc) {
     const auto it = m_docs.find(doc);
     if (it == m_docs.end())
         return;
-    // Closed, whether saved, unmodified or answered "No": its snapshot has nothing left to keep.
-    RemoveSnapshot(*it);
+    // Closed, whether saved, unmodified or answered "No": its snapshot has nothing left to keep,
+    // unless the session has ended without asking.
+    if (!m_bKeep)
+        RemoveSnapshot(*it);
     m_docs.erase(it);
 }
 
@@ -92,9 +98,10 @@ bool CRecovery::TakeSnapshot(CZorvaneDoc* doc) {
 
 bool CRecovery::Copy(SDocState& state) {
     if (const int error = m_folder.Open(); error != 0) {
-        ReportFailure(SDocError::FromErrno(error), m_folder.Path());
+        ReportFailure(SDocError::FromErrno(error), m_folder.Path(), m_bFolderFailureReported);
         return false;
     }
+    m_bFolderFailureReported = false;
     if (state.name.isEmpty())
         state.name = m_folder.NewSnapshotName();
     const CDrawing& drawing = state.doc->GetDrawing();
@@ -105,7 +112,8 @@ bool CRecovery::Copy(SDocState& state) {
         state.copy->records.assign(records.begin(), records.end());
     } catch (const std::bad_alloc&) {
         state.copy.reset();
-        ReportFailure(SDocError::FromRead(EZvnError::NoMemory), m_folder.DrawingFile(state.name));
+        ReportFailure(SDocError::FromWrite(EZvnError::NoMemory), m_folder.DrawingFile(state.name),
+                      state.failureReported);
         return false;
     }
     SSnapshotInfo info;
@@ -115,11 +123,19 @@ bool CRecovery::Copy(SDocState& state) {
     info.height = drawing.GetHeight();
     info.time = QDateTime::currentDateTimeUtc();
     info.pid = ::getpid();
+    state.copy->finished.store(false, std::memory_order_relaxed);
+    try {
+        m_writer.Write({state.name, std::move(info), state.copy});
+    } catch (const std::bad_alloc&) {
+        state.copy->finished.store(true, std::memory_order_relaxed);
+        ReportFailure(SDocError::FromWrite(EZvnError::NoMemory), m_folder.DrawingFile(state.name),
+                      state.failureReported);
+        return false;
+    }
+    // Marked only once the job is queued, so a failure above leaves the document as it was.
     state.dirty = false;
     state.busy = true;
     state.onDisk = true;
-    state.copy->finished.store(false, std::memory_order_relaxed);
-    m_writer.Write({state.name, std::move(info), state.copy});
     return true;
 }
 
@@ -133,10 +149,10 @@ void CRecovery::Collect(SDocState& state) {
         return;
     state.busy = false;
     if (const SDocError error = state.copy->result) {
-        ReportFailure(error, m_folder.DrawingFile(state.name));
+        ReportFailure(error, m_folder.DrawingFile(state.name), state.failureReported);
         state.dirty = true; // tried again when the delay runs out
     } else {
-        m_bFailureReported = false;
+        state.failureReported = false;
     }
     // Changed while its records were being written, or not written: its next snapshot is due.
     if (state.dirty && !m_delay.isActive())
@@ -150,15 +166,18 @@ bool CRecovery::IsSafe(SDocState& state) {
            m_folder.IsWhole(state.name, state.copy->records.size());
 }
 
-void CRecovery::ReportFailure(const SDocError& error, const QString& file) {
-    // Said once, not at every attempt; a later success makes a new failure worth telling again.
-    if (m_bFailureReported)
+void CRecovery::ReportFailure(const SDocError& error, const QString& file, bool& reported) {
+    // Said once per document (or once for the folder), not at every attempt; a later success makes a
+    // new failure worth telling again.
+    if (reported)
         return;
-    m_bFailureReported = true;
+    reported = true;
+    const QString cause =
+        error.format == EZvnError::NoMemory ? QStringLiteral("There is not enough memory.") : DocErrorText(error, file);
     ZMessageBox(QStringLiteral("Zorvane cannot keep recovery copies of the open drawings. %1\n"
                                "Your files are not affected, but until this is solved a crash can lose "
                                "unsaved changes.")
-                    .arg(DocErrorText(error, file)));
+                    .arg(cause));
 }
 
 void CRecovery::WriteAllNow() {
@@ -174,8 +193,18 @@ void CRecovery::WriteAllNow() {
     m_writer.WaitIdle();
 }
 
+void CRecovery::KeepAtExit() {
+    WriteAllNow();
+    m_bKeep = true;
+}
+
 void CRecovery::Finish() {
     m_delay.stop();
+    if (m_bKeep) { // the session has ended without asking: the snapshots are all there is
+        m_writer.WaitIdle();
+        m_folder.Close();
+        return;
+    }
     for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
         RemoveSnapshot(*it);
     m_writer.WaitIdle();

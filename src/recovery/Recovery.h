@@ -51,7 +51,10 @@ public:
     void WriteAllNow();
     // Returns once every snapshot handed to the writer so far is written.
     void WaitForWriter() { m_writer.WaitIdle(); }
-    // A clean exit: removes this run's snapshots and its lock.
+    // The session ends without questions: writes every snapshot now and keeps them all, through
+    // the exit that follows.
+    void KeepAtExit();
+    // A clean exit: removes this run's snapshots (unless they are to be kept) and its lock.
     void Finish();
 
     // Opens one recovered drawing as a document; gives null when that failed.
@@ -70,10 +73,11 @@ private:
         bool dirty = false;                           // changed since the last copy
         bool busy = false;                            // a write of its records is queued or running
         bool onDisk = false;                          // a snapshot may exist
+        bool failureReported = false;                 // its failure has been told and nothing has succeeded since
     };
 
     void OnChanged(CZorvaneDoc* doc);
-    void OnModifiedChanged(CZorvaneDoc* doc, bool modified);
+    void OnSaved(CZorvaneDoc* doc);
     void OnDocumentGone(QObject* doc);
     void OnDelay();
     // Takes note of every write that has finished.
@@ -83,13 +87,14 @@ private:
     bool IsSafe(SDocState& state);
     bool Copy(SDocState& state);
     void RemoveSnapshot(SDocState& state);
-    void ReportFailure(const SDocError& error, const QString& file);
+    void ReportFailure(const SDocError& error, const QString& file, bool& reported);
     void ReportDamaged(const QList<SDamagedSnapshot>& damaged);
     void Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
 
     CRecoveryFolder m_folder;
     QHash<QObject*, SDocState> m_docs;
     QTimer m_delay;
-    bool m_bFailureReported = false;
+    bool m_bFolderFailureReported = false;
+    bool m_bKeep = false;     // the session has ended without questions
     CSnapshotWriter m_writer; // last: stopped before anything it reports to goes
 };

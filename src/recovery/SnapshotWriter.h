@@ -33,7 +33,8 @@ public:
     };
     using WriteFn = std::function<SDocError(const SJob& job)>;
     using RemoveFn = std::function<void(const QString& name)>;
-    // Told on the writer's thread of every write finished, with its error (none on success).
+    // Told on the writer's thread of every write finished, with its error (none on success). What
+    // the write or this call throw is caught: running out of memory is a write's failure.
     using DoneFn = std::function<void(const QString& name, const SDocError& error)>;
 
     CSnapshotWriter(WriteFn write, RemoveFn remove, DoneFn done);

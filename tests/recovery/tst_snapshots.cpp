@@ -613,41 +613,112 @@ private slots:
         QCOMPARE(Snapshots(Folder()).size(), offered ? 1 : 0);
     }
 
-    // Writing fails at every attempt: the user hears of it once, and the drawing goes on.
+    // Writing fails at every attempt: the user hears of it once, while drawing and saving go on and
+    // the user's own files are never touched by the attempts. A healthy drawing beside the failing
+    // one does not bring the message back.
     void writeFailureToldOnce_data() {
-        QTest::addColumn<bool>("folderIsAFile");
-        QTest::newRow("disk full") << false;
-        QTest::newRow("folder is a file") << true;
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("disk full") << "all";
+        QTest::newRow("folder is a file") << "folder";
+        QTest::newRow("one failing beside a healthy one") << "one";
     }
     void writeFailureToldOnce() {
-        QFETCH(bool, folderIsAFile);
+        QFETCH(QString, failing);
         std::atomic<int> attempts{0};
-        CRecovery::WriteFn write;
-        if (folderIsAFile) {
+        CRecoveryFolder* folder = nullptr;
+        if (failing == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(m_pState->path()));
             QFile blocker(Folder());
             QVERIFY(blocker.open(QIODevice::WriteOnly));
-        } else {
-            write = [&attempts](const CSnapshotWriter::SJob&) {
-                ++attempts;
-                return SDocError::FromErrno(ENOSPC);
-            };
         }
         CMessageRecorder messages;
-        CRecovery recovery(Folder(), 10, write);
+        CRecovery recovery(Folder(), 10, [&](const CSnapshotWriter::SJob& job) {
+            if (failing == QLatin1String("all") || job.info.title == QLatin1String("Zorvane1")) {
+                ++attempts;
+                return SDocError::FromErrno(ENOSPC);
+            }
+            return folder->Write(job.name, job.info, job.copy->records);
+        });
+        folder = &recovery.Folder();
         auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{1, 1, 'a'}});
+        auto healthy = MakeDoc(QStringLiteral("Zorvane2"), {{2, 2, 'h'}});
         recovery.Watch(doc.get());
+        if (failing == QLatin1String("one"))
+            recovery.Watch(healthy.get());
         QTRY_COMPARE(messages.Texts().size(), 1);
         for (int i = 0; i < 5; ++i) {
             doc->AddDrawPos(i, 2, 'b');
+            healthy->AddDrawPos(i, 3, 'h');
             QTest::qWait(30);
         }
-        if (!folderIsAFile)
+        if (failing != QLatin1String("folder"))
             QTRY_VERIFY(attempts >= 3);
+        if (failing == QLatin1String("one"))
+            QTRY_COMPARE(Snapshots(Folder()).size(), 1);
         QCOMPARE(messages.Texts().size(), 1);
         QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("cannot keep recovery copies")),
                  qPrintable(messages.Texts().constFirst()));
+        if (failing != QLatin1String("folder"))
+            QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("Disk full")),
+                     qPrintable(messages.Texts().constFirst()));
         QCOMPARE(doc->GetDrawPosCount(), 6);
+        // Saving is not affected, and leaves nothing beside the file saved.
+        QTemporaryDir user;
+        const QString saved = user.filePath(QStringLiteral("new.zvn"));
+        QVERIFY(doc->OnSaveDocument(saved));
+        CDrawing written;
+        QVERIFY(!ReadDrawingFile(saved, written));
+        QCOMPARE(RecordsOf(written), RecordsOf(doc->GetDrawing()));
+        QCOMPARE(QDir(user.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("new.zvn")});
+    }
+
+    // Running out of memory on the writer's thread is a failure like any other: told, and tried again.
+    void writerOutOfMemoryReported() {
+        std::atomic<int> attempts{0};
+        CRecoveryFolder* folder = nullptr;
+        CMessageRecorder messages;
+        CRecovery recovery(Folder(), 10, [&](const CSnapshotWriter::SJob& job) {
+            if (++attempts <= 2)
+                throw std::bad_alloc();
+            return folder->Write(job.name, job.info, job.copy->records);
+        });
+        folder = &recovery.Folder();
+        auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{1, 1, 'a'}});
+        recovery.Watch(doc.get());
+        QTRY_COMPARE(Snapshots(Folder()).size(), 1);
+        QTRY_COMPARE(RecordsOf(DrawingOf(Folder(), Snapshots(Folder()).constFirst())), (Records{{1, 1, 'a'}}));
+        QCOMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("not enough memory")),
+                 qPrintable(messages.Texts().constFirst()));
+    }
+
+    // Only a save takes the snapshot away: a modified flag cleared otherwise, or a save that failed,
+    // leaves it.
+    void onlyASaveRemovesTheSnapshot_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("flag cleared") << "clear" << true;
+        QTest::newRow("save failed") << "fail" << true;
+        QTest::newRow("saved") << "save" << false;
+    }
+    void onlyASaveRemovesTheSnapshot() {
+        QFETCH(QString, how);
+        QFETCH(bool, kept);
+        CRecovery recovery(Folder(), 20);
+        auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{8, 16, 'a'}});
+        recovery.Watch(doc.get());
+        QTRY_COMPARE(Snapshots(Folder()).size(), 1);
+        recovery.WaitForWriter();
+        CMessageRecorder messages;
+        if (how == QLatin1String("clear"))
+            doc->SetModifiedFlag(false);
+        else if (how == QLatin1String("fail"))
+            QVERIFY(!doc->OnSaveDocument(m_pState->filePath(QStringLiteral("missing/mine.zvn"))));
+        else
+            QVERIFY(doc->OnSaveDocument(m_pState->filePath(QStringLiteral("mine.zvn"))));
+        QTest::qWait(50);
+        recovery.WaitForWriter();
+        QCOMPARE(Snapshots(Folder()).size(), kept ? 1 : 0);
     }
 };
 
