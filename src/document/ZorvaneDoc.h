@@ -51,6 +51,8 @@ public:
     // recent-file list.
     void SetPathName(const QString& path);
     void ClearPathName() { m_strPathName.clear(); }
+    // For a document without a file: the path Save As proposes, taken on no one's word.
+    void SetSuggestedPath(const QString& path) { m_strSuggestedPath = path; }
     QString GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title);
 
@@ -108,6 +110,7 @@ private:
     CDrawing m_drawing;
     bool m_bModified = false;
     QString m_strPathName;
+    QString m_strSuggestedPath;
     QString m_strTitle;
     QList<QPointer<QWidget>> m_viewList;
 };
