@@ -108,8 +108,12 @@ bool CRecovery::Copy(SDocState& state) {
     try {
         if (!state.copy)
             state.copy = std::make_shared<CSnapshotWriter::SCopy>();
+        // Copied in runs of living records, a block copy each, into memory kept from the last snapshot.
         const CDrawing::CRecordRange records = drawing.Records();
-        state.copy->records.assign(records.begin(), records.end());
+        std::vector<CDrawPos>& copy = state.copy->records;
+        copy.clear();
+        copy.reserve(records.size());
+        records.ForEachRun([&copy](std::span<const CDrawPos> run) { copy.insert(copy.end(), run.begin(), run.end()); });
     } catch (const std::bad_alloc&) {
         state.copy.reset();
         ReportFailure(SDocError::FromWrite(EZvnError::NoMemory), m_folder.DrawingFile(state.name),

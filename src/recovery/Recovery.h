@@ -18,11 +18,12 @@ class CZorvaneDoc;
 // at the next start.
 //
 // A change starts the snapshot delay; when it runs out the records of every changed document are
-// copied on the interface thread (into a buffer kept per document, so a large drawing costs one
-// copy of its bytes and no allocation) and written by the snapshot writer's thread. A document
-// whose previous snapshot is still being written waits for it. Saving, closing and a clean exit
-// remove the snapshots; the end of the run by a signal or a session that allows no questions
-// writes them all at once instead.
+// copied on the interface thread, in runs of living records, into a buffer kept per document: once
+// that buffer has grown to the drawing's size, a snapshot costs one copy of its bytes and no
+// allocation. The snapshot writer's thread writes them. A document whose previous snapshot is
+// still being written waits for it. Saving, closing and a clean exit remove the snapshots; the end
+// of the run by a signal, or a session that ends without questions, writes them all at once instead
+// and keeps them.
 class CRecovery : public QObject {
     Q_OBJECT
 public:
