@@ -4,6 +4,7 @@
 #include "document/ZorvaneDoc.h"
 #include "recovery/Recovery.h"
 
+#include "FifoWatch.h"
 #include "MessageRecorder.h"
 #include "RecordList.h"
 #include "ScratchMount.h"
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -94,43 +96,6 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
-
-// Opens the named FIFOs for writing once a few seconds have passed, unless stopped first: a reader
-// that waits on one is let go, and that it had to be is remembered.
-class CFifoWatch {
-public:
-    explicit CFifoWatch(QStringList fifos)
-        : m_fifos(std::move(fifos)), m_thread([this] {
-              for (int i = 0; i < 300 && !m_bStop; ++i)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              for (const QString& fifo : std::as_const(m_fifos)) {
-                  struct stat st {};
-                  if (::stat(QFile::encodeName(fifo).constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
-                      continue;
-                  const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                  if (fd >= 0) { // only while somebody has it open for reading
-                      m_bReaderHung = true;
-                      ::close(fd);
-                  }
-              }
-          }) {}
-    ~CFifoWatch() { Stop(); }
-    bool ReaderHung() {
-        Stop();
-        return m_bReaderHung;
-    }
-
-private:
-    void Stop() {
-        m_bStop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    QStringList m_fifos;
-    std::atomic<bool> m_bStop{false};
-    std::atomic<bool> m_bReaderHung{false};
-    std::thread m_thread;
-};
 
 const QString kQuestion1 = QStringLiteral("Zorvane was closed while 1 drawing had unsaved changes. Recover it?");
 
@@ -485,13 +450,16 @@ private slots:
         } else if (kind == QLatin1String("zero")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
         } else if (kind == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            QVERIFY(ZorvaneTest::MakeFifo(file));
         } else {
-            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(ZorvaneTest::MakeFifo(fifo));
             QVERIFY(QFile::link(fifo, file));
         }
         const QStringList before = Listing(m_pState->path());
-        CFifoWatch watch({file, fifo});
+        // Were the start to wait on a FIFO, these let it go on after a while, and tell.
+        std::optional<ZorvaneTest::CFifoWatch> watch;
+        if (kind.startsWith(QLatin1String("fifo")))
+            watch.emplace(kind == QLatin1String("fifo") ? file : fifo, std::chrono::seconds(3));
         CMessageRecorder messages(IDYES);
         CRecovery recovery(Folder(), 20);
         int opened = 0;
@@ -499,7 +467,7 @@ private slots:
             ++opened;
             return static_cast<CZorvaneDoc*>(nullptr);
         });
-        QVERIFY(!watch.ReaderHung());
+        QVERIFY(!watch || !watch->Stop());
         QCOMPARE(opened, 0);
         QVERIFY2(!messages.Texts().contains(kQuestion1), qPrintable(messages.Texts().join(u'\n')));
         QCOMPARE(Listing(m_pState->path()).filter(QStringLiteral("elsewhere")),
