@@ -16,6 +16,8 @@
 #include "recovery/TerminationSignals.h"
 #include "view/ZorvaneView.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -24,6 +26,8 @@
 #include <QTimer>
 
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static void InitResources() {
     // The resources live in a static library: make sure the linker keeps them.
@@ -92,7 +96,7 @@ void CZorvaneApp::OnTerminationSignal(int signalNumber) {
 
 bool CZorvaneApp::CommitData(bool interactionAllowed) {
     if (!interactionAllowed) {
-        m_pRecovery->WriteAllNow();
+        m_pRecovery->KeepAtExit();
         return true;
     }
     return SaveAllModified();
@@ -175,6 +179,17 @@ CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
     return doc;
 }
 
+// A recovered drawing takes back its file only where that is exactly what its description says: an
+// absolute, clean path to a plain .zvn file (not a link) that the user owns. A crafted description
+// could otherwise make the next Ctrl+S overwrite any file the user can write.
+static bool IsOwnDrawingFile(const QString& path) {
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path ||
+        !path.endsWith(QLatin1String(".zvn"), Qt::CaseInsensitive))
+        return false;
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 CZorvaneDoc* CZorvaneApp::OpenRecovered(SFoundSnapshot& snapshot) {
     try {
         snapshot.drawing.BuildIndexes(); // as opening a file does: now, where a lack of memory can be told
@@ -185,8 +200,12 @@ CZorvaneDoc* CZorvaneApp::OpenRecovered(SFoundSnapshot& snapshot) {
     CZorvaneDoc* doc = CreateDocument();
     CChildFrame* frame = CreateFrame(doc);
     doc->SetDrawing(std::move(snapshot.drawing));
-    if (!snapshot.info.path.isEmpty()) {
+    if (IsOwnDrawingFile(snapshot.info.path)) {
         doc->SetPathName(snapshot.info.path);
+    } else if (!snapshot.info.path.isEmpty()) {
+        // The description names a file that is not plainly the user's drawing: it is only proposed.
+        doc->SetTitle(QFileInfo(snapshot.info.path).fileName());
+        doc->SetSuggestedPath(snapshot.info.path);
     } else {
         doc->SetTitle(snapshot.info.title);
         // New drawings of this run are numbered after a recovered "ZorvaneN".

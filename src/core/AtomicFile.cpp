@@ -70,9 +70,9 @@ int ChooseTarget(const std::string& path, std::string& target, bool& exists, str
     return ELOOP;
 }
 
-// A short name in folder that no file has yet: ".zvn-" and six letters or digits, so even a target
-// name of the longest length allowed leaves room for it.
-std::string TemporaryName(const std::string& folder) {
+// A short name in folder that no file has yet: the prefix and six letters or digits, so even a
+// target name of the longest length allowed leaves room for it.
+std::string TemporaryName(const std::string& folder, const std::string& prefix) {
     static std::atomic<unsigned> counter{0};
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -82,7 +82,7 @@ std::string TemporaryName(const std::string& folder) {
     mix *= 0xBF58476D1CE4E5B9ULL;
     mix ^= mix >> 29;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = folder + "/.zvn-";
+    std::string name = folder + "/" + prefix;
     for (int i = 0; i < 6; ++i) {
         name += kLetters[mix % 36];
         mix /= 36;
@@ -142,7 +142,7 @@ int CAtomicFile::OpenReplacement(const std::string& target) {
             return errno;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = TemporaryName(folder);
+        const std::string name = TemporaryName(folder, m_strTemporaryPrefix);
         m_fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_strTemporary = name;
@@ -199,7 +199,7 @@ int CAtomicFile::Commit() {
             error = errno;
         } else {
             for (int attempt = 0; attempt < 100; ++attempt) {
-                const std::string name = TemporaryName(m_strFolder);
+                const std::string name = TemporaryName(m_strFolder, m_strTemporaryPrefix);
                 if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                     m_strTemporary = name;
                     break;

@@ -12,7 +12,8 @@
 // - A regular file, or a path that does not exist yet, is replaced only once its new content is
 //   complete: the bytes go to an unnamed file in the target's folder (O_TMPFILE), which at Commit
 //   is synced, given a short temporary name and renamed over the target. Where the file system has
-//   no unnamed files, a named one (".zvn-" and six characters) takes its place. A reader sees the
+//   no unnamed files, a named one takes its place. Temporary names are a prefix (".zvn-" unless
+//   SetTemporaryPrefix says otherwise) and six letters or digits. A reader sees the
 //   old file or the whole new one; on any failure, or without Commit, the new file goes and the
 //   old one stays as it was. Killed at any moment before Commit, the program leaves nothing
 //   behind where unnamed files work.
@@ -31,6 +32,8 @@ public:
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
+    // Names the temporary files of the next Open: prefix and six letters or digits.
+    void SetTemporaryPrefix(std::string prefix) { m_strTemporaryPrefix = std::move(prefix); }
     int Open(const std::string& path);
     // Writes in place into a descriptor the caller keeps open (standard output, say).
     int OpenDescriptor(int fd);
@@ -54,6 +57,7 @@ private:
     std::string m_strTarget;
     std::string m_strFolder;    // the target's folder, kept so that nothing allocates once it is replaced
     std::string m_strTemporary; // the named temporary file, while there is one
+    std::string m_strTemporaryPrefix = ".zvn-";
 };
 
 // True when both paths name one regular file (after following links): the same device and inode.

@@ -131,9 +131,11 @@ bool CZorvaneDoc::OnSaveDocument(const QString& path) {
     }
     if (error) {
         ZMessageBox(DocErrorText(error, path));
+        emit saved(path, false);
         return false;
     }
     SetModifiedFlag(false);
+    emit saved(path, true);
     return true;
 }
 
@@ -189,7 +191,9 @@ SFileDialogRequest CZorvaneDoc::SaveAsRequest() const {
     request.filters = FileFilters();
     request.defaultSuffix = QStringLiteral("zvn");
     request.folderMustExist = true;
-    request.proposedName = m_strPathName.isEmpty() ? ProposedFileName(m_strTitle) : m_strPathName;
+    request.proposedName = !m_strPathName.isEmpty()        ? m_strPathName
+                           : !m_strSuggestedPath.isEmpty() ? m_strSuggestedPath
+                                                           : ProposedFileName(m_strTitle);
     return request;
 }
 

@@ -54,6 +54,8 @@ public:
     // recent-file list.
     void SetPathName(const QString& path);
     void ClearPathName() { m_strPathName.clear(); }
+    // For a document without a file: the path Save As proposes, taken on no one's word.
+    void SetSuggestedPath(const QString& path) { m_strSuggestedPath = path; }
     QString GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title);
 
@@ -102,6 +104,8 @@ signals:
     void closeAllFrames();
     // The last view has gone; whoever keeps the document lets it go.
     void lastViewRemoved();
+    // A save to path has ended, successfully or not (the message of a failure has been shown).
+    void saved(const QString& path, bool success);
     // The document was opened from or saved to this file, which now heads the recent files.
     void addToRecentFileList(const QString& path);
 
@@ -110,6 +114,7 @@ private:
     quint64 m_nRevision = 0;
     bool m_bModified = false;
     QString m_strPathName;
+    QString m_strSuggestedPath;
     QString m_strTitle;
     QList<QPointer<QWidget>> m_viewList;
 };

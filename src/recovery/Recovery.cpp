@@ -5,8 +5,6 @@
 #include "framework/MessageBox.h"
 
 #include <QDateTime>
-#include <QFileInfo>
-#include <QPair>
 
 #include <new>
 #include <unistd.h>
@@ -14,12 +12,11 @@
 CRecovery::CRecovery(const QString& folder, int delayMs, WriteFn write)
     : m_folder(folder), m_writer(
                             write ? std::move(write) : WriteFn([this](const CSnapshotWriter::SJob& job) {
-                                return m_folder.Write(job.name, job.info, *job.records);
+                                return m_folder.Write(job.name, job.info, job.copy->records);
                             }),
                             [this](const QString& name) { m_folder.Remove(name); },
-                            [this](const QString& name, const SDocError& error) {
-                                QMetaObject::invokeMethod(
-                                    this, [this, name, error] { OnWritten(name, error); }, Qt::QueuedConnection);
+                            [this](const QString&, const SDocError&) {
+                                QMetaObject::invokeMethod(this, &CRecovery::OnWritten, Qt::QueuedConnection);
                             }) {
     m_delay.setSingleShot(true);
     m_delay.setInterval(delayMs);
@@ -31,9 +28,16 @@ CRecovery::~CRecovery() { m_writer.WaitIdle(); }
 void CRecovery::Watch(CZorvaneDoc* doc) {
     if (!doc || m_docs.contains(doc))
         return;
-    m_docs.insert(doc, SDocState{doc, {}, {}, false, false, false});
+    m_docs.insert(doc, SDocState{doc, {}, {}, false, false, false, false});
     connect(doc, &CZorvaneDoc::drawingChanged, this, [this, doc] { OnChanged(doc); });
-    connect(doc, &CZorvaneDoc::modifiedChanged, this, [this, doc](bool modified) { OnModifiedChanged(doc, modified); });
+    connect(doc, &CZorvaneDoc::modifiedChanged, this, [this, doc](bool modified) {
+        if (modified)
+            OnChanged(doc);
+    });
+    connect(doc, &CZorvaneDoc::saved, this, [this, doc](const QString&, bool success) {
+        if (success)
+            OnSaved(doc);
+    });
     connect(doc, &QObject::destroyed, this, &CRecovery::OnDocumentGone);
     if (doc->IsModified())
         OnChanged(doc);
@@ -44,20 +48,17 @@ void CRecovery::OnChanged(CZorvaneDoc* doc) {
     if (it == m_docs.end() || !doc->IsModified())
         return;
     it->dirty = true;
+    m_bKeep = false; // the session goes on after all: snapshots follow the documents again
     // Not restarted by further changes: drawing without a pause still gets its snapshots.
     if (!m_delay.isActive())
         m_delay.start();
 }
 
-void CRecovery::OnModifiedChanged(CZorvaneDoc* doc, bool modified) {
+void CRecovery::OnSaved(CZorvaneDoc* doc) {
     const auto it = m_docs.find(doc);
-    if (it == m_docs.end())
+    if (it == m_docs.end() || doc->IsModified())
         return;
-    if (modified) {
-        OnChanged(doc);
-        return;
-    }
-    // Saved: the file on disk holds the drawing now.
+    // The file on disk holds the drawing now.
     it->dirty = false;
     RemoveSnapshot(*it);
 }
@@ -66,8 +67,10 @@ void CRecovery::OnDocumentGone(QObject* doc) {
     const auto it = m_docs.find(doc);
     if (it == m_docs.end())
         return;
-    // Closed, whether saved, unmodified or answered "No": its snapshot has nothing left to keep.
-    RemoveSnapshot(*it);
+    // Closed, whether saved, unmodified or answered "No": its snapshot has nothing left to keep,
+    // unless the session has ended without asking.
+    if (!m_bKeep)
+        RemoveSnapshot(*it);
     m_docs.erase(it);
 }
 
@@ -80,6 +83,7 @@ void CRecovery::RemoveSnapshot(SDocState& state) {
 }
 
 void CRecovery::OnDelay() {
+    OnWritten();
     for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
         if (it->dirty && !it->busy && it->doc)
             TakeSnapshot(it->doc);
@@ -94,20 +98,26 @@ bool CRecovery::TakeSnapshot(CZorvaneDoc* doc) {
 
 bool CRecovery::Copy(SDocState& state) {
     if (const int error = m_folder.Open(); error != 0) {
-        ReportFailure(SDocError::FromErrno(error), m_folder.Path());
+        ReportFailure(SDocError::FromErrno(error), m_folder.Path(), m_bFolderFailureReported);
         return false;
     }
+    m_bFolderFailureReported = false;
     if (state.name.isEmpty())
         state.name = m_folder.NewSnapshotName();
     const CDrawing& drawing = state.doc->GetDrawing();
     try {
-        if (!state.buffer)
-            state.buffer = std::make_shared<std::vector<CDrawPos>>();
+        if (!state.copy)
+            state.copy = std::make_shared<CSnapshotWriter::SCopy>();
+        // Copied in runs of living records, a block copy each, into memory kept from the last snapshot.
         const CDrawing::CRecordRange records = drawing.Records();
-        state.buffer->assign(records.begin(), records.end());
+        std::vector<CDrawPos>& copy = state.copy->records;
+        copy.clear();
+        copy.reserve(records.size());
+        records.ForEachRun([&copy](std::span<const CDrawPos> run) { copy.insert(copy.end(), run.begin(), run.end()); });
     } catch (const std::bad_alloc&) {
-        state.buffer.reset();
-        ReportFailure(SDocError::FromRead(EZvnError::NoMemory), m_folder.DrawingFile(state.name));
+        state.copy.reset();
+        ReportFailure(SDocError::FromWrite(EZvnError::NoMemory), m_folder.DrawingFile(state.name),
+                      state.failureReported);
         return false;
     }
     SSnapshotInfo info;
@@ -117,37 +127,61 @@ bool CRecovery::Copy(SDocState& state) {
     info.height = drawing.GetHeight();
     info.time = QDateTime::currentDateTimeUtc();
     info.pid = ::getpid();
+    state.copy->finished.store(false, std::memory_order_relaxed);
+    try {
+        m_writer.Write({state.name, std::move(info), state.copy});
+    } catch (const std::bad_alloc&) {
+        state.copy->finished.store(true, std::memory_order_relaxed);
+        ReportFailure(SDocError::FromWrite(EZvnError::NoMemory), m_folder.DrawingFile(state.name),
+                      state.failureReported);
+        return false;
+    }
+    // Marked only once the job is queued, so a failure above leaves the document as it was.
     state.dirty = false;
     state.busy = true;
     state.onDisk = true;
-    m_writer.Write({state.name, std::move(info), state.buffer});
     return true;
 }
 
-void CRecovery::OnWritten(const QString& name, const SDocError& error) {
-    if (error)
-        ReportFailure(error, m_folder.DrawingFile(name));
-    else
-        m_bFailureReported = false;
-    for (auto it = m_docs.begin(); it != m_docs.end(); ++it) {
-        if (it->name != name)
-            continue;
-        it->busy = false;
-        // Changed while its records were being written: its next snapshot is due.
-        if (it->dirty && !m_delay.isActive())
-            m_delay.start();
-    }
+void CRecovery::OnWritten() {
+    for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
+        Collect(*it);
 }
 
-void CRecovery::ReportFailure(const SDocError& error, const QString& file) {
-    // Said once, not at every attempt; a later success makes a new failure worth telling again.
-    if (m_bFailureReported)
+void CRecovery::Collect(SDocState& state) {
+    if (!state.busy || !state.copy->finished.load(std::memory_order_acquire))
         return;
-    m_bFailureReported = true;
+    state.busy = false;
+    if (const SDocError error = state.copy->result) {
+        ReportFailure(error, m_folder.DrawingFile(state.name), state.failureReported);
+        state.dirty = true; // tried again when the delay runs out
+    } else {
+        state.failureReported = false;
+    }
+    // Changed while its records were being written, or not written: its next snapshot is due.
+    if (state.dirty && !m_delay.isActive())
+        m_delay.start();
+}
+
+bool CRecovery::IsSafe(SDocState& state) {
+    Collect(state);
+    // Only a finished write whose drawing file reads back whole counts.
+    return !state.busy && state.onDisk && state.copy && !state.copy->result &&
+           m_folder.IsWhole(state.name, state.copy->records.size());
+}
+
+void CRecovery::ReportFailure(const SDocError& error, const QString& file, bool& reported) {
+    // Said once per document (or once for the folder), not at every attempt; a later success makes a
+    // new failure worth telling again.
+    if (reported)
+        return;
+    reported = true;
+    const QString cause =
+        error.format == EZvnError::NoMemory ? QStringLiteral("There is not enough memory.") : DocErrorText(error, file);
     ZMessageBox(QStringLiteral("Zorvane cannot keep recovery copies of the open drawings. %1\n"
                                "Your files are not affected, but until this is solved a crash can lose "
                                "unsaved changes.")
-                    .arg(DocErrorText(error, file)));
+                    .arg(cause));
 }
 
 void CRecovery::WriteAllNow() {
@@ -157,14 +191,24 @@ void CRecovery::WriteAllNow() {
         if (!it->doc || !it->doc->IsModified())
             continue;
         // The writer is idle: a write still marked busy has finished, its report is only on its way.
-        it->busy = false;
+        Collect(*it);
         Copy(*it);
     }
     m_writer.WaitIdle();
 }
 
+void CRecovery::KeepAtExit() {
+    WriteAllNow();
+    m_bKeep = true;
+}
+
 void CRecovery::Finish() {
     m_delay.stop();
+    if (m_bKeep) { // the session has ended without asking: the snapshots are all there is
+        m_writer.WaitIdle();
+        m_folder.Close();
+        return;
+    }
     for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
         RemoveSnapshot(*it);
     m_writer.WaitIdle();
@@ -178,16 +222,24 @@ QString CRecovery::RestoreQuestion(qsizetype n) {
     return QStringLiteral("Zorvane was closed while %1 drawings had unsaved changes. Recover them?").arg(n);
 }
 
+void CRecovery::ReportDamaged(const QList<SDamagedSnapshot>& damaged) {
+    if (damaged.isEmpty())
+        return;
+    // A few names and a count: the box must fit on the screen however many there are.
+    constexpr qsizetype kListed = 5;
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(damaged.size(), kListed); ++i)
+        lines.append(QStringLiteral("%1: %2").arg(damaged.at(i).name, damaged.at(i).message));
+    if (damaged.size() > kListed)
+        lines.append(QStringLiteral("and %1 more, %2 in all.").arg(damaged.size() - kListed).arg(damaged.size()));
+    ZMessageBox(QStringLiteral("These recovery snapshots cannot be read and have been moved to %1:\n%2")
+                    .arg(m_folder.Path() + QStringLiteral("/damaged"), lines.join(u'\n')));
+}
+
 void CRecovery::OfferRestore(const OpenFn& open) {
     QList<SDamagedSnapshot> damaged;
     QList<SFoundSnapshot> found = m_folder.CollectOrphans(damaged, kMaxAgeDays);
-    if (!damaged.isEmpty()) {
-        QStringList lines;
-        for (const SDamagedSnapshot& snapshot : damaged)
-            lines.append(QStringLiteral("%1: %2").arg(snapshot.name, snapshot.message));
-        ZMessageBox(QStringLiteral("These recovery snapshots cannot be read and have been moved to %1:\n%2")
-                        .arg(m_folder.Path() + QStringLiteral("/damaged"), lines.join(u'\n')));
-    }
+    ReportDamaged(damaged);
     if (found.isEmpty()) {
         m_folder.ReleaseOrphans();
         return;
@@ -198,27 +250,44 @@ void CRecovery::OfferRestore(const OpenFn& open) {
     question.buttons = EMbButtons::YesNoCancel;
     question.buttonTexts = {QStringLiteral("&Recover"), QStringLiteral("&Discard"), QStringLiteral("&Later")};
     switch (ZMessageBox(question)) {
-    case IDYES: {
-        QList<QPair<QPointer<CZorvaneDoc>, SFoundSnapshot*>> recovered;
-        for (SFoundSnapshot& snapshot : found)
-            if (CZorvaneDoc* doc = open(snapshot)) {
-                Watch(doc);
-                TakeSnapshot(doc);
-                recovered.append({doc, &snapshot});
-            }
-        m_writer.WaitIdle();
-        // An old snapshot goes only once its drawing is safe in one of this run's; one that could not
-        // be opened or written again stays for the next start.
-        QList<SFoundSnapshot> done;
-        for (const auto& [doc, snapshot] : recovered) {
-            const QString name = doc ? m_docs.value(doc.data()).name : QString();
-            if (!name.isEmpty() && QFileInfo::exists(m_folder.InfoFile(name)))
-                done.append({snapshot->name, {}, {}});
-        }
-        m_folder.Discard(done);
-        break;
-    }
+    case IDYES: Recover(found, open); break;
     case IDNO: m_folder.Discard(found); break;
     default: m_folder.ReleaseOrphans(); break;
     }
+}
+
+void CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
+    // The drawings are read only now, one at a time, each kept in memory only by its document.
+    QList<SDamagedSnapshot> damaged;
+    QStringList noMemory;
+    QList<SFoundSnapshot> done;
+    for (SFoundSnapshot& snapshot : found) {
+        if (const SDocError error = m_folder.ReadDrawing(snapshot.name, snapshot.drawing)) {
+            if (error.format == EZvnError::NoMemory) {
+                noMemory.append(snapshot.info.path.isEmpty() ? snapshot.info.title : snapshot.info.path);
+            } else {
+                damaged.append({snapshot.name, DocErrorText(error, m_folder.DrawingFile(snapshot.name))});
+                m_folder.SetAside(snapshot.name);
+            }
+            continue;
+        }
+        QPointer<CZorvaneDoc> doc = open(snapshot);
+        snapshot.drawing = CDrawing();
+        if (!doc)
+            continue;
+        Watch(doc);
+        TakeSnapshot(doc);
+        m_writer.WaitIdle();
+        // An old snapshot goes only once its drawing is safe in one of this run's; one that could not
+        // be opened or written again stays for the next start.
+        const auto it = doc ? m_docs.find(doc.data()) : m_docs.end();
+        if (it != m_docs.end() && IsSafe(*it))
+            done.append({snapshot.name, {}, {}});
+    }
+    ReportDamaged(damaged);
+    if (!noMemory.isEmpty())
+        ZMessageBox(QStringLiteral("There is not enough memory to recover %1. Its recovery snapshot is kept for the "
+                                   "next start.")
+                        .arg(noMemory.join(QStringLiteral(", "))));
+    m_folder.Discard(done);
 }

@@ -18,11 +18,12 @@ class CZorvaneDoc;
 // at the next start.
 //
 // A change starts the snapshot delay; when it runs out the records of every changed document are
-// copied on the interface thread (into a buffer kept per document, so a large drawing costs one
-// copy of its bytes and no allocation) and written by the snapshot writer's thread. A document
-// whose previous snapshot is still being written waits for it. Saving, closing and a clean exit
-// remove the snapshots; the end of the run by a signal or a session that allows no questions
-// writes them all at once instead.
+// copied on the interface thread, in runs of living records, into a buffer kept per document: once
+// that buffer has grown to the drawing's size, a snapshot costs one copy of its bytes and no
+// allocation. The snapshot writer's thread writes them. A document whose previous snapshot is
+// still being written waits for it. Saving, closing and a clean exit remove the snapshots; the end
+// of the run by a signal, or a session that ends without questions, writes them all at once instead
+// and keeps them.
 class CRecovery : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +52,10 @@ public:
     void WriteAllNow();
     // Returns once every snapshot handed to the writer so far is written.
     void WaitForWriter() { m_writer.WaitIdle(); }
-    // A clean exit: removes this run's snapshots and its lock.
+    // The session ends without questions: writes every snapshot now and keeps them all, through
+    // the exit that follows.
+    void KeepAtExit();
+    // A clean exit: removes this run's snapshots (unless they are to be kept) and its lock.
     void Finish();
 
     // Opens one recovered drawing as a document; gives null when that failed.
@@ -65,25 +69,33 @@ public:
 private:
     struct SDocState {
         QPointer<CZorvaneDoc> doc;
-        QString name; // the snapshot's name, made at the first one
-        std::shared_ptr<std::vector<CDrawPos>> buffer;
-        bool dirty = false;  // changed since the last copy
-        bool busy = false;   // a write of its records is queued or running
-        bool onDisk = false; // a snapshot may exist
+        QString name;                                 // the snapshot's name, made at the first one
+        std::shared_ptr<CSnapshotWriter::SCopy> copy; // kept, so its memory serves the next snapshot
+        bool dirty = false;                           // changed since the last copy
+        bool busy = false;                            // a write of its records is queued or running
+        bool onDisk = false;                          // a snapshot may exist
+        bool failureReported = false;                 // its failure has been told and nothing has succeeded since
     };
 
     void OnChanged(CZorvaneDoc* doc);
-    void OnModifiedChanged(CZorvaneDoc* doc, bool modified);
+    void OnSaved(CZorvaneDoc* doc);
     void OnDocumentGone(QObject* doc);
     void OnDelay();
-    void OnWritten(const QString& name, const SDocError& error);
+    // Takes note of every write that has finished.
+    void OnWritten();
+    void Collect(SDocState& state);
+    // True once the document's last snapshot is whole on disk.
+    bool IsSafe(SDocState& state);
     bool Copy(SDocState& state);
     void RemoveSnapshot(SDocState& state);
-    void ReportFailure(const SDocError& error, const QString& file);
+    void ReportFailure(const SDocError& error, const QString& file, bool& reported);
+    void ReportDamaged(const QList<SDamagedSnapshot>& damaged);
+    void Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
 
     CRecoveryFolder m_folder;
     QHash<QObject*, SDocState> m_docs;
     QTimer m_delay;
-    bool m_bFailureReported = false;
+    bool m_bFolderFailureReported = false;
+    bool m_bKeep = false;     // the session has ended without questions
     CSnapshotWriter m_writer; // last: stopped before anything it reports to goes
 };

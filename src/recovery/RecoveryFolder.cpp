@@ -1,6 +1,7 @@
 #include "RecoveryFolder.h"
 
 #include "core/AtomicFile.h"
+#include "core/ZvnCodec.h"
 #include "core/ZvnFile.h"
 #include "document/DocumentFile.h"
 
@@ -10,10 +11,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,32 +28,81 @@ namespace {
 const QString kDrawingSuffix = QStringLiteral(".zvn");
 const QString kInfoSuffix = QStringLiteral(".info");
 const QString kLockSuffix = QStringLiteral(".lock");
+const QString kDamaged = QStringLiteral("damaged");
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// Creates folder with mode 0700, or gives an existing one that mode; 0 or the errno.
-int MakePrivateFolder(const QString& folder) {
-    const std::string native = Native(folder);
-    if (::mkdir(native.c_str(), 0700) == 0)
-        return 0;
-    if (errno != EEXIST)
-        return errno;
-    struct stat st {};
-    if (::stat(native.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode))
-        return ENOTDIR;
-    if ((st.st_mode & 07777) != 0700 && ::chmod(native.c_str(), 0700) != 0)
-        return errno;
-    return 0;
+// What a file of the folder is, by its name alone; only names of these forms are ever touched.
+struct SFileName {
+    enum class EKind { Other, Drawing, Info, Temporary, Lock };
+    EKind kind = EKind::Other;
+    QString run;
+    QString snapshot; // for a drawing and a companion
+};
+
+SFileName ParseName(const QString& file) {
+    static const QRegularExpression snapshot(QStringLiteral("^((\\d{1,10}-[0-9a-f]{8})-\\d{1,9})\\.(zvn|info)$"));
+    static const QRegularExpression lock(QStringLiteral("^(\\d{1,10}-[0-9a-f]{8})\\.lock$"));
+    static const QRegularExpression temporary(QStringLiteral("^\\.(\\d{1,10}-[0-9a-f]{8})\\.[a-z0-9]{6}$"));
+    using EKind = SFileName::EKind;
+    if (const QRegularExpressionMatch m = snapshot.match(file); m.hasMatch())
+        return {m.captured(3) == QLatin1String("zvn") ? EKind::Drawing : EKind::Info, m.captured(2), m.captured(1)};
+    if (const QRegularExpressionMatch m = lock.match(file); m.hasMatch())
+        return {EKind::Lock, m.captured(1), {}};
+    if (const QRegularExpressionMatch m = temporary.match(file); m.hasMatch())
+        return {EKind::Temporary, m.captured(1), {}};
+    return {};
 }
 
-// The snapshot a file of the folder belongs to: "<run>-<n>" of "<run>-<n>.zvn", "<run>-<n>.info" and
-// of the temporary files ".<run>-<n>.zvn.xxxx" left by a write that never finished.
-QString SnapshotOf(const QString& fileName) {
-    QString name = fileName.startsWith(u'.') ? fileName.mid(1) : fileName;
-    return name.left(name.indexOf(u'.'));
+// The file's own status in the folder, links not followed.
+bool StatAt(int folder, const QString& file, struct stat& st) {
+    return ::fstatat(folder, Native(file).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+bool IsOlderThan(const struct stat& st, int maxAgeDays) {
+    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC) <
+           QDateTime::currentDateTimeUtc().addDays(-maxAgeDays);
+}
+
+// True while the descriptor's file is still the one called file in the folder: a lock taken on a
+// file that another run removed meanwhile is no lock.
+bool StillNamed(int fd, int folder, const QString& file) {
+    struct stat own {};
+    struct stat named {};
+    return ::fstat(fd, &own) == 0 && StatAt(folder, file, named) && own.st_dev == named.st_dev &&
+           own.st_ino == named.st_ino;
+}
+
+// Opens a file of the folder for reading: a plain file only, never through a link, never waiting
+// on a FIFO. The descriptor, or -1 with errno set.
+int OpenPlainFile(int folder, const QString& file) {
+    const int fd = ::openat(folder, Native(file).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// The first bytes of a plain file of the folder, at most limit; false when it cannot be read.
+bool ReadSmallFile(int folder, const QString& file, qint64 limit, QByteArray& bytes) {
+    const int fd = OpenPlainFile(folder, file);
+    if (fd < 0)
+        return false;
+    QFile reader;
+    const bool ok = reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (ok)
+        bytes = reader.read(limit);
+    else
+        ::close(fd);
+    return ok;
+}
+
+std::string FdPath(int fd, const QString& file) { return "/proc/self/fd/" + std::to_string(fd) + "/" + Native(file); }
 
 } // namespace
 
@@ -92,30 +145,59 @@ CRecoveryFolder::CRecoveryFolder(QString path) : m_strPath(std::move(path)) {}
 CRecoveryFolder::~CRecoveryFolder() {
     ReleaseOrphans();
     Close();
+    if (m_nFolderFd >= 0)
+        ::close(m_nFolderFd);
+}
+
+int CRecoveryFolder::OpenFolder(bool create) {
+    if (m_nFolderFd >= 0)
+        return 0;
+    const std::string native = Native(m_strPath);
+    if (create) {
+        if (!QDir().mkpath(QFileInfo(m_strPath).absolutePath()))
+            return errno != 0 ? errno : EACCES;
+        if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    // A link in the folder's place is refused, not followed: what it points to is not ours to change.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        const int error = errno != 0 && st.st_uid == ::geteuid() ? errno : EPERM;
+        ::close(fd);
+        return error;
+    }
+    if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    m_nFolderFd = fd;
+    return 0;
 }
 
 int CRecoveryFolder::Open() {
     if (IsOpen())
         return 0;
-    if (!QDir().mkpath(QFileInfo(m_strPath).absolutePath()))
-        return errno != 0 ? errno : EACCES;
-    if (const int error = MakePrivateFolder(m_strPath); error != 0)
+    if (const int error = OpenFolder(true); error != 0)
         return error;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString run = QStringLiteral("%1-%2")
                                 .arg(::getpid())
                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const int fd = ::open(Native(LockFile(run)).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const QString lock = run + kLockSuffix;
+        const int fd =
+            ::openat(m_nFolderFd, Native(lock).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return errno;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::unlink(Native(LockFile(run)).c_str());
-            ::close(fd);
-            return error;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, m_nFolderFd, lock)) {
+            ::close(fd); // taken or removed by another run in the meantime: a new name
+            continue;
         }
         m_nLockFd = fd;
         m_strRun = run;
@@ -128,67 +210,110 @@ int CRecoveryFolder::Open() {
 void CRecoveryFolder::Close() {
     if (m_nLockFd < 0)
         return;
-    ::unlink(Native(LockFile(m_strRun)).c_str());
+    ::unlinkat(m_nFolderFd, Native(m_strRun + kLockSuffix).c_str(), 0);
     ::close(m_nLockFd);
     m_nLockFd = -1;
 }
 
 QString CRecoveryFolder::NewSnapshotName() { return QStringLiteral("%1-%2").arg(m_strRun).arg(++m_nNext); }
 
+std::string CRecoveryFolder::At(const QString& fileName) const { return FdPath(m_nFolderFd, fileName); }
+
+int CRecoveryFolder::OpenFile(CAtomicFile& file, const QString& fileName) const {
+    if (m_nFolderFd < 0 || !IsOpen())
+        return EBADF;
+    // Whatever else has taken one of this run's names (a link, say) goes, rather than be written through.
+    struct stat st {};
+    if (StatAt(m_nFolderFd, fileName, st) && !S_ISREG(st.st_mode))
+        ::unlinkat(m_nFolderFd, Native(fileName).c_str(), 0);
+    file.SetTemporaryPrefix(Native(u'.' + m_strRun + u'.'));
+    return file.Open(At(fileName));
+}
+
 SDocError CRecoveryFolder::Write(const QString& name, const SSnapshotInfo& info,
                                  std::span<const CDrawPos> records) const {
-    // The companion first: a drawing on disk always has its description, and a description
-    // without a drawing is a first write that never finished.
+    // The companion first: a description without a drawing is a first write that never finished.
+    // Whether a snapshot is whole is told by its drawing file alone (IsWhole).
     const QByteArray bytes = info.ToBytes();
+    {
+        CAtomicFile file;
+        int error = OpenFile(file, name + kInfoSuffix);
+        if (error == 0)
+            error = file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (error == 0)
+            error = file.Commit();
+        if (error != 0)
+            return SDocError::FromErrno(error);
+    }
     CAtomicFile file;
-    int error = file.Open(Native(InfoFile(name)));
-    if (error == 0)
-        error = file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (error == 0)
-        error = file.Commit();
-    if (error != 0)
+    if (const int error = OpenFile(file, name + kDrawingSuffix); error != 0)
         return SDocError::FromErrno(error);
-    return WriteZvnFile(Native(DrawingFile(name)), info.width, info.height, records);
+    CZvnWriter writer(info.width, info.height, {records});
+    if (const SDocError error = WriteZvnTo(writer, file))
+        return error;
+    if (const int error = file.Commit(); error != 0)
+        return SDocError::FromErrno(error);
+    return {};
+}
+
+bool CRecoveryFolder::IsWhole(const QString& name, std::size_t records) const {
+    class CCounter : public IZvnRecordSink {
+    public:
+        void OnHeader(std::int32_t, std::int32_t, std::uint32_t, std::size_t) override {}
+        void OnRecords(std::span<const CDrawPos> records) override { m_nCount += records.size(); }
+        std::size_t m_nCount = 0;
+    } counter;
+    return m_nFolderFd >= 0 && !ReadZvnFileInto(At(name + kDrawingSuffix), counter) && counter.m_nCount == records;
 }
 
 void CRecoveryFolder::Remove(const QString& name) const {
-    ::unlink(Native(DrawingFile(name)).c_str());
-    ::unlink(Native(InfoFile(name)).c_str());
+    if (m_nFolderFd < 0)
+        return;
+    ::unlinkat(m_nFolderFd, Native(name + kDrawingSuffix).c_str(), 0);
+    ::unlinkat(m_nFolderFd, Native(name + kInfoSuffix).c_str(), 0);
+}
+
+QStringList CRecoveryFolder::Entries() const {
+    QStringList names;
+    const int fd = ::openat(m_nFolderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    ::closedir(dir);
+    names.sort();
+    return names;
 }
 
 void CRecoveryFolder::RemoveOwnSnapshots() const {
-    if (m_strRun.isEmpty())
+    if (m_strRun.isEmpty() || m_nFolderFd < 0)
         return;
-    const QDir dir(m_strPath);
-    for (const QString& file : dir.entryList({m_strRun + QStringLiteral("-*")}, QDir::Files))
-        QFile::remove(dir.filePath(file));
-}
-
-QString CRecoveryFolder::RunOf(const QString& name) { return name.section(u'-', 0, 1); }
-
-bool CRecoveryFolder::IsOwnerAlive(const QString& name) const {
-    const QString run = RunOf(name);
-    if (m_claims.contains(run))
-        return false;
-    if (run == m_strRun && IsOpen())
-        return true;
-    const int fd = ::open(Native(LockFile(run)).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false; // a run takes its lock before it writes its first snapshot
-    const bool alive = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return alive;
+    for (const QString& file : Entries()) {
+        const SFileName parsed = ParseName(file);
+        if (parsed.run == m_strRun && parsed.kind != SFileName::EKind::Lock)
+            ::unlinkat(m_nFolderFd, Native(file).c_str(), 0);
+    }
 }
 
 bool CRecoveryFolder::Claim(const QString& run) {
-    if (m_claims.contains(run))
+    if (IsClaimed(run))
         return true;
     if (run == m_strRun && IsOpen())
         return false;
-    const int fd = ::open(Native(LockFile(run)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QString lock = run + kLockSuffix;
+    const int fd = ::openat(m_nFolderFd, Native(lock).c_str(),
+                            O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        !StillNamed(fd, m_nFolderFd, lock)) {
         ::close(fd);
         return false;
     }
@@ -202,80 +327,96 @@ void CRecoveryFolder::ReleaseOrphans() {
     m_claims.clear();
 }
 
-QStringList CRecoveryFolder::OrphanNames() const {
-    QSet<QString> names;
-    const QDir dir(m_strPath);
-    for (const QString& file : dir.entryList({u'*' + kDrawingSuffix, u'*' + kInfoSuffix}, QDir::Files))
-        names.insert(SnapshotOf(file));
-    QStringList orphans;
-    for (const QString& name : std::as_const(names))
-        if (!IsOwnerAlive(name))
-            orphans.append(name);
-    orphans.sort();
-    return orphans;
-}
-
 void CRecoveryFolder::RemoveExpired(int maxAgeDays) {
-    const QDateTime limit = QDateTime::currentDateTimeUtc().addDays(-maxAgeDays);
-    const QDir dir(m_strPath);
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
-        const QString name = file.fileName();
-        const bool temporary = name.startsWith(u'.');
-        if (name.endsWith(kLockSuffix) || IsOwnerAlive(SnapshotOf(name)))
+    for (const QString& file : Entries()) {
+        const SFileName parsed = ParseName(file);
+        if (parsed.kind == SFileName::EKind::Other || parsed.kind == SFileName::EKind::Lock || !IsClaimed(parsed.run))
             continue;
+        struct stat st {};
         // A temporary file of an ended run is what a write that never finished left behind.
-        if (temporary || file.lastModified().toUTC() < limit)
-            QFile::remove(file.absoluteFilePath());
+        if (parsed.kind == SFileName::EKind::Temporary ||
+            (StatAt(m_nFolderFd, file, st) && IsOlderThan(st, maxAgeDays)))
+            ::unlinkat(m_nFolderFd, Native(file).c_str(), 0);
     }
 }
 
-void CRecoveryFolder::RemoveBareLocks() {
-    const QDir dir(m_strPath);
-    QSet<QString> runsWithSnapshots;
-    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden))
-        if (!file.endsWith(kLockSuffix))
-            runsWithSnapshots.insert(RunOf(SnapshotOf(file)));
-    for (const QString& file : dir.entryList({u'*' + kLockSuffix}, QDir::Files)) {
-        const QString run = file.chopped(kLockSuffix.size());
-        if (!runsWithSnapshots.contains(run) && Claim(run))
-            QFile::remove(dir.filePath(file));
+void CRecoveryFolder::RemoveBareLocks(int maxAgeDays) {
+    const QStringList files = Entries();
+    QSet<QString> runsWithFiles;
+    for (const QString& file : files)
+        if (const SFileName parsed = ParseName(file);
+            parsed.kind != SFileName::EKind::Other && parsed.kind != SFileName::EKind::Lock)
+            runsWithFiles.insert(parsed.run);
+    for (const QString& file : files) {
+        const SFileName parsed = ParseName(file);
+        if (parsed.kind != SFileName::EKind::Lock || runsWithFiles.contains(parsed.run))
+            continue;
+        // A bare lock file that is young may be one a run has just made and not yet locked.
+        struct stat st {};
+        const bool ended = IsClaimed(parsed.run) ||
+                           (StatAt(m_nFolderFd, file, st) && IsOlderThan(st, maxAgeDays) && Claim(parsed.run));
+        if (ended)
+            ::unlinkat(m_nFolderFd, Native(file).c_str(), 0); // while its lock is held
     }
 }
 
 void CRecoveryFolder::SetAside(const QString& name) {
-    const QString damaged = m_strPath + QStringLiteral("/damaged");
-    MakePrivateFolder(damaged);
-    for (const QString& file : {DrawingFile(name), InfoFile(name)}) {
-        if (!QFileInfo::exists(file))
+    if (m_nFolderFd < 0 || !IsClaimed(ParseName(name + kDrawingSuffix).run))
+        return;
+    ::mkdirat(m_nFolderFd, Native(kDamaged).c_str(), 0700);
+    const int damaged =
+        ::openat(m_nFolderFd, Native(kDamaged).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    for (const QString& file : {name + kDrawingSuffix, name + kInfoSuffix}) {
+        struct stat st {};
+        if (!StatAt(m_nFolderFd, file, st))
             continue;
-        const QString target = damaged + u'/' + QFileInfo(file).fileName();
-        QFile::remove(target);
-        if (!QFile::rename(file, target))
-            QFile::remove(file); // a snapshot that cannot be kept aside must still not come back
+        const std::string native = Native(file);
+        if (damaged < 0 || ::renameat(m_nFolderFd, native.c_str(), damaged, native.c_str()) != 0)
+            ::unlinkat(m_nFolderFd, native.c_str(), 0); // a snapshot that cannot be kept aside must still not come back
     }
+    if (damaged >= 0)
+        ::close(damaged);
 }
 
 QList<SFoundSnapshot> CRecoveryFolder::CollectOrphans(QList<SDamagedSnapshot>& damaged, int maxAgeDays) {
     damaged.clear();
+    m_nMaxAgeDays = maxAgeDays;
     QList<SFoundSnapshot> found;
-    if (!QFileInfo(m_strPath).isDir())
+    if (OpenFolder(false) != 0)
         return found;
+    for (const QString& file : Entries())
+        if (const SFileName parsed = ParseName(file);
+            parsed.kind != SFileName::EKind::Other && parsed.kind != SFileName::EKind::Lock && parsed.run != m_strRun)
+            Claim(parsed.run); // fails while the run lives
     RemoveExpired(maxAgeDays);
-    for (const QString& name : OrphanNames()) {
-        if (!Claim(RunOf(name)))
-            continue; // another run has just started and taken it
-        if (!QFileInfo::exists(DrawingFile(name))) {
+    QSet<QString> names;
+    QSet<QString> drawings;
+    for (const QString& file : Entries()) {
+        const SFileName parsed = ParseName(file);
+        if ((parsed.kind != SFileName::EKind::Drawing && parsed.kind != SFileName::EKind::Info) ||
+            !IsClaimed(parsed.run))
+            continue;
+        names.insert(parsed.snapshot);
+        if (parsed.kind == SFileName::EKind::Drawing)
+            drawings.insert(parsed.snapshot);
+    }
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    for (const QString& name : std::as_const(sorted)) {
+        if (!drawings.contains(name)) {
             Remove(name); // a first write that never finished: nothing to offer
             continue;
         }
         SFoundSnapshot snapshot;
         snapshot.name = name;
+        QByteArray bytes;
+        struct stat st {};
         QString message;
-        QFile info(InfoFile(name));
-        if (!info.open(QIODevice::ReadOnly) || !SSnapshotInfo::FromBytes(info.read(64 * 1024), snapshot.info))
+        if (!ReadSmallFile(m_nFolderFd, name + kInfoSuffix, 64 * 1024, bytes) ||
+            !SSnapshotInfo::FromBytes(bytes, snapshot.info))
             message = QStringLiteral("The description of the drawing is missing or damaged.");
-        else if (const SDocError error = ReadDrawingFile(DrawingFile(name), snapshot.drawing))
-            message = DocErrorText(error, DrawingFile(name));
+        else if (!StatAt(m_nFolderFd, name + kDrawingSuffix, st) || !S_ISREG(st.st_mode))
+            message = QStringLiteral("The drawing is not a file of its own.");
         if (message.isEmpty()) {
             found.append(std::move(snapshot));
         } else {
@@ -285,14 +426,28 @@ QList<SFoundSnapshot> CRecoveryFolder::CollectOrphans(QList<SDamagedSnapshot>& d
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const SFoundSnapshot& a, const SFoundSnapshot& b) { return a.info.time < b.info.time; });
-    RemoveBareLocks();
+    RemoveBareLocks(maxAgeDays);
     return found;
+}
+
+SDocError CRecoveryFolder::ReadDrawing(const QString& name, CDrawing& drawing) const {
+    if (m_nFolderFd < 0)
+        return SDocError::FromErrno(EBADF);
+    const int fd = OpenPlainFile(m_nFolderFd, name + kDrawingSuffix);
+    if (fd < 0)
+        return SDocError::FromErrno(errno);
+    SZvnFileRead read = ReadZvnFile("/proc/self/fd/" + std::to_string(fd));
+    ::close(fd);
+    if (read)
+        drawing = std::move(read.drawing);
+    return read.error;
 }
 
 void CRecoveryFolder::Discard(const QList<SFoundSnapshot>& snapshots) {
     for (const SFoundSnapshot& snapshot : snapshots)
-        if (m_claims.contains(RunOf(snapshot.name)))
+        if (IsClaimed(ParseName(snapshot.name + kDrawingSuffix).run))
             Remove(snapshot.name);
-    RemoveBareLocks();
+    if (m_nFolderFd >= 0)
+        RemoveBareLocks(m_nMaxAgeDays);
     ReleaseOrphans();
 }

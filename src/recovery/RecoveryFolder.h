@@ -37,14 +37,22 @@ struct SDamagedSnapshot {
     QString message;
 };
 
+class CAtomicFile;
+
 // The folder of recovery snapshots, $XDG_STATE_HOME/Zorvane/recovery (mode 0700), and this run's
 // place in it.
 //
-// Each run of the program takes a run name ("<pid>-<random>") and holds an exclusive lock on the
-// file "<run>.lock" for as long as it lives. Its snapshots are the pairs "<run>-<n>.zvn" (the
-// drawing) and "<run>-<n>.info" (the companion file); every name is made here, never from user
-// input. A snapshot whose run no longer holds its lock belongs to a run that has ended without
-// cleaning up: only those are ever read, offered or removed by another run.
+// Each run of the program takes a run name ("<pid>-<8 hex digits>") and holds an exclusive lock on
+// the file "<run>.lock" for as long as it lives. Its snapshots are the pairs "<run>-<n>.zvn" (the
+// drawing) and "<run>-<n>.info" (the companion file), and its writes in progress the temporary
+// files ".<run>.<6 letters or digits>". A snapshot whose run no longer holds its lock belongs to a
+// run that has ended without cleaning up: only those are ever read, offered or removed by another
+// run, and only while this run holds their lock in its stead.
+//
+// Nothing in the folder is trusted beyond its name: the folder itself must be a real folder of this
+// user (a link, or a folder of somebody else, is refused and left as it is), every file is reached
+// through the folder's descriptor without following links, files that are not plain files are never
+// read, and only names of the forms above are ever removed or moved.
 class CRecoveryFolder {
 public:
     // The folder under the user's state folder ($XDG_STATE_HOME, usually ~/.local/state).
@@ -64,47 +72,61 @@ public:
     // Removes this run's lock file and lets the lock go; the snapshots stay as they are.
     void Close();
 
-    QString RunName() const { return m_strRun; }
     // A new snapshot name of this run.
     QString NewSnapshotName();
+    // The paths of a snapshot's files, as messages name them.
     QString DrawingFile(const QString& name) const { return m_strPath + u'/' + name + QStringLiteral(".zvn"); }
     QString InfoFile(const QString& name) const { return m_strPath + u'/' + name + QStringLiteral(".info"); }
 
+    // Opens the output for the file of the open folder called fileName, its temporary files named
+    // for this run; 0 or the errno. Safe to call from any thread.
+    int OpenFile(CAtomicFile& file, const QString& fileName) const;
     // Writes a snapshot's two files, each through a new file renamed over the old one: the companion
     // first, then the drawing. Safe to call from any thread.
     SDocError Write(const QString& name, const SSnapshotInfo& info, std::span<const CDrawPos> records) const;
+    // True when the snapshot's drawing file reads back whole with that many records.
+    bool IsWhole(const QString& name, std::size_t records) const;
     // Removes a snapshot's files. Safe to call from any thread.
     void Remove(const QString& name) const;
 
     // Removes every snapshot of this run (a clean exit).
     void RemoveOwnSnapshots() const;
 
-    // True while the run that wrote the snapshot called name still holds its lock.
-    bool IsOwnerAlive(const QString& name) const;
-
-    // The snapshots of ended runs, read, oldest first. Those that cannot be read are moved into
-    // "damaged/" and listed in damaged; a companion without its drawing is removed. Snapshots, temporary files and lock
-    // files of ended runs older than maxAgeDays are removed first, and lock files of ended runs with nothing left.
+    // The snapshots of ended runs, their companion files read, oldest first; their drawings are
+    // read only by ReadDrawing. Those whose companion cannot be read, or whose files are not plain
+    // files, are moved into "damaged/" and listed in damaged; a companion without its drawing is
+    // removed. Before that, the temporary files of ended runs are removed, and their snapshots older
+    // than maxAgeDays; lock files of ended runs with nothing left go, and so do bare lock files older
+    // than maxAgeDays (a younger one may belong to a run that is just starting).
     QList<SFoundSnapshot> CollectOrphans(QList<SDamagedSnapshot>& damaged, int maxAgeDays = 30);
-    // Removes the named snapshots of ended runs, and any lock files of ended runs left bare.
+    // Reads the drawing of a snapshot found by CollectOrphans.
+    SDocError ReadDrawing(const QString& name, CDrawing& drawing) const;
+    // Moves a snapshot of an ended run into "damaged/", or removes it where that fails.
+    void SetAside(const QString& name);
+    // Removes the named snapshots of ended runs, and the lock files of ended runs left bare, then
+    // lets go of the ended runs.
     void Discard(const QList<SFoundSnapshot>& snapshots);
     // Lets go of the ended runs taken by CollectOrphans, so a later start can offer them again.
     void ReleaseOrphans();
 
 private:
-    QStringList OrphanNames() const;
-    void RemoveExpired(int maxAgeDays);
-    void RemoveBareLocks();
-    void SetAside(const QString& name);
-    static QString RunOf(const QString& name);
-    QString LockFile(const QString& run) const { return m_strPath + u'/' + run + QStringLiteral(".lock"); }
+    // Opens the folder (creating it when asked); 0 or the errno.
+    int OpenFolder(bool create);
+    QStringList Entries() const;
     // Takes the lock of an ended run, so that no other run offers its snapshots meanwhile; false
     // while its owner lives (or another run has taken it).
     bool Claim(const QString& run);
+    bool IsClaimed(const QString& run) const { return m_claims.contains(run); }
+    void RemoveExpired(int maxAgeDays);
+    void RemoveBareLocks(int maxAgeDays);
+    // The path of a file of the open folder, through its descriptor.
+    std::string At(const QString& fileName) const;
 
     QString m_strPath;
     QString m_strRun;
+    int m_nFolderFd = -1;
     int m_nLockFd = -1;
     int m_nNext = 0;
+    int m_nMaxAgeDays = 30;
     QHash<QString, int> m_claims; // ended runs taken by this one: run name -> lock descriptor
 };

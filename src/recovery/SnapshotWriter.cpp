@@ -1,5 +1,8 @@
 #include "SnapshotWriter.h"
 
+#include <cerrno>
+#include <new>
+
 CSnapshotWriter::CSnapshotWriter(WriteFn write, RemoveFn remove, DoneFn done)
     : m_write(std::move(write)), m_remove(std::move(remove)), m_done(std::move(done)), m_thread([this] { Run(); }) {}
 
@@ -43,12 +46,28 @@ void CSnapshotWriter::Run() {
         m_queue.pop_front();
         m_bBusy = true;
         lock.unlock();
+        // Nothing thrown here may end the program: a failure is a result, told and tried again.
         if (next.remove) {
-            m_remove(next.job.name);
+            try {
+                m_remove(next.job.name);
+            } catch (...) { // a removal that failed leaves a snapshot the next start offers
+            }
         } else {
-            const SDocError error = m_write(next.job);
-            next.job.records.reset(); // the copy is free for the next snapshot before anyone hears of it
-            m_done(next.job.name, error);
+            SDocError error;
+            try {
+                error = m_write(next.job);
+            } catch (const std::bad_alloc&) {
+                error = SDocError::FromWrite(EZvnError::NoMemory);
+            } catch (...) {
+                error = SDocError::FromErrno(EIO);
+            }
+            next.job.copy->result = error;
+            next.job.copy->finished.store(true, std::memory_order_release);
+            next.job.copy.reset(); // the copy is free for the next snapshot before anyone hears of it
+            try {
+                m_done(next.job.name, error);
+            } catch (...) { // unheard, the result is still found where the interface thread looks next
+            }
         }
         lock.lock();
         m_bBusy = false;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -17,15 +18,23 @@
 // a write and the removal that follows it, never overlap.
 class CSnapshotWriter {
 public:
-    // One snapshot to write: the records copied on the interface thread and its companion file.
+    // The records of one document copied on the interface thread, and what became of their last
+    // write. The interface thread reads result only once finished is true.
+    struct SCopy {
+        std::vector<CDrawPos> records;
+        SDocError result;
+        std::atomic<bool> finished{true};
+    };
+    // One snapshot to write: the copy and its companion file.
     struct SJob {
         QString name;
         SSnapshotInfo info;
-        std::shared_ptr<const std::vector<CDrawPos>> records;
+        std::shared_ptr<SCopy> copy;
     };
     using WriteFn = std::function<SDocError(const SJob& job)>;
     using RemoveFn = std::function<void(const QString& name)>;
-    // Told on the writer's thread of every write finished, with its error (none on success).
+    // Told on the writer's thread of every write finished, with its error (none on success). What
+    // the write or this call throw is caught: running out of memory is a write's failure.
     using DoneFn = std::function<void(const QString& name, const SDocError& error)>;
 
     CSnapshotWriter(WriteFn write, RemoveFn remove, DoneFn done);

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,46 +12,67 @@
 
 namespace {
 
-int g_fds[2] = {-1, -1}; // [0] written by the handler, [1] read by the event loop
+// The end the handler writes to; -1 while there is none. Atomic, as the handler may run on any
+// thread while the object goes.
+std::atomic<int> g_writeFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+int g_readFd = -1;
 constexpr int kSignals[] = {SIGTERM, SIGHUP};
+struct sigaction g_previous[std::size(kSignals)];
+bool g_installed[std::size(kSignals)] = {};
 
 void OnSignal(int signalNumber) {
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &byte, 1);
+    // Non-blocking: when the event loop has not read the earlier ones yet, this one is dropped; one
+    // is enough to end the program.
+    if (const int fd = g_writeFd.load(); fd >= 0) [[maybe_unused]]
+        const ssize_t n = ::write(fd, &byte, 1);
     errno = saved;
 }
 
 } // namespace
 
 CTerminationSignals::CTerminationSignals(QObject* parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
+    int fds[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0)
         return;
-    m_pNotifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
+    g_readFd = fds[1];
+    g_writeFd = fds[0];
+    m_pNotifier = new QSocketNotifier(g_readFd, QSocketNotifier::Read, this);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &CTerminationSignals::OnReadable);
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : kSignals)
-        ::sigaction(signalNumber, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        // A signal the program was started with ignored (nohup) stays ignored.
+        if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN)
+            continue;
+        g_installed[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
 }
 
 CTerminationSignals::~CTerminationSignals() {
-    for (const int signalNumber : kSignals)
-        ::signal(signalNumber, SIG_DFL);
-    delete m_pNotifier;
-    for (int& fd : g_fds)
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        if (g_installed[i]) {
+            ::sigaction(kSignals[i], &g_previous[i], nullptr);
+            g_installed[i] = false;
         }
+    delete m_pNotifier;
+    if (const int fd = g_writeFd.exchange(-1); fd >= 0)
+        ::close(fd);
+    if (g_readFd >= 0) {
+        ::close(g_readFd);
+        g_readFd = -1;
+    }
 }
 
 void CTerminationSignals::OnReadable() {
-    unsigned char byte = 0;
-    if (::read(g_fds[1], &byte, 1) == 1)
-        emit received(byte);
+    unsigned char bytes[64];
+    const ssize_t n = ::read(g_readFd, bytes, sizeof bytes);
+    for (ssize_t i = 0; i < n; ++i)
+        emit received(bytes[i]);
 }
 
 void CTerminationSignals::EndBy(int signalNumber) {

@@ -5,11 +5,12 @@
 class QSocketNotifier;
 
 // Turns SIGTERM and SIGHUP into a Qt signal on the interface thread: the handler only writes the
-// signal's number into a pipe, which the event loop reads.
+// signal's number into a socket that never makes it wait, which the event loop reads. A signal the
+// program was started with ignored (as by nohup) stays ignored.
 class CTerminationSignals : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers; one object per program.
+    // Installs the handlers; one object per program. Its end puts the previous handlers back.
     explicit CTerminationSignals(QObject* parent = nullptr);
     ~CTerminationSignals() override;
 

@@ -15,9 +15,6 @@
 
 #include <QComboBox>
 
-#include <atomic>
-#include <cerrno>
-
 namespace {
 
 QString Folder() { return CRecoveryFolder::DefaultPath(); }
@@ -84,21 +81,38 @@ private slots:
         m_app.reset();
     }
 
+    // A recovered drawing keeps its file only where that file is, as its description says, a plain
+    // .zvn file of the user; anywhere else the description is not taken at its word: Save asks,
+    // proposing that path, and nothing is written there meanwhile.
     void restoredAsModifiedWithFileAndTitle_data() {
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("drawing with a file") << true;
-        QTest::newRow("drawing never saved") << false;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("drawing with a file") << "cat.zvn" << true;
+        QTest::newRow("drawing never saved") << "" << false;
+        QTest::newRow("file is not a drawing") << "notes.txt" << false;
+        QTest::newRow("file is a link") << "link.zvn" << false;
+        QTest::newRow("file is missing") << "gone.zvn" << false;
     }
     void restoredAsModifiedWithFileAndTitle() {
-        QFETCH(bool, saved);
+        QFETCH(QString, file);
+        QFETCH(bool, trusted);
         QTemporaryDir dir;
-        const QString path = saved ? dir.filePath(QStringLiteral("cat.zvn")) : QString();
-        if (saved) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly)); // the file as it was last saved: empty
+        const QString path = file.isEmpty() ? QString() : dir.filePath(file);
+        const QByteArray before = "the file as it was";
+        QFile other(dir.filePath(QStringLiteral("other.txt")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        QCOMPARE(other.write(before), before.size());
+        other.close();
+        if (file == QLatin1String("link.zvn")) {
+            QVERIFY(QFile::link(other.fileName(), path));
+        } else if (!path.isEmpty() && file != QLatin1String("gone.zvn")) {
+            QFile target(path);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            QCOMPARE(target.write(before), before.size());
         }
+        const QString title = file.isEmpty() ? QStringLiteral("Zorvane7") : file;
         const Records records{{16, 0, 'c'}, {0, 0, 'a'}, {8, 0, 'b'}, {0, 0, 'd'}};
-        LeaveSnapshot(path, saved ? QStringLiteral("cat.zvn") : QStringLiteral("Zorvane7"), records);
+        LeaveSnapshot(path, title, records);
 
         Start();
         CMessageRecorder messages(IDYES); // Recover, asked once the event loop runs
@@ -110,82 +124,31 @@ private slots:
         QCOMPARE(doc->GetWidth(), 96);
         QCOMPARE(doc->GetHeight(), 48);
         QVERIFY(doc->IsModified());
-        QCOMPARE(doc->GetPathName(), path);
-        QCOMPARE(doc->GetTitle(), saved ? QStringLiteral("cat.zvn") : QStringLiteral("Zorvane7"));
+        QCOMPARE(doc->GetPathName(), trusted ? path : QString());
+        QCOMPARE(doc->GetTitle(), title);
         QCOMPARE(m_app->GetMainFrame()->GetFrames().size(), 1);
         // The old run's snapshot has made way for this run's.
         QCOMPARE(Snapshots().size(), 1);
 
-        // Save goes to the original file; a drawing without one asks for a name first.
+        // Save goes to the original file; a drawing without a trusted one asks for a name first.
         QVERIFY(m_app->GetMainFrame()->OnCommand(ID_FILE_SAVE));
-        if (saved) {
+        if (trusted) {
             QCOMPARE(m_chosen, QStringList());
             CDrawing written;
             QVERIFY(!ReadDrawingFile(path, written));
             QCOMPARE(RecordsOf(written), records);
             QVERIFY(!doc->IsModified());
             QTRY_COMPARE(Snapshots(), QStringList());
-        } else {
-            QCOMPARE(m_chosen, QStringList{QStringLiteral("Zorvane7.zvn")});
-            QVERIFY(doc->IsModified());
-            // The next new drawing is numbered after the recovered one.
+            return;
+        }
+        QCOMPARE(m_chosen, QStringList{path.isEmpty() ? QStringLiteral("Zorvane7.zvn") : path});
+        QVERIFY(doc->IsModified());
+        QCOMPARE(Bytes(other.fileName()), before);
+        if (!path.isEmpty() && file != QLatin1String("gone.zvn"))
+            QCOMPARE(Bytes(path), before);
+        // The next new drawing is numbered after a recovered one.
+        if (path.isEmpty())
             QCOMPARE(m_app->OnFileNew()->GetTitle(), QStringLiteral("Zorvane8"));
-        }
-    }
-
-    // Snapshots cannot be written: the program says so once, drawing and saving go on, and the
-    // user's files are never touched by the attempts.
-    void failingSnapshotsHarmNothing_data() {
-        QTest::addColumn<bool>("folderIsAFile");
-        QTest::newRow("disk full") << false;
-        QTest::newRow("folder is a file") << true;
-    }
-    void failingSnapshotsHarmNothing() {
-        QFETCH(bool, folderIsAFile);
-        QTemporaryDir dir;
-        const QString userFile = dir.filePath(QStringLiteral("mine.zvn"));
-        QVERIFY(QFile::copy(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")), userFile));
-        const QByteArray userBytes = Bytes(userFile);
-        std::atomic<int> attempts{0};
-        CRecovery::WriteFn write;
-        if (folderIsAFile) {
-            QVERIFY(QDir().mkpath(QFileInfo(Folder()).absolutePath()));
-            QFile blocker(Folder());
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-        } else {
-            write = [&attempts](const CSnapshotWriter::SJob&) {
-                ++attempts;
-                return SDocError::FromErrno(ENOSPC);
-            };
-        }
-        Start(std::make_unique<CRecovery>(Folder(), 10, write));
-        CMessageRecorder messages;
-        CZorvaneDoc* opened = m_app->OpenDocumentFile(userFile);
-        QVERIFY(opened);
-        CZorvaneDoc* doc = m_app->OnFileNew();
-        QVERIFY(doc);
-        Click(1, 1);
-        QTRY_COMPARE(messages.Texts().size(), 1);
-        if (!folderIsAFile)
-            QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("Disk full")),
-                     qPrintable(messages.Texts().constFirst()));
-        for (int i = 1; i <= 4; ++i) {
-            Click(8 * i + 1, 17);
-            QTest::qWait(30);
-        }
-        if (!folderIsAFile)
-            QTRY_VERIFY(attempts >= 3);
-        QCOMPARE(messages.Texts().size(), 1);
-        QCOMPARE(doc->GetDrawPosCount(), 5);
-        QCOMPARE(Bytes(userFile), userBytes);
-        // Saving is not affected.
-        const QString saved = dir.filePath(QStringLiteral("new.zvn"));
-        QVERIFY(doc->DoSave(saved));
-        CDrawing written;
-        QVERIFY(!ReadDrawingFile(saved, written));
-        QCOMPARE(RecordsOf(written), RecordsOf(doc->GetDrawing()));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral("mine.zvn"), QStringLiteral("new.zvn")}));
     }
 
     // The session ends: with questions, the save question per modified document; without, snapshots.
@@ -211,12 +174,17 @@ private slots:
             Click(1 + 8 * i, 1);
         }
         m_app->OnFileNew(); // unmodified: no question, no snapshot
-        CMessageRecorder messages;
-        messages.QueueAnswers(answers);
-        QCOMPARE(m_app->CommitData(interaction), goesOn);
-        QVERIFY2(messages.Texts().size() == questions, qPrintable(messages.Texts().join(u'\n')));
-        for (const QString& text : messages.Texts())
-            QVERIFY(text.startsWith(QLatin1String("Save changes to Zorvane")));
+        {
+            CMessageRecorder messages;
+            messages.QueueAnswers(answers);
+            QCOMPARE(m_app->CommitData(interaction), goesOn);
+            QVERIFY2(messages.Texts().size() == questions, qPrintable(messages.Texts().join(u'\n')));
+            for (const QString& text : messages.Texts())
+                QVERIFY(text.startsWith(QLatin1String("Save changes to Zorvane")));
+            QCOMPARE(Snapshots().size(), snapshots);
+        }
+        // The orderly exit that follows keeps what the session end wrote.
+        cleanup();
         QCOMPARE(Snapshots().size(), snapshots);
     }
 };

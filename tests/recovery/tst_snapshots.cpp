@@ -1,19 +1,26 @@
+#include "core/AtomicFile.h"
 #include "core/ZvnFile.h"
 #include "document/DocumentFile.h"
 #include "document/ZorvaneDoc.h"
 #include "recovery/Recovery.h"
 
+#include "FifoWatch.h"
 #include "MessageRecorder.h"
 #include "RecordList.h"
+#include "ScratchMount.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -69,6 +76,25 @@ QString MakeOrphan(const QString& folder, const QString& title, const Records& r
     info.pid = 1;
     run.Write(name, info, std::vector<CDrawPos>(drawing.Records().begin(), drawing.Records().end()));
     return name;
+}
+
+// The files of a folder with their sizes, modes and times, to tell that nothing in it changed.
+QStringList Listing(const QString& folder) {
+    QStringList lines;
+    for (const QFileInfo& file :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        lines.append(QStringLiteral("%1 %2 %3 %4")
+                         .arg(file.fileName())
+                         .arg(file.size())
+                         .arg(int(file.permissions()), 0, 16)
+                         .arg(file.lastModified().toMSecsSinceEpoch()));
+    return lines;
+}
+
+// Writes bytes to a new file.
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 const QString kQuestion1 = QStringLiteral("Zorvane was closed while 1 drawing had unsaved changes. Recover it?");
@@ -162,7 +188,7 @@ private slots:
         CRecovery recovery(Folder(), 5, [&](const CSnapshotWriter::SJob& job) {
             most = std::max(most.load(), ++writing);
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            const SDocError error = folder->Write(job.name, job.info, *job.records);
+            const SDocError error = folder->Write(job.name, job.info, job.copy->records);
             --writing;
             return error;
         });
@@ -277,13 +303,18 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write("\x01{{{ not a description");
         }
-        CMessageRecorder messages(IDCANCEL);
+        // A drawing is read only once it is to be recovered; its description before the question.
+        const bool atRecover = damage == QLatin1String("cut");
+        CMessageRecorder messages(atRecover ? IDYES : IDCANCEL);
         CRecovery recovery(Folder(), 20);
         recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
         QCOMPARE(messages.Texts().size(), 2);
-        QVERIFY2(messages.Texts().at(0).contains(bad + QStringLiteral(": ")), qPrintable(messages.Texts().at(0)));
-        QVERIFY2(messages.Texts().at(0).contains(message), qPrintable(messages.Texts().at(0)));
-        QCOMPARE(messages.Texts().at(1), kQuestion1);
+        const QString report = messages.Texts().at(atRecover ? 1 : 0);
+        QVERIFY2(report.contains(bad + QStringLiteral(": ")), qPrintable(report));
+        QVERIFY2(report.contains(message), qPrintable(report));
+        QCOMPARE(messages.Texts().at(atRecover ? 0 : 1),
+                 atRecover ? QStringLiteral("Zorvane was closed while 2 drawings had unsaved changes. Recover them?")
+                           : kQuestion1);
         QCOMPARE(Snapshots(Folder()), QStringList{good});
         QVERIFY(!QFileInfo::exists(infoFile));
         QVERIFY(!QFileInfo::exists(drawingFile));
@@ -291,6 +322,229 @@ private slots:
         QVERIFY(!aside.isEmpty());
         for (const QString& file : aside)
             QVERIFY(file.startsWith(bad + u'.'));
+    }
+
+    // The disk fills up while a recovered drawing is written under this run's name: the old copy
+    // stays, whole, and is offered again at the next start.
+    void recoverOntoAFullDiskKeepsTheOldCopy() {
+        CScratchMount mount(m_pState->path(), QStringLiteral("size=256k,mode=0700"));
+        if (!mount.IsMounted())
+            QSKIP("needs the superuser, to mount a small file system");
+        Records records;
+        for (int i = 0; i < 12000; ++i)
+            records.append({(i % 40) * 8, (i / 40) * 16, char('a' + i % 26)});
+        const QString old = MakeOrphan(Folder(), QStringLiteral("big"), records);
+        QVERIFY(!old.isEmpty());
+        const QString filler = m_pState->filePath(QStringLiteral("filler"));
+        FillUp(filler);
+        QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - 8192)); // room for a description, not a drawing
+        {
+            CMessageRecorder messages(IDYES);
+            CRecovery recovery(Folder(), 60000);
+            std::vector<std::unique_ptr<CZorvaneDoc>> docs;
+            recovery.OfferRestore([&](SFoundSnapshot& snapshot) {
+                docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
+                return docs.back().get();
+            });
+            QCOMPARE(docs.size(), std::size_t(1));
+            QVERIFY(Snapshots(Folder()).contains(old));
+            QCOMPARE(RecordsOf(DrawingOf(Folder(), old)), records);
+            QTRY_VERIFY2(messages.Texts().join(u'\n').contains(QStringLiteral("Disk full")),
+                         qPrintable(messages.Texts().join(u'\n')));
+            recovery.WaitForWriter();
+            for (auto& doc : docs)
+                doc->disconnect(&recovery); // ended without cleaning up, as by a crash
+        }
+        CMessageRecorder messages(IDCANCEL);
+        CRecovery next(Folder(), 60000);
+        next.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+    }
+
+    // Another run keeps its snapshots in the same folder: a temporary file of its write in progress
+    // is left alone by a run that starts meanwhile, and the write then succeeds.
+    void twoLiveRunsWithALeftoverTemporary() {
+        CRecoveryFolder first(Folder());
+        QCOMPARE(first.Open(), 0);
+        CAtomicFile::SetUnnamedTemporaryAllowed(false); // so the write in progress has a name
+        CAtomicFile file;
+        const QString name = first.NewSnapshotName();
+        QCOMPARE(first.OpenFile(file, name + QStringLiteral(".zvn")), 0);
+        CAtomicFile::SetUnnamedTemporaryAllowed(true);
+        const QStringList before = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(before.filter(QRegularExpression(QStringLiteral("^\\."))).size() == 1, qPrintable(before.join(u' ')));
+        QCOMPARE(file.Write("x", 1), 0);
+        {
+            CRecoveryFolder second(Folder());
+            QCOMPARE(second.Open(), 0);
+            QList<SDamagedSnapshot> damaged;
+            QVERIFY(second.CollectOrphans(damaged).isEmpty());
+            second.Discard({});
+        }
+        QCOMPARE(file.Commit(), 0);
+        QVERIFY(QFileInfo::exists(Folder() + u'/' + name + QStringLiteral(".zvn")));
+    }
+
+    // The recovery folder is a link: neither it nor the folder it points to is touched.
+    void linkedFolderLeftAlone() {
+        const QString target = m_pState->filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(WriteFile(target + QStringLiteral("/.hidden"), "mine"));
+        QVERIFY(WriteFile(target + QStringLiteral("/notes.txt"), "old notes"));
+        QVERIFY(WriteFile(target + QStringLiteral("/1-0000abcd-1.zvn"), "not a drawing"));
+        {
+            QFile old(target + QStringLiteral("/notes.txt"));
+            QVERIFY(old.open(QIODevice::ReadWrite));
+            QVERIFY(old.setFileTime(QDateTime::currentDateTimeUtc().addDays(-40), QFileDevice::FileModificationTime));
+        }
+        QVERIFY(QFile::link(target, Folder()));
+        const QStringList before = Listing(target);
+        const QFile::Permissions mode = QFileInfo(target).permissions();
+        {
+            CMessageRecorder messages(IDYES);
+            CRecovery recovery(Folder(), 10);
+            recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+            auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{1, 1, 'a'}});
+            recovery.Watch(doc.get());
+            QTRY_COMPARE(messages.Texts().size(), 1);
+            QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("cannot keep recovery copies")),
+                     qPrintable(messages.Texts().constFirst()));
+            recovery.Finish();
+        }
+        QCOMPARE(Listing(target), before);
+        QCOMPARE(QFileInfo(target).permissions(), mode);
+        QVERIFY(QFileInfo(Folder()).isSymLink());
+    }
+
+    // A snapshot's file that is not a plain file of the folder (a link to a file elsewhere, a
+    // device, a FIFO) is never read, never offered and never followed.
+    void foreignFilesNotOffered_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("drawing links to a drawing elsewhere") << ".zvn"
+                                                              << "link";
+        QTest::newRow("drawing links to /dev/zero") << ".zvn"
+                                                    << "zero";
+        QTest::newRow("description links to one elsewhere") << ".info"
+                                                            << "link";
+        QTest::newRow("drawing is a FIFO") << ".zvn"
+                                           << "fifo";
+        QTest::newRow("description is a FIFO") << ".info"
+                                               << "fifo";
+        QTest::newRow("drawing links to a FIFO") << ".zvn"
+                                                 << "fifo link";
+    }
+    void foreignFilesNotOffered() {
+        QFETCH(QString, which);
+        QFETCH(QString, kind);
+        const QString name = MakeOrphan(Folder(), QStringLiteral("bait"), {{1, 1, 'b'}});
+        const QString file = Folder() + u'/' + name + which;
+        const QString elsewhere = m_pState->filePath(QStringLiteral("elsewhere") + which);
+        QVERIFY(QFile::rename(file, elsewhere));
+        const QString fifo = m_pState->filePath(QStringLiteral("pipe"));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, file));
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(ZorvaneTest::MakeFifo(file));
+        } else {
+            QVERIFY(ZorvaneTest::MakeFifo(fifo));
+            QVERIFY(QFile::link(fifo, file));
+        }
+        const QStringList before = Listing(m_pState->path());
+        // Were the start to wait on a FIFO, these let it go on after a while, and tell.
+        std::optional<ZorvaneTest::CFifoWatch> watch;
+        if (kind.startsWith(QLatin1String("fifo")))
+            watch.emplace(kind == QLatin1String("fifo") ? file : fifo, std::chrono::seconds(3));
+        CMessageRecorder messages(IDYES);
+        CRecovery recovery(Folder(), 20);
+        int opened = 0;
+        recovery.OfferRestore([&opened](SFoundSnapshot&) {
+            ++opened;
+            return static_cast<CZorvaneDoc*>(nullptr);
+        });
+        QVERIFY(!watch || !watch->Stop());
+        QCOMPARE(opened, 0);
+        QVERIFY2(!messages.Texts().contains(kQuestion1), qPrintable(messages.Texts().join(u'\n')));
+        QCOMPARE(Listing(m_pState->path()).filter(QStringLiteral("elsewhere")),
+                 before.filter(QStringLiteral("elsewhere")));
+        QVERIFY(!QFileInfo::exists(file) || QFileInfo(file).isSymLink() || kind == QLatin1String("fifo"));
+    }
+
+    // Starting up reads the descriptions alone: a drawing too large for the memory left is still
+    // offered, and never called damaged.
+    void offeredUnderAMemoryLimit() {
+#ifdef ZORVANE_SANITIZED
+        QSKIP("the sanitizer's shadow memory does not fit under an address-space limit");
+#else
+        std::vector<CDrawPos> records;
+        records.reserve(4'000'000);
+        for (int i = 0; i < 4'000'000; ++i)
+            records.emplace_back((i % 1000) * 8, (i / 1000) * 16, char('a' + i % 26));
+        QString name;
+        {
+            CRecoveryFolder run(Folder());
+            QCOMPARE(run.Open(), 0);
+            name = run.NewSnapshotName();
+            SSnapshotInfo info{{}, QStringLiteral("big"), 8000, 64000, QDateTime::currentDateTimeUtc(), 1};
+            QVERIFY(!run.Write(name, info, records));
+        }
+        records = {};
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &old), 0);
+        QFile status(QStringLiteral("/proc/self/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch size =
+            QRegularExpression(QStringLiteral("VmSize:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+        QVERIFY(size.hasMatch());
+        rlimit tight = old;
+        tight.rlim_cur = (size.captured(1).toULongLong() + 24 * 1024) * 1024; // far less than the drawing needs
+        CMessageRecorder messages(IDCANCEL);
+        {
+            CRecovery recovery(Folder(), 60000);
+            QCOMPARE(::setrlimit(RLIMIT_AS, &tight), 0);
+            recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+            QCOMPARE(::setrlimit(RLIMIT_AS, &old), 0);
+        }
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QCOMPARE(Snapshots(Folder()), QStringList{name});
+#endif
+    }
+
+    // Thousands of damaged snapshots: one message that names a few and counts the rest.
+    void manyDamagedSnapshotsOneShortMessage() {
+        QVERIFY(QDir().mkpath(Folder()));
+        for (int i = 1; i <= 2000; ++i) {
+            const QString base = Folder() + QStringLiteral("/1-0000abcd-%1").arg(i);
+            QVERIFY(WriteFile(base + QStringLiteral(".zvn"), "ZVN?"));
+            QVERIFY(WriteFile(base + QStringLiteral(".info"), "{ not json"));
+        }
+        CMessageRecorder messages(IDCANCEL);
+        CRecovery recovery(Folder(), 60000);
+        recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts().size(), 1);
+        const QString text = messages.Texts().constFirst();
+        QVERIFY2(text.count(u'\n') <= 12, qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("2000")), qPrintable(text));
+        QVERIFY(Snapshots(Folder()).isEmpty());
+    }
+
+    // A lock file another run has just made, and not yet locked, is not taken for a bare one.
+    void freshLockFileKept() {
+        QVERIFY(QDir().mkpath(Folder()));
+        const QString lock = Folder() + QStringLiteral("/7-0000beef.lock");
+        QVERIFY(WriteFile(lock, {}));
+        MakeOrphan(Folder(), QStringLiteral("ended"), {{1, 1, 'e'}});
+        CMessageRecorder messages(IDNO);
+        CRecovery recovery(Folder(), 60000);
+        recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QVERIFY(QFileInfo::exists(lock));
+        QCOMPARE(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("7-0000beef.lock")});
     }
 
     // Killed during the first write of a drawing: its description is there, the drawing is not.
@@ -327,41 +581,112 @@ private slots:
         QCOMPARE(Snapshots(Folder()).size(), offered ? 1 : 0);
     }
 
-    // Writing fails at every attempt: the user hears of it once, and the drawing goes on.
+    // Writing fails at every attempt: the user hears of it once, while drawing and saving go on and
+    // the user's own files are never touched by the attempts. A healthy drawing beside the failing
+    // one does not bring the message back.
     void writeFailureToldOnce_data() {
-        QTest::addColumn<bool>("folderIsAFile");
-        QTest::newRow("disk full") << false;
-        QTest::newRow("folder is a file") << true;
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("disk full") << "all";
+        QTest::newRow("folder is a file") << "folder";
+        QTest::newRow("one failing beside a healthy one") << "one";
     }
     void writeFailureToldOnce() {
-        QFETCH(bool, folderIsAFile);
+        QFETCH(QString, failing);
         std::atomic<int> attempts{0};
-        CRecovery::WriteFn write;
-        if (folderIsAFile) {
+        CRecoveryFolder* folder = nullptr;
+        if (failing == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(m_pState->path()));
             QFile blocker(Folder());
             QVERIFY(blocker.open(QIODevice::WriteOnly));
-        } else {
-            write = [&attempts](const CSnapshotWriter::SJob&) {
-                ++attempts;
-                return SDocError::FromErrno(ENOSPC);
-            };
         }
         CMessageRecorder messages;
-        CRecovery recovery(Folder(), 10, write);
+        CRecovery recovery(Folder(), 10, [&](const CSnapshotWriter::SJob& job) {
+            if (failing == QLatin1String("all") || job.info.title == QLatin1String("Zorvane1")) {
+                ++attempts;
+                return SDocError::FromErrno(ENOSPC);
+            }
+            return folder->Write(job.name, job.info, job.copy->records);
+        });
+        folder = &recovery.Folder();
         auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{1, 1, 'a'}});
+        auto healthy = MakeDoc(QStringLiteral("Zorvane2"), {{2, 2, 'h'}});
         recovery.Watch(doc.get());
+        if (failing == QLatin1String("one"))
+            recovery.Watch(healthy.get());
         QTRY_COMPARE(messages.Texts().size(), 1);
         for (int i = 0; i < 5; ++i) {
             doc->AddDrawPos(i, 2, 'b');
+            healthy->AddDrawPos(i, 3, 'h');
             QTest::qWait(30);
         }
-        if (!folderIsAFile)
+        if (failing != QLatin1String("folder"))
             QTRY_VERIFY(attempts >= 3);
+        if (failing == QLatin1String("one"))
+            QTRY_COMPARE(Snapshots(Folder()).size(), 1);
         QCOMPARE(messages.Texts().size(), 1);
         QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("cannot keep recovery copies")),
                  qPrintable(messages.Texts().constFirst()));
+        if (failing != QLatin1String("folder"))
+            QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("Disk full")),
+                     qPrintable(messages.Texts().constFirst()));
         QCOMPARE(doc->GetDrawPosCount(), 6);
+        // Saving is not affected, and leaves nothing beside the file saved.
+        QTemporaryDir user;
+        const QString saved = user.filePath(QStringLiteral("new.zvn"));
+        QVERIFY(doc->OnSaveDocument(saved));
+        CDrawing written;
+        QVERIFY(!ReadDrawingFile(saved, written));
+        QCOMPARE(RecordsOf(written), RecordsOf(doc->GetDrawing()));
+        QCOMPARE(QDir(user.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("new.zvn")});
+    }
+
+    // Running out of memory on the writer's thread is a failure like any other: told, and tried again.
+    void writerOutOfMemoryReported() {
+        std::atomic<int> attempts{0};
+        CRecoveryFolder* folder = nullptr;
+        CMessageRecorder messages;
+        CRecovery recovery(Folder(), 10, [&](const CSnapshotWriter::SJob& job) {
+            if (++attempts <= 2)
+                throw std::bad_alloc();
+            return folder->Write(job.name, job.info, job.copy->records);
+        });
+        folder = &recovery.Folder();
+        auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{1, 1, 'a'}});
+        recovery.Watch(doc.get());
+        QTRY_COMPARE(Snapshots(Folder()).size(), 1);
+        QTRY_COMPARE(RecordsOf(DrawingOf(Folder(), Snapshots(Folder()).constFirst())), (Records{{1, 1, 'a'}}));
+        QCOMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("not enough memory")),
+                 qPrintable(messages.Texts().constFirst()));
+    }
+
+    // Only a save takes the snapshot away: a modified flag cleared otherwise, or a save that failed,
+    // leaves it.
+    void onlyASaveRemovesTheSnapshot_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("flag cleared") << "clear" << true;
+        QTest::newRow("save failed") << "fail" << true;
+        QTest::newRow("saved") << "save" << false;
+    }
+    void onlyASaveRemovesTheSnapshot() {
+        QFETCH(QString, how);
+        QFETCH(bool, kept);
+        CRecovery recovery(Folder(), 20);
+        auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{8, 16, 'a'}});
+        recovery.Watch(doc.get());
+        QTRY_COMPARE(Snapshots(Folder()).size(), 1);
+        recovery.WaitForWriter();
+        CMessageRecorder messages;
+        if (how == QLatin1String("clear"))
+            doc->SetModifiedFlag(false);
+        else if (how == QLatin1String("fail"))
+            QVERIFY(!doc->OnSaveDocument(m_pState->filePath(QStringLiteral("missing/mine.zvn"))));
+        else
+            QVERIFY(doc->OnSaveDocument(m_pState->filePath(QStringLiteral("mine.zvn"))));
+        QTest::qWait(50);
+        recovery.WaitForWriter();
+        QCOMPARE(Snapshots(Folder()).size(), kept ? 1 : 0);
     }
 };
 
