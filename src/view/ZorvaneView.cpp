@@ -2,6 +2,8 @@
 
 #include "CanvasAccessible.h"
 #include "CanvasRenderer.h"
+#include "CanvasScrollArea.h"
+#include "CellLine.h"
 #include "ToolCursors.h"
 #include "core/Glyphs.h"
 #include "document/ZorvaneDoc.h"
@@ -14,6 +16,7 @@
 #include "settings/Settings.h"
 
 #include <QContextMenuEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -54,11 +57,16 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     setFocusPolicy(Qt::StrongFocus); // a click or Tab gives the canvas the keys
     setAutoFillBackground(true);
     setMouseTracking(true);
-    setWhatsThis(
-        QStringLiteral("The drawing. With the pen, a click or a drag stamps the palette's character into each "
-                       "cell under the pointer; with the eraser, it clears them. The right button opens a "
-                       "menu with SAVE and Export as text. From the keyboard, the arrow keys move the cell cursor, "
-                       "Space stamps or erases the cell under it and a typed character stamps that character."));
+    setWhatsThis(QStringLiteral(
+        "The drawing. With the pen, a click or a drag stamps the palette's character into each cell under the "
+        "pointer, and into every cell between two positions of a fast drag; with the eraser, it clears them. The "
+        "right button opens a menu with SAVE and Export as text. Where the window is smaller than the drawing, "
+        "the scroll bars, the wheel and Shift+wheel (sideways) move it. From the keyboard, the arrow keys, Home, "
+        "End, Page Up, Page Down, Ctrl+Home and Ctrl+End move the cell cursor. Typing writes as in a text "
+        "editor that overwrites: a character replaces the cell's content and moves right, Space clears the "
+        "cell and moves right, Backspace clears the cell before, and Return goes to the next row below where "
+        "the typing began. Insert stamps or erases the cell under the cursor with the current tool, Delete "
+        "clears it."));
     MapToolCommands();
     if (m_pDocument)
         m_pDocument->AddView(this);
@@ -103,10 +111,13 @@ void CZorvaneView::OnInitialUpdate() {
     if (!m_bCanvas)
         ZMessageBox(QStringLiteral("Don't create the canvas"), EMbButtons::Ok, EMbIcon::None, QStringLiteral("ERROR"),
                     this);
-    if (QWidget* frame = parentWidget()) {
-        frame->move(kCanvasOffset, kCanvasOffset);
-        frame->resize(FrameSizeForCanvas());
-    }
+    updateGeometry(); // a scroll area around the view learns the canvas's size
+    // The main frame places the window; its first size shows the whole canvas.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            frame->resize(FrameSizeForCanvas());
+            break;
+        }
     update();
 }
 
@@ -116,6 +127,14 @@ QSize CZorvaneView::FrameSizeForCanvas() const {
     return QSize(ClampToWidget(qint64{m_pDocument->GetWidth()} + kFrameExtraWidth),
                  ClampToWidget(qint64{m_pDocument->GetHeight()} + kFrameExtraHeight));
 }
+
+QSize CZorvaneView::minimumSizeHint() const {
+    const QRect canvas = CanvasRect();
+    return QSize(ClampToWidget(qint64{canvas.width()} + 2 * kCanvasOffset),
+                 ClampToWidget(qint64{canvas.height()} + 2 * kCanvasOffset));
+}
+
+QSize CZorvaneView::sizeHint() const { return minimumSizeHint(); }
 
 QRect CZorvaneView::CanvasRect() const {
     if (!m_bCanvas || !m_pDocument)
@@ -163,6 +182,7 @@ void CZorvaneView::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); 
 void CZorvaneView::contextMenuEvent(QContextMenuEvent* event) {
     // The right press has shown the menu already; the menu key shows it under the cell cursor.
     if (event->reason() != QContextMenuEvent::Mouse) {
+        ShowCellCursor();
         const QRect cell = CellCursorRect();
         OnRButtonDown(cell.isValid() ? mapToGlobal(cell.bottomLeft()) : QCursor::pos());
     }
@@ -182,45 +202,67 @@ void CZorvaneView::hideEvent(QHideEvent* event) {
 
 void CZorvaneView::OnLButtonDown(const QPoint& point) {
     m_bCapture = true;
-    if (const std::optional<QPoint> corner = CellCornerAt(point)) {
-        const Settings::SGrid grid = Settings::Grid();
+    const Settings::SGrid grid = Settings::Grid(); // read once per step, never kept
+    m_ptStrokeCell = CellAt(point, grid);
+    const std::optional<QPoint> corner = CellCornerAt(point, grid);
+    if (corner)
         SetCellCursor(corner->x() / grid.CellWidth(), corner->y() / grid.CellHeight());
-    }
-    if (m_eTool == ToolPen)
-        PenStep(point);
-    else if (m_eTool == ToolEraser)
-        EraserStep(point);
+    if (corner && m_pDocument)
+        ApplyTool(*corner);
 }
 
 void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
-    if (m_eTool == ToolPen && (buttons & Qt::LeftButton))
-        PenStep(point);
-    else if (m_eTool == ToolEraser)
-        EraserStep(point);
+    if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser)
+        StrokeTo(point);
 }
 
 void CZorvaneView::OnLButtonUp() { m_bCapture = false; }
 
-std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point) const {
+QPoint CZorvaneView::CellAt(const QPoint& point, const Settings::SGrid& grid) const {
+    const QPoint pixel = point - CanvasRect().topLeft();
+    const auto floorDiv = [](int a, int b) { return a / b - (a % b < 0 ? 1 : 0); };
+    return QPoint(floorDiv(pixel.x(), grid.CellWidth()), floorDiv(pixel.y(), grid.CellHeight()));
+}
+
+std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point, const Settings::SGrid& grid) const {
     const QRect canvas = CanvasRect();
     // The canvas pixel under the cursor's hot spot.
     const int cx = point.x() - canvas.left();
     const int cy = point.y() - canvas.top();
     if (canvas.isEmpty() || cx < 0 || cy < 0 || cx >= canvas.width() || cy >= canvas.height())
         return std::nullopt;
-    const Settings::SGrid grid = Settings::Grid();
     const int cellWidth = grid.CellWidth();
     const int cellHeight = grid.CellHeight();
     return QPoint(cellWidth * (cx / cellWidth), cellHeight * (cy / cellHeight));
 }
 
-void CZorvaneView::PenStep(const QPoint& point) {
+void CZorvaneView::StrokeTo(const QPoint& point) {
     if (!m_bCapture || !m_pDocument)
         return;
-    const std::optional<QPoint> corner = CellCornerAt(point);
-    if (!corner)
-        return;
-    StampCell(*corner, CServices::Current().character());
+    const Settings::SGrid grid = Settings::Grid(); // read once per step, never kept
+    const QPoint to = CellAt(point, grid);
+    const QPoint from = m_ptStrokeCell.value_or(to);
+    m_ptStrokeCell = to;
+    // The pointer's own cell counts where the pointer is on the canvas, as a click does; a cell the
+    // line passes on the way counts where its corner is on the canvas.
+    const QRect canvas = CanvasRect();
+    const auto onCanvas = [&canvas](const QPoint& corner) {
+        return corner.x() >= 0 && corner.y() >= 0 && corner.x() < canvas.width() && corner.y() < canvas.height();
+    };
+    WalkCellLine(from, to, [&](const QPoint& cell) {
+        const QPoint corner(cell.x() * grid.CellWidth(), cell.y() * grid.CellHeight());
+        if (cell != to && onCanvas(corner))
+            ApplyTool(corner);
+    });
+    if (const std::optional<QPoint> corner = CellCornerAt(point, grid))
+        ApplyTool(*corner);
+}
+
+void CZorvaneView::ApplyTool(const QPoint& corner) {
+    if (m_eTool == ToolPen)
+        StampCell(corner, CServices::Current().character());
+    else if (m_eTool == ToolEraser)
+        EraseCell(corner);
 }
 
 void CZorvaneView::StampCell(const QPoint& corner, char ch) {
@@ -231,15 +273,6 @@ void CZorvaneView::StampCell(const QPoint& corner, char ch) {
         return;
     UpdateBlock(corner);
     NotifyCellChanged(corner, before);
-}
-
-void CZorvaneView::EraserStep(const QPoint& point) {
-    if (!m_bCapture || !m_pDocument)
-        return;
-    const std::optional<QPoint> corner = CellCornerAt(point);
-    if (!corner)
-        return;
-    EraseCell(*corner);
 }
 
 void CZorvaneView::EraseCell(const QPoint& corner) {

@@ -3,6 +3,7 @@
 #include "ZorvaneView.h"
 
 #include "CanvasAccessible.h"
+#include "CanvasScrollArea.h"
 #include "framework/Services.h"
 #include "settings/Settings.h"
 
@@ -25,6 +26,8 @@ bool IsPlainKey(Qt::KeyboardModifiers modifiers) {
 }
 
 bool IsUnshifted(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier; }
+
+bool IsCtrlOnly(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier; }
 
 } // namespace
 
@@ -65,6 +68,7 @@ QRect CZorvaneView::CellCursorRect() const {
 }
 
 void CZorvaneView::SetCellCursor(int column, int row) {
+    m_nTypingColumn.reset(); // a move ends the run of typing; the typing keys start it again
     const QRect before = CellCursorRect();
     const SCellGrid cells = GetCellGrid();
     m_ptCellCursor =
@@ -78,6 +82,11 @@ void CZorvaneView::SetCellCursor(int column, int row) {
         QAccessibleTextCursorEvent event(this, CanvasAccessible::CellCursorOffset(this));
         CanvasAccessible::Announce(event);
     }
+}
+
+void CZorvaneView::ShowCellCursor() {
+    if (CCanvasScrollArea* area = CCanvasScrollArea::Of(this))
+        area->ShowRect(CellCursorRect());
 }
 
 void CZorvaneView::MoveCellCursorBy(int columns, int rows) {
@@ -120,8 +129,26 @@ bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
         contextMenuEvent(&event);
         return true;
     }
-    if (!IsPlainKey(modifiers) || !GetCellCursor())
+    if (!GetCellCursor())
         return false;
+    if (IsCtrlOnly(modifiers) && (key == Qt::Key_Home || key == Qt::Key_End)) {
+        const SCellGrid cells = GetCellGrid();
+        if (key == Qt::Key_Home)
+            SetCellCursor(0, 0);
+        else
+            SetCellCursor(cells.columns - 1, cells.rows - 1);
+        ShowCellCursor();
+        return true;
+    }
+    if (!IsPlainKey(modifiers))
+        return false;
+    const bool handled = OnPlainKeyDown(key, modifiers, text);
+    if (handled)
+        ShowCellCursor();
+    return handled;
+}
+
+bool CZorvaneView::OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     if (IsUnshifted(modifiers)) {
         const SCellGrid cells = GetCellGrid();
         const int page =
@@ -135,14 +162,12 @@ bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
         case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor()->y()); return true;
         case Qt::Key_PageUp: MoveCellCursorBy(0, -page); return true;
         case Qt::Key_PageDown: MoveCellCursorBy(0, page); return true;
-        case Qt::Key_Space:
+        case Qt::Key_Insert: ApplyToolAtCellCursor(); return true;
+        case Qt::Key_Space: TypeSpace(); return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: ApplyToolAtCellCursor(); return true;
+        case Qt::Key_Enter: StartNextLine(); return true;
         case Qt::Key_Delete: EraseAtCellCursor(); return true;
-        case Qt::Key_Backspace:
-            MoveCellCursorBy(-1, 0);
-            EraseAtCellCursor();
-            return true;
+        case Qt::Key_Backspace: TypeBackspace(); return true;
         default: break;
         }
     }
@@ -163,14 +188,43 @@ void CZorvaneView::ApplyToolAtCellCursor() {
     OnLButtonUp();
 }
 
+int CZorvaneView::TypingColumn() {
+    if (!m_nTypingColumn)
+        m_nTypingColumn = GetCellCursor()->x();
+    return *m_nTypingColumn;
+}
+
+void CZorvaneView::MoveTypingCursorTo(int column, int row) {
+    const int typingColumn = TypingColumn();
+    SetCellCursor(column, row);
+    // Moving back past where the typing began moves that place too, as in a line of text.
+    m_nTypingColumn = std::min(typingColumn, GetCellCursor()->x());
+}
+
 void CZorvaneView::TypeCharacter(char ch) {
     const std::optional<QPoint> corner = CellCursorCorner();
     if (!corner || !m_pDocument)
         return;
+    TypingColumn();
     CServices::Current().chooseCharacter(ch);
+    // The new character replaces what the cell held: nothing stays hidden under it.
+    EraseCell(*corner);
     StampCell(*corner, ch);
-    MoveCellCursorBy(1, 0);
+    MoveTypingCursorTo(GetCellCursor()->x() + 1, GetCellCursor()->y());
 }
+
+void CZorvaneView::TypeSpace() {
+    TypingColumn();
+    EraseAtCellCursor();
+    MoveTypingCursorTo(GetCellCursor()->x() + 1, GetCellCursor()->y());
+}
+
+void CZorvaneView::TypeBackspace() {
+    MoveTypingCursorTo(GetCellCursor()->x() - 1, GetCellCursor()->y());
+    EraseAtCellCursor();
+}
+
+void CZorvaneView::StartNextLine() { MoveTypingCursorTo(TypingColumn(), GetCellCursor()->y() + 1); }
 
 void CZorvaneView::EraseAtCellCursor() {
     const std::optional<QPoint> corner = CellCursorCorner();
