@@ -149,12 +149,13 @@ void CZorvaneView::OnPaint(const QRect& exposed) {
     const QRect area = exposed.intersected(canvas);
     if (area.isEmpty())
         return;
+    const SCellGrid cells = GetCellGrid(); // read at every paint, never kept
     QPainter painter(this);
     painter.translate(canvas.topLeft());
     RenderCanvas(painter, m_pDocument->GetDrawing(), area.translated(-canvas.topLeft()),
-                 GridStyleFromSettings()); // read at every paint, never kept
+                 SGridStyle{cells.shown, cells.cellWidth, cells.cellHeight});
     if (hasFocus())
-        DrawCellCursor(painter);
+        DrawCellCursor(painter, cells);
 }
 
 void CZorvaneView::mousePressEvent(QMouseEvent* event) {
@@ -182,8 +183,9 @@ void CZorvaneView::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); 
 void CZorvaneView::contextMenuEvent(QContextMenuEvent* event) {
     // The right press has shown the menu already; the menu key shows it under the cell cursor.
     if (event->reason() != QContextMenuEvent::Mouse) {
-        ShowCellCursor();
-        const QRect cell = CellCursorRect();
+        const SCellGrid cells = GetCellGrid();
+        ShowCellCursor(cells);
+        const QRect cell = CellCursorRect(cells);
         OnRButtonDown(cell.isValid() ? mapToGlobal(cell.bottomLeft()) : QCursor::pos());
     }
     event->accept();
@@ -200,47 +202,46 @@ void CZorvaneView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void CZorvaneView::OnLButtonDown(const QPoint& point) {
+void CZorvaneView::OnLButtonDown(const QPoint& point) { OnLButtonDown(point, GetCellGrid()); }
+
+void CZorvaneView::OnLButtonDown(const QPoint& point, const SCellGrid& cells) {
     m_bCapture = true;
-    const Settings::SGrid grid = Settings::Grid(); // read once per step, never kept
-    m_ptStrokeCell = CellAt(point, grid);
-    const std::optional<QPoint> corner = CellCornerAt(point, grid);
+    m_ptStrokeCell = CellAt(point, cells);
+    const std::optional<QPoint> corner = CellCornerAt(point, cells);
     if (corner)
-        SetCellCursor(corner->x() / grid.CellWidth(), corner->y() / grid.CellHeight());
+        SetCellCursor(corner->x() / cells.cellWidth, corner->y() / cells.cellHeight, cells);
     if (corner && m_pDocument)
-        ApplyTool(*corner);
+        ApplyTool(*corner, cells);
 }
 
 void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
+    // A move without the capture places nothing, and reads nothing.
+    if (!m_bCapture || !m_pDocument)
+        return;
     if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser)
-        StrokeTo(point);
+        StrokeTo(point, GetCellGrid());
 }
 
 void CZorvaneView::OnLButtonUp() { m_bCapture = false; }
 
-QPoint CZorvaneView::CellAt(const QPoint& point, const Settings::SGrid& grid) const {
+QPoint CZorvaneView::CellAt(const QPoint& point, const SCellGrid& cells) const {
     const QPoint pixel = point - CanvasRect().topLeft();
     const auto floorDiv = [](int a, int b) { return a / b - (a % b < 0 ? 1 : 0); };
-    return QPoint(floorDiv(pixel.x(), grid.CellWidth()), floorDiv(pixel.y(), grid.CellHeight()));
+    return QPoint(floorDiv(pixel.x(), cells.cellWidth), floorDiv(pixel.y(), cells.cellHeight));
 }
 
-std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point, const Settings::SGrid& grid) const {
+std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point, const SCellGrid& cells) const {
     const QRect canvas = CanvasRect();
     // The canvas pixel under the cursor's hot spot.
     const int cx = point.x() - canvas.left();
     const int cy = point.y() - canvas.top();
     if (canvas.isEmpty() || cx < 0 || cy < 0 || cx >= canvas.width() || cy >= canvas.height())
         return std::nullopt;
-    const int cellWidth = grid.CellWidth();
-    const int cellHeight = grid.CellHeight();
-    return QPoint(cellWidth * (cx / cellWidth), cellHeight * (cy / cellHeight));
+    return QPoint(cells.cellWidth * (cx / cells.cellWidth), cells.cellHeight * (cy / cells.cellHeight));
 }
 
-void CZorvaneView::StrokeTo(const QPoint& point) {
-    if (!m_bCapture || !m_pDocument)
-        return;
-    const Settings::SGrid grid = Settings::Grid(); // read once per step, never kept
-    const QPoint to = CellAt(point, grid);
+void CZorvaneView::StrokeTo(const QPoint& point, const SCellGrid& cells) {
+    const QPoint to = CellAt(point, cells);
     const QPoint from = m_ptStrokeCell.value_or(to);
     m_ptStrokeCell = to;
     // The pointer's own cell counts where the pointer is on the canvas, as a click does; a cell the
@@ -250,38 +251,38 @@ void CZorvaneView::StrokeTo(const QPoint& point) {
         return corner.x() >= 0 && corner.y() >= 0 && corner.x() < canvas.width() && corner.y() < canvas.height();
     };
     WalkCellLine(from, to, [&](const QPoint& cell) {
-        const QPoint corner(cell.x() * grid.CellWidth(), cell.y() * grid.CellHeight());
+        const QPoint corner(cell.x() * cells.cellWidth, cell.y() * cells.cellHeight);
         if (cell != to && onCanvas(corner))
-            ApplyTool(corner);
+            ApplyTool(corner, cells);
     });
-    if (const std::optional<QPoint> corner = CellCornerAt(point, grid))
-        ApplyTool(*corner);
+    if (const std::optional<QPoint> corner = CellCornerAt(point, cells))
+        ApplyTool(*corner, cells);
 }
 
-void CZorvaneView::ApplyTool(const QPoint& corner) {
+void CZorvaneView::ApplyTool(const QPoint& corner, const SCellGrid& cells) {
     if (m_eTool == ToolPen)
-        StampCell(corner, CServices::Current().character());
+        StampCell(corner, CServices::Current().character(), cells);
     else if (m_eTool == ToolEraser)
-        EraseCell(corner);
+        EraseCell(corner, cells);
 }
 
-void CZorvaneView::StampCell(const QPoint& corner, char ch) {
+void CZorvaneView::StampCell(const QPoint& corner, char ch, const SCellGrid& cells) {
     if (m_pDocument->IsCharAt(corner.x(), corner.y(), ch))
         return;
-    const char before = CanvasAccessible::CellText(this, corner);
+    const char before = CanvasAccessible::CellText(this, cells, corner);
     if (!m_pDocument->AddDrawPos(corner.x(), corner.y(), ch))
         return;
     UpdateBlock(corner);
-    NotifyCellChanged(corner, before);
+    NotifyCellChanged(corner, before, cells);
 }
 
-void CZorvaneView::EraseCell(const QPoint& corner) {
-    const char before = CanvasAccessible::CellText(this, corner);
+void CZorvaneView::EraseCell(const QPoint& corner, const SCellGrid& cells) {
+    const char before = CanvasAccessible::CellText(this, cells, corner);
     // Only the block of the removed records changes; nothing else needs painting again.
     if (!m_pDocument->RemoveDrawPos(corner.x(), corner.y()))
         return;
     UpdateBlock(corner);
-    NotifyCellChanged(corner, before);
+    NotifyCellChanged(corner, before, cells);
 }
 
 void CZorvaneView::UpdateBlock(const QPoint& corner) {

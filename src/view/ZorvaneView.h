@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "document/ZorvaneDoc.h"
-#include "settings/Settings.h"
 
 class QMenu;
 
@@ -49,22 +48,27 @@ public:
     // view and its document.
     void OnRButtonDown(const QPoint& globalPos);
 
-    // The grid in force on this canvas, read once: the cell size, and the whole cells the export
-    // writes (a strip narrower than a cell at the right or bottom is no column or row).
+    // The grid in force on this canvas, read from the settings in one look: the cell size, the
+    // whole cells the export writes (a strip narrower than a cell at the right or bottom is no
+    // column or row), and whether its lines show. A step of a tool reads it once and passes it on.
     struct SCellGrid {
         int cellWidth = 8;
         int cellHeight = 16;
         int columns = 0;
         int rows = 0;
+        bool shown = true;
     };
     SCellGrid GetCellGrid() const;
     // The cell cursor of keyboard drawing, on the cells the export writes (whole cells only): its
     // column and row, or nothing when the canvas has no whole cell. It starts on the top-left cell.
-    std::optional<QPoint> GetCellCursor() const;
+    std::optional<QPoint> GetCellCursor() const { return GetCellCursor(GetCellGrid()); }
+    std::optional<QPoint> GetCellCursor(const SCellGrid& cells) const;
     // The cell cursor's frame in the view's coordinates; empty when there is no cursor.
-    QRect CellCursorRect() const;
+    QRect CellCursorRect() const { return CellCursorRect(GetCellGrid()); }
+    QRect CellCursorRect(const SCellGrid& cells) const;
     // Moves the cell cursor, kept on the canvas, and announces the move; a run of typing ends here.
-    void SetCellCursor(int column, int row);
+    void SetCellCursor(int column, int row) { SetCellCursor(column, row, GetCellGrid()); }
+    void SetCellCursor(int column, int row, const SCellGrid& cells);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,46 +90,47 @@ private:
     void SetTool(ETool tool);
     void OnPaint(const QRect& exposed);
     void OnLButtonDown(const QPoint& point);
+    void OnLButtonDown(const QPoint& point, const SCellGrid& cells);
     void OnMouseMove(Qt::MouseButtons buttons, const QPoint& point);
     void OnLButtonUp();
     // The cell (column and row) under a view point, counted from the canvas's top-left cell; off
     // the canvas too.
-    QPoint CellAt(const QPoint& point, const Settings::SGrid& grid) const;
+    QPoint CellAt(const QPoint& point, const SCellGrid& cells) const;
     // The corner of the cell under a view point, or nothing when the point is off the canvas.
-    std::optional<QPoint> CellCornerAt(const QPoint& point, const Settings::SGrid& grid) const;
+    std::optional<QPoint> CellCornerAt(const QPoint& point, const SCellGrid& cells) const;
     // A move with the button held: the tool on every cell of the line from the last position's
     // cell to this one's, so a fast drag leaves no gaps.
-    void StrokeTo(const QPoint& point);
+    void StrokeTo(const QPoint& point, const SCellGrid& cells);
     // The current tool on one cell corner.
-    void ApplyTool(const QPoint& corner);
+    void ApplyTool(const QPoint& corner, const SCellGrid& cells);
     // The two placement steps on a cell corner, shared by the mouse and the keys.
-    void StampCell(const QPoint& corner, char ch);
-    void EraseCell(const QPoint& corner);
+    void StampCell(const QPoint& corner, char ch, const SCellGrid& cells);
+    void EraseCell(const QPoint& corner, const SCellGrid& cells);
     // Keyboard drawing; false for a key the view leaves to others. A key taken scrolls the cell
     // cursor into view.
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
-    bool OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    bool OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text, const SCellGrid& cells);
     // Scrolls the window just enough to show the cell cursor.
-    void ShowCellCursor();
+    void ShowCellCursor(const SCellGrid& cells);
     // Insert: the current tool, exactly as a left click on the cursor cell's top-left pixel.
-    void ApplyToolAtCellCursor();
+    void ApplyToolAtCellCursor(const SCellGrid& cells);
     // Typing, as in a text editor that overwrites: a character replaces the cell's content and
     // moves right, Space clears and moves right, Backspace clears the cell before and moves there,
     // Return goes to the next row at the column where the run of typing began.
-    void TypeCharacter(char ch);
-    void TypeSpace();
-    void TypeBackspace();
-    void StartNextLine();
+    void TypeCharacter(char ch, const SCellGrid& cells);
+    void TypeSpace(const SCellGrid& cells);
+    void TypeBackspace(const SCellGrid& cells);
+    void StartNextLine(const SCellGrid& cells);
     // Where the current run of typing began, the cursor's column when none has begun.
-    int TypingColumn();
-    void MoveTypingCursorTo(int column, int row);
-    void EraseAtCellCursor();
-    void MoveCellCursorBy(int columns, int rows);
+    int TypingColumn(const SCellGrid& cells);
+    void MoveTypingCursorTo(int column, int row, const SCellGrid& cells);
+    void EraseAtCellCursor(const SCellGrid& cells);
+    void MoveCellCursorBy(int columns, int rows, const SCellGrid& cells);
     // The cell cursor's corner in canvas pixels.
-    std::optional<QPoint> CellCursorCorner() const;
-    void DrawCellCursor(QPainter& painter) const;
+    std::optional<QPoint> CellCursorCorner(const SCellGrid& cells) const;
+    void DrawCellCursor(QPainter& painter, const SCellGrid& cells) const;
     // Tells assistive technology that the text of the cell at a corner may have changed.
-    void NotifyCellChanged(const QPoint& corner, char before);
+    void NotifyCellChanged(const QPoint& corner, char before, const SCellGrid& cells);
     // Repaints the 8 x 16 glyph block at a canvas position.
     void UpdateBlock(const QPoint& corner);
 

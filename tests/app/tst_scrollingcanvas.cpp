@@ -1,7 +1,6 @@
 #include "AppFixture.h"
 #include "DocRecords.h"
 
-#include "app/CharToolBar.h"
 #include "core/Glyphs.h"
 #include "framework/CommandIds.h"
 #include "view/CanvasScrollArea.h"
@@ -9,7 +8,6 @@
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
-#include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QScrollBar>
@@ -18,20 +16,13 @@
 
 // A drawing window smaller than its canvas scrolls; every tool, the cell cursor, the menu and the
 // screen reader's rectangles keep to canvas coordinates whatever the scroll position.
-class TestScrollingCanvas : public QObject {
+class TestScrollingCanvas : public QObject, private ZorvaneTest::CAppTest {
     Q_OBJECT
-    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
-
-    CMainFrame* Frame() const { return m_fixture->Frame(); }
-    CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
     CCanvasScrollArea* Scroller() const { return CCanvasScrollArea::Of(View()); }
     QScrollBar* Bar(Qt::Orientation side) const {
         return side == Qt::Horizontal ? Scroller()->horizontalScrollBar() : Scroller()->verticalScrollBar();
     }
-    CZorvaneDoc* NewDrawing(int width, int height) {
-        CZorvaneDoc* doc = m_fixture->NewDrawing(width, height);
-        return doc && QTest::qWaitForWindowExposed(View()) ? doc : nullptr;
-    }
+    CZorvaneDoc* NewDrawing(int width, int height) { return m_fixture->NewShownDrawing(width, height); }
     // What of the view the user sees, in the view's coordinates.
     QRect Seen() const { return View()->visibleRegion().boundingRect(); }
     // A wheel turn or a touchpad's swipe over the canvas, delivered as the desktop delivers it: to
@@ -50,10 +41,7 @@ class TestScrollingCanvas : public QObject {
         for (int turn = 0; turn < 200 && Bar(Qt::Horizontal)->value() < Bar(Qt::Horizontal)->maximum(); ++turn)
             Wheel(QPoint(0, -120), Qt::ShiftModifier);
     }
-    void Choose(char ch) {
-        QComboBox* palette = Frame()->m_wndCharBar->m_wndPalette;
-        palette->setCurrentIndex(palette->findText(QString(QLatin1Char(ch))));
-    }
+    void Choose(char ch) { m_fixture->ChooseCharacter(QString(QLatin1Char(ch))); }
     // The cell cursor's cell in the view's coordinates, without its frame.
     QRect CursorCell() const { return View()->CellCursorRect().adjusted(1, 1, -1, -1); }
 
