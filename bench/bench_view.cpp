@@ -1,4 +1,5 @@
 // Painting and tool speed of the canvas view, offscreen.
+#include "BenchDrawings.h"
 #include "core/CanvasRaster.h"
 #include "core/Drawing.h"
 #include "document/ZorvaneDoc.h"
@@ -7,16 +8,20 @@
 #include "settings/SettingsStore.h"
 #include "view/CanvasAccessible.h"
 #include "view/CanvasRenderer.h"
+#include "view/CanvasScrollArea.h"
 #include "view/ZorvaneView.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -244,6 +249,86 @@ void BM_EraserDragMillion(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EraserDragMillion)->Unit(benchmark::kMillisecond);
+
+// A 3000 x 3000 drawing with every cell filled (70,125 records) in a drawing window of 800 x 600,
+// as the program scrolls it.
+struct SScrolledWindow {
+    CZorvaneDoc doc;
+    CZorvaneView* view = nullptr;
+    std::unique_ptr<CCanvasScrollArea> area;
+    SScrolledWindow() {
+        doc.SetDrawing(FilledDrawing(3000, 3000));
+        view = new CZorvaneView(&doc);
+        area = std::make_unique<CCanvasScrollArea>(view);
+        view->OnInitialUpdate();
+        area->resize(800, 600);
+        area->show();
+        area->verticalScrollBar()->setValue(1000);
+        area->horizontalScrollBar()->setValue(1000);
+        QApplication::processEvents();
+    }
+    // Paints what is waiting to be painted, now.
+    static void Paint() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+};
+
+// One wheel step over the canvas, up and down in turn, with the repaint it causes: the view is
+// moved and only the strip it uncovers is painted.
+void BM_WheelStep3000(benchmark::State& state) {
+    SScrolledWindow window;
+    int turn = 0;
+    for (auto _ : state) {
+        // As the desktop delivers it: the canvas passes the wheel on to the window around it.
+        QWidget* viewport = window.area->viewport();
+        const QPointF at(400, 300);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, (turn++ % 2) ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+        SScrolledWindow::Paint();
+    }
+    state.counters["records"] = static_cast<double>(window.doc.GetDrawPosCount());
+}
+BENCHMARK(BM_WheelStep3000)->Unit(benchmark::kMicrosecond);
+
+// Its anchor: a repaint of everything the window shows.
+void BM_VisibleRepaint3000(benchmark::State& state) {
+    SScrolledWindow window;
+    for (auto _ : state) {
+        window.view->update(window.view->visibleRegion().boundingRect());
+        SScrolledWindow::Paint();
+    }
+    state.counters["records"] = static_cast<double>(window.doc.GetDrawPosCount());
+}
+BENCHMARK(BM_VisibleRepaint3000)->Unit(benchmark::kMicrosecond);
+
+// A pen drag of 200 moves, each 5 cells on from the one before, through the view of a drawing of
+// n records; a new character each round, so every cell passed takes a record.
+void BM_PenDrag200Moves(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    CZorvaneDoc doc;
+    CDrawing drawing = DrawingOf(n);
+    drawing.Reserve(n + 1000000); // headroom, as opening leaves it
+    doc.SetDrawing(std::move(drawing));
+    CZorvaneView view(&doc);
+    view.OnInitialUpdate();
+    view.resize(800, 600);
+    view.show();
+    view.RunCommand(ID_PEN);
+    char ch = '!';
+    const CServiceOverride<&CServices::character> pen([&ch] { return ch; });
+    for (auto _ : state) {
+        ch = static_cast<char>(ch == '~' ? '!' : ch + 1);
+        SendMouse(&view, QEvent::MouseButtonPress, QPoint(12, 12), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 200; ++i) {
+            const int step = i % 36; // to and fro across the window, 5 cells and one row a move
+            const QPoint at(12 + 8 * 5 * (step < 18 ? step : 36 - step), 12 + 16 * (i % 30));
+            SendMouse(&view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        }
+        SendMouse(&view, QEvent::MouseButtonRelease, QPoint(12, 12), Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+    state.counters["records"] = static_cast<double>(doc.GetDrawPosCount());
+}
+BENCHMARK(BM_PenDrag200Moves)->Arg(10000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

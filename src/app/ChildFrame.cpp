@@ -4,6 +4,7 @@
 #include "DocumentWindowCommands.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/Skin.h"
+#include "view/CanvasScrollArea.h"
 #include "view/ZorvaneView.h"
 
 #include <QAction>
@@ -52,15 +53,31 @@ CChildFrame::~CChildFrame() = default;
 void CChildFrame::SetView(CZorvaneView* view) {
     m_pView = view;
     m_pCommands = std::make_unique<CDocumentWindowCommands>(view);
-    setWidget(view);
+    setWidget(new CCanvasScrollArea(view));
     UpdateTitle();
+}
+
+CChildFrame* CChildFrame::OfView(const QWidget* view) {
+    for (QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<CChildFrame*>(w))
+            return frame;
+    return nullptr;
 }
 
 CZorvaneView* CChildFrame::GetView() const { return m_pView; }
 
 CZorvaneDoc* CChildFrame::GetDocument() const { return m_pView ? m_pView->GetDocument() : nullptr; }
 
-QSize CChildFrame::ContentSize() const { return m_pView ? m_pView->FrameSizeForCanvas() : size(); }
+QSize CChildFrame::ContentSize() const {
+    if (!m_pView)
+        return size();
+    // Where the frame's borders and title bar take more than the usual room, the window grows by
+    // the difference, so the whole canvas still shows without scroll bars.
+    const QMargins borders = contentsMargins();
+    const QSize decorated =
+        m_pView->minimumSizeHint() + QSize(borders.left() + borders.right(), borders.top() + borders.bottom());
+    return m_pView->FrameSizeForCanvas().expandedTo(decorated);
+}
 
 void CChildFrame::SetWindowNumber(int number, int count) {
     m_nWindow = number;

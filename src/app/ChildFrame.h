@@ -20,10 +20,13 @@ public:
 
     void SetView(CZorvaneView* view);
     CZorvaneView* GetView() const;
+    // The document window that shows a view, or null.
+    static CChildFrame* OfView(const QWidget* view);
     // The window's commands beside its view; null before the view is set.
     const CDocumentWindowCommands* GetCommands() const { return m_pCommands.get(); }
     CZorvaneDoc* GetDocument() const;
-    // The size that shows the whole canvas; the window's own size while it has no view.
+    // The size that shows the whole canvas without scroll bars; the window's own size while it has
+    // no view.
     QSize ContentSize() const;
 
     // Its window number among its document's windows (1, 2, ...), shown as ":n" when there are several.

@@ -24,7 +24,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 QString StripMnemonic(QString text) {
@@ -69,7 +72,10 @@ CMainFrame::CMainFrame(CZorvaneApp* app, CServices& services) : m_pApp(app), m_p
     MapCommand(ID_DEFAULT_HELP, [] { Help::OpenHelpTopics(); });
     MapCommand(ID_CONTEXT_HELP, [] { Help::EnterContextHelp(); });
 
-    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnActiveFrameChanged(); });
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        ShowFrame(window);
+        OnActiveFrameChanged();
+    });
     // Toolbar buttons and shortcuts follow the update rule whenever the program falls idle.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             [this] { UpdateCommandStates(); });
@@ -206,10 +212,8 @@ QList<CChildFrame*> CMainFrame::GetFrames() const {
 }
 
 void CMainFrame::AddFrame(CChildFrame* frame) {
-    // The view's initial update has placed and sized its frame; the MDI area would place it anew.
-    const QRect placed = frame->geometry();
     m_pMdiArea->addSubWindow(frame);
-    frame->setGeometry(placed);
+    PlaceNewFrame(frame);
     LeaveWindowKeysToFrame(frame);
     connect(frame, &QObject::destroyed, this, [this] { OnActiveFrameChanged(); });
     // The main title follows the active window's caption (":2" and so on) and its maximised state.
@@ -218,6 +222,36 @@ void CMainFrame::AddFrame(CChildFrame* frame) {
     frame->show();
     m_pMdiArea->setActiveSubWindow(frame);
     OnActiveFrameChanged();
+}
+
+void CMainFrame::PlaceNewFrame(CChildFrame* frame) {
+    // Each new window one title bar right of and below the one before, from the top-left corner;
+    // back to the corner where the next would leave the area, or when no other window is open.
+    if (GetFrames().size() <= 1)
+        m_nNextOffset = 0;
+    const QSize room = m_pMdiArea->contentsRect().size();
+    const WindowArrange::SWindow window{frame->size(), frame->ContentSize(), frame->minimumSizeHint()};
+    frame->setGeometry(WindowArrange::PlaceNew(room, window, m_nNextOffset));
+    m_nNextOffset += TitleBarStep(frame);
+}
+
+int CMainFrame::TitleBarStep(const QMdiSubWindow* window) {
+    // The height of a title bar with its border: the content's place in its frame.
+    return std::max({window->widget() ? window->widget()->y() : 0, window->contentsMargins().top(), 1});
+}
+
+void CMainFrame::ShowFrame(QMdiSubWindow* window) {
+    // Scrolls the area just enough to show the window, its title bar first where it is larger.
+    if (!window || window->isMaximized())
+        return;
+    const QRect placed = window->geometry();
+    const QSize room = m_pMdiArea->viewport()->size();
+    QScrollBar* horizontal = m_pMdiArea->horizontalScrollBar();
+    QScrollBar* vertical = m_pMdiArea->verticalScrollBar();
+    horizontal->setValue(horizontal->value() +
+                         WindowArrange::ScrollToShow(placed.left(), placed.right() + 1, room.width()));
+    vertical->setValue(vertical->value() +
+                       WindowArrange::ScrollToShow(placed.top(), placed.bottom() + 1, room.height()));
 }
 
 void CMainFrame::LeaveWindowKeysToFrame(CChildFrame* frame) const {
@@ -318,8 +352,12 @@ void CMainFrame::FillWindowList(QMenu* menu) {
         action->setProperty(Help::kTopicProperty, QStringLiteral("commands.html#window-list"));
         QPointer<CChildFrame> target(frame);
         connect(action, &QAction::triggered, this, [this, target] {
-            if (target)
-                m_pMdiArea->setActiveSubWindow(target);
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_pMdiArea->setActiveSubWindow(target);
+            ShowFrame(target);
         });
         menu->addAction(action);
         added.append(action);
@@ -375,8 +413,7 @@ void CMainFrame::Cascade() {
     const QList<QMdiSubWindow*> windows = RestoredWindows(QMdiArea::StackingOrder);
     if (windows.isEmpty())
         return;
-    // One step is the height of a title bar with its border: the view's place in its frame.
-    const int step = std::max(windows.first()->widget() ? windows.first()->widget()->y() : 0, 1);
+    const int step = TitleBarStep(windows.first());
     Arrange(windows, [step](const QSize& area, const QList<WindowArrange::SWindow>& sizes) {
         return WindowArrange::Cascade(area, sizes, step);
     });

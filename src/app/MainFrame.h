@@ -64,6 +64,9 @@ private:
     void CreateWindowKeys(const QList<QKeySequence>& taken);
     void OnWindowKey(EWindowKey key);
     void LeaveWindowKeysToFrame(CChildFrame* frame) const;
+    void PlaceNewFrame(CChildFrame* frame);
+    static int TitleBarStep(const QMdiSubWindow* window);
+    void ShowFrame(QMdiSubWindow* window);
     void CreateToolBars(CServices& services);
     QList<QMenu*> BuildMenus(bool forDocument);
     void ShowMenusFor(bool forDocument);
@@ -89,6 +92,7 @@ private:
     QList<QMenu*> m_mainMenus;                       // no document window active
     QList<QMenu*> m_documentMenus;                   // a document window active
     QHash<QMenu*, QList<QAction*>> m_dynamicActions; // recent files, window list
+    int m_nNextOffset = 0;                           // where the next new window goes, from the area's top-left corner
     bool m_bDocumentMenu = false;
     bool m_bClosing = false;
     bool m_bDestroying = false;

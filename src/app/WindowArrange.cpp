@@ -33,22 +33,39 @@ QList<int> ShareOut(int total, const QList<int>& wanted) {
     return shares;
 }
 
+// One step of a diagonal: the window at offset, or at the top-left corner where it would not fit
+// there; offset comes back as the place taken.
+QRect CascadeStep(const QSize& area, const SWindow& window, int& offset) {
+    const int leastWidth = LeastLength(window.content.width(), area.width(), window.minimum.width());
+    const int leastHeight = LeastLength(window.content.height(), area.height(), window.minimum.height());
+    if (offset > 0 && (offset + leastWidth > area.width() || offset + leastHeight > area.height()))
+        offset = 0;
+    const int width = std::max(std::min(window.size.width(), area.width() - offset), window.minimum.width());
+    const int height = std::max(std::min(window.size.height(), area.height() - offset), window.minimum.height());
+    return QRect(offset, offset, width, height);
+}
+
 } // namespace
 
 QList<QRect> Cascade(const QSize& area, const QList<SWindow>& windows, int step) {
     QList<QRect> placed;
     int offset = 0;
     for (const SWindow& window : windows) {
-        const int leastWidth = LeastLength(window.content.width(), area.width(), window.minimum.width());
-        const int leastHeight = LeastLength(window.content.height(), area.height(), window.minimum.height());
-        if (offset > 0 && (offset + leastWidth > area.width() || offset + leastHeight > area.height()))
-            offset = 0;
-        const int width = std::max(std::min(window.size.width(), area.width() - offset), window.minimum.width());
-        const int height = std::max(std::min(window.size.height(), area.height() - offset), window.minimum.height());
-        placed.append(QRect(offset, offset, width, height));
+        placed.append(CascadeStep(area, window, offset));
         offset += step;
     }
     return placed;
+}
+
+QRect PlaceNew(const QSize& area, const SWindow& window, int& offset) {
+    const SWindow whole{window.content, window.content, window.minimum};
+    return CascadeStep(area, whole, offset);
+}
+
+int ScrollToShow(int nearEdge, int farEdge, int room) {
+    if (nearEdge < 0)
+        return nearEdge;
+    return std::min(std::max(0, farEdge - room), nearEdge);
 }
 
 QList<QRect> TileOneAboveTheOther(const QSize& area, const QList<SWindow>& windows) {

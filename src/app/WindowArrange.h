@@ -22,6 +22,15 @@ struct SWindow {
 // its canvas while the area has room for it.
 QList<QRect> Cascade(const QSize& area, const QList<SWindow>& windows, int step);
 
+// A new window at offset: one step of such a diagonal, its size its whole canvas where the area
+// has room for it there and the area's room at its place otherwise. offset comes back as the
+// new window's offset, which is 0 where the diagonal has started again.
+QRect PlaceNew(const QSize& area, const SWindow& window, int& offset);
+
+// How far to scroll along one side so that an item from nearEdge to farEdge (exclusive) shows in
+// room: not at all where it shows, else just enough, its near edge first where it is larger.
+int ScrollToShow(int nearEdge, int farEdge, int room);
+
 // One above the other, each the area's width, together the area's height. Where the area has
 // room, no window is lower than its content; where it has not, those with the most content share
 // what is left evenly.

@@ -124,7 +124,7 @@ CChildFrame* CZorvaneApp::CreateFrame(CZorvaneDoc* doc) {
 void CZorvaneApp::Renumber(CZorvaneDoc* doc) {
     const QList<QWidget*> views = doc->GetViews();
     for (int i = 0; i < views.size(); ++i)
-        if (auto* frame = qobject_cast<CChildFrame*>(views.at(i)->parentWidget()))
+        if (auto* frame = CChildFrame::OfView(views.at(i)))
             frame->SetWindowNumber(i + 1, static_cast<int>(views.size()));
 }
 
@@ -163,7 +163,7 @@ CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
     for (CZorvaneDoc* doc : GetDocuments())
         // A document whose last window has just closed is on its way out and does not count.
         if (doc->GetPathName() == absolute && !doc->GetViews().isEmpty()) {
-            if (auto* frame = qobject_cast<CChildFrame*>(doc->GetViews().value(0)->parentWidget()))
+            if (auto* frame = CChildFrame::OfView(doc->GetViews().value(0)))
                 m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
             return doc;
         }

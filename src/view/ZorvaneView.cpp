@@ -2,6 +2,8 @@
 
 #include "CanvasAccessible.h"
 #include "CanvasRenderer.h"
+#include "CanvasScrollArea.h"
+#include "CellLine.h"
 #include "ToolCursors.h"
 #include "core/Glyphs.h"
 #include "document/ZorvaneDoc.h"
@@ -14,6 +16,7 @@
 #include "settings/Settings.h"
 
 #include <QContextMenuEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -54,11 +57,16 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     setFocusPolicy(Qt::StrongFocus); // a click or Tab gives the canvas the keys
     setAutoFillBackground(true);
     setMouseTracking(true);
-    setWhatsThis(
-        QStringLiteral("The drawing. With the pen, a click or a drag stamps the palette's character into each "
-                       "cell under the pointer; with the eraser, it clears them. The right button opens a "
-                       "menu with SAVE and Export as text. From the keyboard, the arrow keys move the cell cursor, "
-                       "Space stamps or erases the cell under it and a typed character stamps that character."));
+    setWhatsThis(QStringLiteral(
+        "The drawing. With the pen, a click or a drag stamps the palette's character into each cell under the "
+        "pointer, and into every cell between two positions of a fast drag; with the eraser, it clears them. The "
+        "right button opens a menu with SAVE and Export as text. Where the window is smaller than the drawing, "
+        "the scroll bars, the wheel and Shift+wheel (sideways) move it. From the keyboard, the arrow keys, Home, "
+        "End, Page Up, Page Down, Ctrl+Home and Ctrl+End move the cell cursor. Typing writes as in a text "
+        "editor that overwrites: a character replaces the cell's content and moves right, Space clears the "
+        "cell and moves right, Backspace clears the cell before, and Return goes to the next row below where "
+        "the typing began. Insert stamps or erases the cell under the cursor with the current tool, Delete "
+        "clears it."));
     MapToolCommands();
     if (m_pDocument)
         m_pDocument->AddView(this);
@@ -103,10 +111,13 @@ void CZorvaneView::OnInitialUpdate() {
     if (!m_bCanvas)
         ZMessageBox(QStringLiteral("Don't create the canvas"), EMbButtons::Ok, EMbIcon::None, QStringLiteral("ERROR"),
                     this);
-    if (QWidget* frame = parentWidget()) {
-        frame->move(kCanvasOffset, kCanvasOffset);
-        frame->resize(FrameSizeForCanvas());
-    }
+    updateGeometry(); // a scroll area around the view learns the canvas's size
+    // The main frame places the window; its first size shows the whole canvas.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            frame->resize(FrameSizeForCanvas());
+            break;
+        }
     update();
 }
 
@@ -116,6 +127,14 @@ QSize CZorvaneView::FrameSizeForCanvas() const {
     return QSize(ClampToWidget(qint64{m_pDocument->GetWidth()} + kFrameExtraWidth),
                  ClampToWidget(qint64{m_pDocument->GetHeight()} + kFrameExtraHeight));
 }
+
+QSize CZorvaneView::minimumSizeHint() const {
+    const QRect canvas = CanvasRect();
+    return QSize(ClampToWidget(qint64{canvas.width()} + 2 * kCanvasOffset),
+                 ClampToWidget(qint64{canvas.height()} + 2 * kCanvasOffset));
+}
+
+QSize CZorvaneView::sizeHint() const { return minimumSizeHint(); }
 
 QRect CZorvaneView::CanvasRect() const {
     if (!m_bCanvas || !m_pDocument)
@@ -164,7 +183,9 @@ void CZorvaneView::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); 
 void CZorvaneView::contextMenuEvent(QContextMenuEvent* event) {
     // The right press has shown the menu already; the menu key shows it under the cell cursor.
     if (event->reason() != QContextMenuEvent::Mouse) {
-        const QRect cell = CellCursorRect();
+        const SCellGrid cells = GetCellGrid();
+        ShowCellCursor(cells);
+        const QRect cell = CellCursorRect(cells);
         OnRButtonDown(cell.isValid() ? mapToGlobal(cell.bottomLeft()) : QCursor::pos());
     }
     event->accept();
@@ -185,25 +206,29 @@ void CZorvaneView::OnLButtonDown(const QPoint& point) { OnLButtonDown(point, Get
 
 void CZorvaneView::OnLButtonDown(const QPoint& point, const SCellGrid& cells) {
     m_bCapture = true;
-    if (const std::optional<QPoint> corner = CellCornerAt(point, cells))
+    m_ptStrokeCell = CellAt(point, cells);
+    const std::optional<QPoint> corner = CellCornerAt(point, cells);
+    if (corner)
         SetCellCursor(corner->x() / cells.cellWidth, corner->y() / cells.cellHeight, cells);
-    if (m_eTool == ToolPen)
-        PenStep(point, cells);
-    else if (m_eTool == ToolEraser)
-        EraserStep(point, cells);
+    if (corner && m_pDocument)
+        ApplyTool(*corner, cells);
 }
 
 void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
     // A move without the capture places nothing, and reads nothing.
     if (!m_bCapture || !m_pDocument)
         return;
-    if (m_eTool == ToolPen && (buttons & Qt::LeftButton))
-        PenStep(point, GetCellGrid());
-    else if (m_eTool == ToolEraser)
-        EraserStep(point, GetCellGrid());
+    if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser)
+        StrokeTo(point, GetCellGrid());
 }
 
 void CZorvaneView::OnLButtonUp() { m_bCapture = false; }
+
+QPoint CZorvaneView::CellAt(const QPoint& point, const SCellGrid& cells) const {
+    const QPoint pixel = point - CanvasRect().topLeft();
+    const auto floorDiv = [](int a, int b) { return a / b - (a % b < 0 ? 1 : 0); };
+    return QPoint(floorDiv(pixel.x(), cells.cellWidth), floorDiv(pixel.y(), cells.cellHeight));
+}
 
 std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point, const SCellGrid& cells) const {
     const QRect canvas = CanvasRect();
@@ -215,13 +240,30 @@ std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point, const SCel
     return QPoint(cells.cellWidth * (cx / cells.cellWidth), cells.cellHeight * (cy / cells.cellHeight));
 }
 
-void CZorvaneView::PenStep(const QPoint& point, const SCellGrid& cells) {
-    if (!m_bCapture || !m_pDocument)
-        return;
-    const std::optional<QPoint> corner = CellCornerAt(point, cells);
-    if (!corner)
-        return;
-    StampCell(*corner, CServices::Current().character(), cells);
+void CZorvaneView::StrokeTo(const QPoint& point, const SCellGrid& cells) {
+    const QPoint to = CellAt(point, cells);
+    const QPoint from = m_ptStrokeCell.value_or(to);
+    m_ptStrokeCell = to;
+    // The pointer's own cell counts where the pointer is on the canvas, as a click does; a cell the
+    // line passes on the way counts where its corner is on the canvas.
+    const QRect canvas = CanvasRect();
+    const auto onCanvas = [&canvas](const QPoint& corner) {
+        return corner.x() >= 0 && corner.y() >= 0 && corner.x() < canvas.width() && corner.y() < canvas.height();
+    };
+    WalkCellLine(from, to, [&](const QPoint& cell) {
+        const QPoint corner(cell.x() * cells.cellWidth, cell.y() * cells.cellHeight);
+        if (cell != to && onCanvas(corner))
+            ApplyTool(corner, cells);
+    });
+    if (const std::optional<QPoint> corner = CellCornerAt(point, cells))
+        ApplyTool(*corner, cells);
+}
+
+void CZorvaneView::ApplyTool(const QPoint& corner, const SCellGrid& cells) {
+    if (m_eTool == ToolPen)
+        StampCell(corner, CServices::Current().character(), cells);
+    else if (m_eTool == ToolEraser)
+        EraseCell(corner, cells);
 }
 
 void CZorvaneView::StampCell(const QPoint& corner, char ch, const SCellGrid& cells) {
@@ -232,15 +274,6 @@ void CZorvaneView::StampCell(const QPoint& corner, char ch, const SCellGrid& cel
         return;
     UpdateBlock(corner);
     NotifyCellChanged(corner, before, cells);
-}
-
-void CZorvaneView::EraserStep(const QPoint& point, const SCellGrid& cells) {
-    if (!m_bCapture || !m_pDocument)
-        return;
-    const std::optional<QPoint> corner = CellCornerAt(point, cells);
-    if (!corner)
-        return;
-    EraseCell(*corner, cells);
 }
 
 void CZorvaneView::EraseCell(const QPoint& corner, const SCellGrid& cells) {

@@ -14,9 +14,11 @@
 class QMenu;
 
 // The view of a drawing: a white canvas of the document's size at (10, 10) of the view, the grid
-// and the placed characters painted over it, and the pen and eraser. It is the first target of
-// the command route while its window is active, with the tools and Export as text; the window's
-// other commands are its CDocumentWindowCommands, next on the route.
+// and the placed characters painted over it, and the pen and eraser. The view is as large as its
+// canvas and margin, or its window where that is larger; a CCanvasScrollArea around it scrolls it
+// where the window is smaller, so every coordinate of the view stays a canvas coordinate plus 10. It is the first
+// target of the command route while its window is active, with the tools and Export as text; the window's other
+// commands are its CDocumentWindowCommands, next on the route.
 class CZorvaneView : public QWidget, public CCmdTarget {
     Q_OBJECT
 public:
@@ -38,6 +40,9 @@ public:
     QRect CanvasRect() const;
     // The outer size of a frame that shows the whole canvas, as the initial update gives it.
     QSize FrameSizeForCanvas() const;
+    // The canvas with its margin of 10 on every side: less than that and the window scrolls.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
     // The right-button menu, built from its table: "&SAVE" and "&Export as text", offered to this
     // view and its document.
@@ -61,7 +66,7 @@ public:
     // The cell cursor's frame in the view's coordinates; empty when there is no cursor.
     QRect CellCursorRect() const { return CellCursorRect(GetCellGrid()); }
     QRect CellCursorRect(const SCellGrid& cells) const;
-    // Moves the cell cursor, kept on the canvas, and announces the move.
+    // Moves the cell cursor, kept on the canvas, and announces the move; a run of typing ends here.
     void SetCellCursor(int column, int row) { SetCellCursor(column, row, GetCellGrid()); }
     void SetCellCursor(int column, int row, const SCellGrid& cells);
 
@@ -88,18 +93,37 @@ private:
     void OnLButtonDown(const QPoint& point, const SCellGrid& cells);
     void OnMouseMove(Qt::MouseButtons buttons, const QPoint& point);
     void OnLButtonUp();
+    // The cell (column and row) under a view point, counted from the canvas's top-left cell; off
+    // the canvas too.
+    QPoint CellAt(const QPoint& point, const SCellGrid& cells) const;
     // The corner of the cell under a view point, or nothing when the point is off the canvas.
     std::optional<QPoint> CellCornerAt(const QPoint& point, const SCellGrid& cells) const;
-    void PenStep(const QPoint& point, const SCellGrid& cells);
-    void EraserStep(const QPoint& point, const SCellGrid& cells);
+    // A move with the button held: the tool on every cell of the line from the last position's
+    // cell to this one's, so a fast drag leaves no gaps.
+    void StrokeTo(const QPoint& point, const SCellGrid& cells);
+    // The current tool on one cell corner.
+    void ApplyTool(const QPoint& corner, const SCellGrid& cells);
     // The two placement steps on a cell corner, shared by the mouse and the keys.
     void StampCell(const QPoint& corner, char ch, const SCellGrid& cells);
     void EraseCell(const QPoint& corner, const SCellGrid& cells);
-    // Keyboard drawing; false for a key the view leaves to others.
+    // Keyboard drawing; false for a key the view leaves to others. A key taken scrolls the cell
+    // cursor into view.
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
-    // Space and Return: the current tool, exactly as a left click on the cursor cell's top-left pixel.
+    bool OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text, const SCellGrid& cells);
+    // Scrolls the window just enough to show the cell cursor.
+    void ShowCellCursor(const SCellGrid& cells);
+    // Insert: the current tool, exactly as a left click on the cursor cell's top-left pixel.
     void ApplyToolAtCellCursor(const SCellGrid& cells);
+    // Typing, as in a text editor that overwrites: a character replaces the cell's content and
+    // moves right, Space clears and moves right, Backspace clears the cell before and moves there,
+    // Return goes to the next row at the column where the run of typing began.
     void TypeCharacter(char ch, const SCellGrid& cells);
+    void TypeSpace(const SCellGrid& cells);
+    void TypeBackspace(const SCellGrid& cells);
+    void StartNextLine(const SCellGrid& cells);
+    // Where the current run of typing began, the cursor's column when none has begun.
+    int TypingColumn(const SCellGrid& cells);
+    void MoveTypingCursorTo(int column, int row, const SCellGrid& cells);
     void EraseAtCellCursor(const SCellGrid& cells);
     void MoveCellCursorBy(int columns, int rows, const SCellGrid& cells);
     // The cell cursor's corner in canvas pixels.
@@ -113,6 +137,8 @@ private:
     QPointer<CZorvaneDoc> m_pDocument;
     ETool m_eTool = ToolNone;
     bool m_bCanvas = false;
-    bool m_bCapture = false; // from a left press in the view to the release or a loss of the mouse
-    QPoint m_ptCellCursor;   // column and row
+    bool m_bCapture = false;              // from a left press in the view to the release or a loss of the mouse
+    QPoint m_ptCellCursor;                // column and row
+    std::optional<QPoint> m_ptStrokeCell; // the cell of a stroke's last position, maybe off the canvas
+    std::optional<int> m_nTypingColumn;   // where the current run of typing began
 };

@@ -3,6 +3,7 @@
 #include "ZorvaneView.h"
 
 #include "CanvasAccessible.h"
+#include "CanvasScrollArea.h"
 #include "framework/Services.h"
 #include "settings/Settings.h"
 
@@ -25,6 +26,8 @@ bool IsPlainKey(Qt::KeyboardModifiers modifiers) {
 }
 
 bool IsUnshifted(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier; }
+
+bool IsCtrlOnly(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier; }
 
 } // namespace
 
@@ -62,6 +65,7 @@ QRect CZorvaneView::CellCursorRect(const SCellGrid& cells) const {
 }
 
 void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
+    m_nTypingColumn.reset(); // a move ends the run of typing; the typing keys start it again
     const QRect before = CellCursorRect(cells);
     m_ptCellCursor =
         QPoint(std::clamp(column, 0, std::max(cells.columns - 1, 0)), std::clamp(row, 0, std::max(cells.rows - 1, 0)));
@@ -74,6 +78,11 @@ void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
         QAccessibleTextCursorEvent event(this, CanvasAccessible::CellCursorOffset(this, cells));
         CanvasAccessible::Announce(event);
     }
+}
+
+void CZorvaneView::ShowCellCursor(const SCellGrid& cells) {
+    if (CCanvasScrollArea* area = CCanvasScrollArea::Of(this))
+        area->ShowRect(CellCursorRect(cells));
 }
 
 void CZorvaneView::MoveCellCursorBy(int columns, int rows, const SCellGrid& cells) {
@@ -117,8 +126,26 @@ bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
         return true;
     }
     const SCellGrid cells = GetCellGrid(); // one look for the whole key
-    if (!IsPlainKey(modifiers) || !GetCellCursor(cells))
+    if (!GetCellCursor(cells))
         return false;
+    if (IsCtrlOnly(modifiers) && (key == Qt::Key_Home || key == Qt::Key_End)) {
+        if (key == Qt::Key_Home)
+            SetCellCursor(0, 0, cells);
+        else
+            SetCellCursor(cells.columns - 1, cells.rows - 1, cells);
+        ShowCellCursor(cells);
+        return true;
+    }
+    if (!IsPlainKey(modifiers))
+        return false;
+    const bool handled = OnPlainKeyDown(key, modifiers, text, cells);
+    if (handled)
+        ShowCellCursor(cells);
+    return handled;
+}
+
+bool CZorvaneView::OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                                  const SCellGrid& cells) {
     if (IsUnshifted(modifiers)) {
         const int page =
             std::max(1, visibleRegion().boundingRect().intersected(CanvasRect()).height() / cells.cellHeight);
@@ -131,14 +158,12 @@ bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
         case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor(cells)->y(), cells); return true;
         case Qt::Key_PageUp: MoveCellCursorBy(0, -page, cells); return true;
         case Qt::Key_PageDown: MoveCellCursorBy(0, page, cells); return true;
-        case Qt::Key_Space:
+        case Qt::Key_Insert: ApplyToolAtCellCursor(cells); return true;
+        case Qt::Key_Space: TypeSpace(cells); return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: ApplyToolAtCellCursor(cells); return true;
+        case Qt::Key_Enter: StartNextLine(cells); return true;
         case Qt::Key_Delete: EraseAtCellCursor(cells); return true;
-        case Qt::Key_Backspace:
-            MoveCellCursorBy(-1, 0, cells);
-            EraseAtCellCursor(cells);
-            return true;
+        case Qt::Key_Backspace: TypeBackspace(cells); return true;
         default: break;
         }
     }
@@ -159,13 +184,44 @@ void CZorvaneView::ApplyToolAtCellCursor(const SCellGrid& cells) {
     OnLButtonUp();
 }
 
+int CZorvaneView::TypingColumn(const SCellGrid& cells) {
+    if (!m_nTypingColumn)
+        m_nTypingColumn = GetCellCursor(cells)->x();
+    return *m_nTypingColumn;
+}
+
+void CZorvaneView::MoveTypingCursorTo(int column, int row, const SCellGrid& cells) {
+    const int typingColumn = TypingColumn(cells);
+    SetCellCursor(column, row, cells);
+    // Moving back past where the typing began moves that place too, as in a line of text.
+    m_nTypingColumn = std::min(typingColumn, GetCellCursor(cells)->x());
+}
+
 void CZorvaneView::TypeCharacter(char ch, const SCellGrid& cells) {
     const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (!corner || !m_pDocument)
         return;
+    TypingColumn(cells);
     CServices::Current().chooseCharacter(ch);
+    // The new character replaces what the cell held: nothing stays hidden under it.
+    EraseCell(*corner, cells);
     StampCell(*corner, ch, cells);
-    MoveCellCursorBy(1, 0, cells);
+    MoveTypingCursorTo(GetCellCursor(cells)->x() + 1, GetCellCursor(cells)->y(), cells);
+}
+
+void CZorvaneView::TypeSpace(const SCellGrid& cells) {
+    TypingColumn(cells);
+    EraseAtCellCursor(cells);
+    MoveTypingCursorTo(GetCellCursor(cells)->x() + 1, GetCellCursor(cells)->y(), cells);
+}
+
+void CZorvaneView::TypeBackspace(const SCellGrid& cells) {
+    MoveTypingCursorTo(GetCellCursor(cells)->x() - 1, GetCellCursor(cells)->y(), cells);
+    EraseAtCellCursor(cells);
+}
+
+void CZorvaneView::StartNextLine(const SCellGrid& cells) {
+    MoveTypingCursorTo(TypingColumn(cells), GetCellCursor(cells)->y() + 1, cells);
 }
 
 void CZorvaneView::EraseAtCellCursor(const SCellGrid& cells) {

@@ -5,7 +5,11 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTranslator>
 
 // The document windows inside the main frame: the Window menu's Cascade and Tile, the window keys,
@@ -29,6 +33,23 @@ class TestDocumentWindows : public QObject {
             return !Area()->horizontalScrollBar()->isVisible() && !Area()->verticalScrollBar()->isVisible();
         };
         return QTest::qWaitFor(noScrollBars) ? Area()->viewport()->size() : QSize();
+    }
+    // Chooses the nth window (from 1) from the Window menu's list, the menu open as the user opens it.
+    void ChooseWindow(int number) {
+        QMenu* windowMenu = nullptr;
+        for (QAction* item : Frame()->menuBar()->actions())
+            if (item->menu() && item->menu()->actions().contains(Frame()->GetAction(ID_WINDOW_NEW)))
+                windowMenu = item->menu();
+        QVERIFY(windowMenu);
+        windowMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(windowMenu->isVisible());
+        QAction* chosen = nullptr;
+        for (QAction* item : windowMenu->actions())
+            if (item->text().startsWith(QStringLiteral("&%1 ").arg(number)))
+                chosen = item;
+        QVERIFY(chosen);
+        windowMenu->close();
+        chosen->trigger();
     }
     // The height of a document window's title bar with its border: the view's place in its frame.
     static int TitleStep(const CChildFrame* frame) { return frame->widget()->y(); }
@@ -185,6 +206,121 @@ private slots:
         QTest::keyClick(Frame(), Qt::Key_F4, Qt::ControlModifier);
         QTRY_COMPARE(Frame()->GetFrames(), QList<CChildFrame*>{frames.at(1)});
         QCOMPARE(messages.Texts().size(), 2);
+    }
+
+    void newWindowsAreStaggered_data() {
+        QTest::addColumn<QSize>("mainFrame");
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("wraps"); // some window goes back to the top-left corner
+        QTest::newRow("three") << QSize(900, 700) << QSize(200, 100) << 3 << false;
+        QTest::newRow("more than one diagonal holds") << QSize(520, 420) << QSize(200, 160) << 9 << true;
+    }
+    // New windows go one title bar apart from the top-left corner, back to it where the next
+    // would leave the area; each shows its whole canvas.
+    void newWindowsAreStaggered() {
+        QFETCH(QSize, mainFrame);
+        QFETCH(QSize, canvas);
+        QFETCH(int, count);
+        QFETCH(bool, wraps);
+        Frame()->resize(mainFrame);
+        const QSize room = Room();
+        for (int i = 0; i < count; ++i)
+            QVERIFY(NewDrawing(canvas));
+        const QList<CChildFrame*> frames = Frame()->GetFrames();
+        const int step = TitleStep(frames.first());
+        QVERIFY(step > 0);
+        const QSize whole = canvas + QSize(30, 50);
+        int diagonal = 0;
+        bool wrapped = false;
+        QSet<QPoint> places;
+        for (CChildFrame* frame : frames) {
+            if (!QRect(QPoint(0, 0), room).contains(QRect(QPoint(diagonal, diagonal), whole))) {
+                diagonal = 0;
+                wrapped = true;
+            }
+            QCOMPARE(frame->geometry(), QRect(QPoint(diagonal, diagonal), whole));
+            places.insert(frame->pos());
+            diagonal += step;
+        }
+        QCOMPARE(wrapped, wraps);
+        if (!wraps)
+            QCOMPARE(places.size(), frames.size());
+    }
+
+    // A drawing larger than the area opens in a window that fits the area, caption and all; the
+    // canvas scrolls inside it.
+    void aLargeDrawingFitsTheArea() {
+        Frame()->resize(800, 600);
+        const QSize room = Room();
+        QVERIFY(NewDrawing(QSize(100, 60)));
+        QVERIFY(NewDrawing(QSize(3000, 3000)));
+        const QRect placed = Frame()->GetActiveFrame()->geometry();
+        QCOMPARE(placed.topLeft(), QPoint(TitleStep(Frame()->GetActiveFrame()), TitleStep(Frame()->GetActiveFrame())));
+        QCOMPARE(placed.bottomRight(), QPoint(room.width() - 1, room.height() - 1));
+        QCOMPARE(Room(), room); // the area needs no scroll bars
+    }
+
+    // However small the canvas, the window is wide and high enough for its caption and buttons.
+    void aTinyCanvasShowsItsCloseBox_data() {
+        QTest::addColumn<QSize>("canvas");
+        QTest::newRow("1 x 1") << QSize(1, 1);
+        QTest::newRow("0 x 0") << QSize(0, 0);
+        QTest::newRow("1 x 400") << QSize(1, 400);
+    }
+    void aTinyCanvasShowsItsCloseBox() {
+        QFETCH(QSize, canvas);
+        QVERIFY(NewDrawing(canvas));
+        CChildFrame* window = Frame()->GetActiveFrame();
+        QStyleOptionTitleBar title;
+        title.initFrom(window);
+        title.rect = QRect(0, 0, window->width(), TitleStep(window));
+        title.titleBarFlags = window->windowFlags();
+        title.titleBarState = window->windowState();
+        title.subControls = QStyle::SC_All;
+        title.text = window->windowTitle();
+        QStyle* style = window->style();
+        for (const QStyle::SubControl button : {QStyle::SC_TitleBarCloseButton, QStyle::SC_TitleBarMinButton,
+                                                QStyle::SC_TitleBarMaxButton, QStyle::SC_TitleBarSysMenu}) {
+            const QRect shown = style->subControlRect(QStyle::CC_TitleBar, &title, button, window);
+            QVERIFY2(shown.isValid() && window->rect().contains(shown), qPrintable(QString::number(button)));
+        }
+        QVERIFY(style->subControlRect(QStyle::CC_TitleBar, &title, QStyle::SC_TitleBarLabel, window).width() >= 30);
+        QVERIFY(window->height() > TitleStep(window));
+    }
+
+    // A minimised window chosen from the Window menu comes back at its size, active.
+    void minimisedWindowRestoredFromTheWindowMenu() {
+        QVERIFY(NewDrawing(QSize(200, 100)));
+        QVERIFY(NewDrawing(QSize(200, 100)));
+        CChildFrame* first = Frame()->GetFrames().at(0);
+        const QSize size = first->size();
+        first->showMinimized();
+        QVERIFY(first->isMinimized());
+        ChooseWindow(1);
+        QVERIFY(!first->isMinimized());
+        QCOMPARE(first->size(), size);
+        QCOMPARE(Frame()->GetActiveFrame(), first);
+    }
+
+    // Choosing a window the area has scrolled out of sight scrolls it back into sight, caption first.
+    void activatingScrollsTheAreaToTheWindow() {
+        Frame()->resize(800, 600);
+        QVERIFY(NewDrawing(QSize(200, 100)));
+        QVERIFY(NewDrawing(QSize(200, 100)));
+        const QList<CChildFrame*> frames = Frame()->GetFrames();
+        frames.at(1)->move(1500, 1200);
+        QTRY_VERIFY(Area()->verticalScrollBar()->isVisible());
+        Area()->horizontalScrollBar()->setValue(Area()->horizontalScrollBar()->maximum());
+        Area()->verticalScrollBar()->setValue(Area()->verticalScrollBar()->maximum());
+        const QRect seen = Area()->viewport()->rect();
+        QVERIFY(!seen.intersects(frames.at(0)->geometry()));
+        ChooseWindow(1);
+        QCOMPARE(Frame()->GetActiveFrame(), frames.at(0));
+        QVERIFY(seen.contains(frames.at(0)->geometry()));
+        QTest::keyClick(Frame(), Qt::Key_F6, Qt::ControlModifier);
+        QCOMPARE(Frame()->GetActiveFrame(), frames.at(1));
+        QVERIFY(seen.contains(frames.at(1)->geometry()));
     }
 
     // A document window's window menu holds the usual entries and no "Stay on Top".

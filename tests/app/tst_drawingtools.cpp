@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QSet>
 
 namespace {
 
@@ -20,6 +22,22 @@ void SetGrid(int width, int height) { Settings::SetGrid({true, width, height}); 
 
 // The view point over canvas pixel (a, b).
 QPoint Over(int a, int b) { return QPoint(CZorvaneView::kCanvasOffset + a, CZorvaneView::kCanvasOffset + b); }
+
+// Gathers the areas a widget paints while it lives.
+class CPaintRecorder : public QObject {
+public:
+    CPaintRecorder(QWidget* widget, QRegion& painted) : m_painted(painted) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion& m_painted;
+};
 
 } // namespace
 
@@ -78,20 +96,94 @@ private slots:
         QTRY_VERIFY(Shows(Canvas(), 16, 16, '#'));
     }
 
-    // Dragging stamps the cell under every move; moving without the button only changes nothing.
+    // Dragging stamps the cells from one move to the next; moving without the button changes nothing.
     void penDragAndPlainMoves() {
         QVERIFY(Frame()->OnCommand(ID_PEN));
         Choose('o');
         Drag({Over(1, 1), Over(9, 1), Over(12, 5), Over(30, 1)});
-        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'o'}, {8, 0, 'o'}, {24, 0, 'o'}}));
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'o'}, {8, 0, 'o'}, {16, 0, 'o'}, {24, 0, 'o'}}));
         QTest::mouseMove(View(), Over(50, 40));
         QTest::mouseMove(View(), Over(60, 40));
-        QCOMPARE(m_pDoc->GetDrawPosCount(), 3);
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 4);
         QCOMPARE(View()->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(View()->cursor().hotSpot(), QPoint(0, 0));
         QVERIFY(Frame()->OnCommand(ID_ERASER));
         QCOMPARE(View()->cursor().hotSpot(), QPoint(1, 1));
         QCOMPARE(View()->cursor().bitmap().size(), QSize(32, 32));
+    }
+
+    // However fast the drag, the pen stamps every cell on the line from one position to the next,
+    // each once, in the order passed: 4 moves over 43 cells stamp all 43.
+    void fastDragLeavesNoGap_data() {
+        QTest::addColumn<QList<QPoint>>("cells"); // the press, then each move
+        QTest::addColumn<int>("stamped");
+        QTest::newRow("43 cells in 4 moves") << QList<QPoint>{{0, 0}, {10, 0}, {21, 0}, {32, 0}, {42, 0}} << 43;
+        QTest::newRow("back to the left") << QList<QPoint>{{40, 1}, {3, 1}} << 38;
+        QTest::newRow("down") << QList<QPoint>{{2, 0}, {2, 11}} << 12;
+        QTest::newRow("steep, down and up") << QList<QPoint>{{0, 0}, {3, 11}, {9, 0}} << 23;
+        QTest::newRow("shallow diagonal") << QList<QPoint>{{0, 0}, {45, 7}} << 46;
+        QTest::newRow("from off the canvas to off it") << QList<QPoint>{{-5, 3}, {55, 3}} << 50;
+    }
+    void fastDragLeavesNoGap() {
+        QFETCH(QList<QPoint>, cells);
+        QFETCH(int, stamped);
+        CZorvaneDoc* doc = m_fixture->NewDrawing(400, 192); // 50 x 12 cells
+        QVERIFY(doc);
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Choose('#');
+        QList<QPoint> points;
+        for (const QPoint& cell : cells)
+            points.append(Over(cell.x() * 8 + 3, cell.y() * 16 + 5));
+        Drag(points);
+        const QList<SRecord> records = Records(doc);
+        QCOMPARE(records.size(), stamped);
+        QSet<QPoint> seen;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const QPoint cell(records.at(i).x / 8, records.at(i).y / 16);
+            QCOMPARE(records.at(i).ch, '#');
+            QVERIFY2(!seen.contains(cell), "a cell stamped twice");
+            seen.insert(cell);
+            if (i > 0) { // each cell touches the one before: no gap
+                const QPoint before(records.at(i - 1).x / 8, records.at(i - 1).y / 16);
+                QVERIFY(std::abs(cell.x() - before.x()) <= 1 && std::abs(cell.y() - before.y()) <= 1);
+            }
+        }
+        const QPoint first = cells.first().x() < 0 ? QPoint(0, cells.first().y()) : cells.first();
+        QCOMPARE(QPoint(records.first().x / 8, records.first().y / 16), first);
+    }
+
+    // Moves that come one cell at a time stamp what they always did, in the same order: the cell
+    // under each position, once per character.
+    void slowDragMakesTheSameRecords() {
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Choose('s');
+        Drag({Over(1, 1), Over(9, 2), Over(17, 18), Over(18, 19), Over(10, 35), Over(2, 20), Over(-3, 20), Over(2, 21),
+              Over(9, 33)});
+        // At the partial column, the pointer must be on the canvas, as for a click.
+        Drag({Over(97, 62), Over(99, 63), Over(101, 63), Over(99, 50)});
+        QCOMPARE(Records(m_pDoc),
+                 (QList<SRecord>{{0, 0, 's'}, {8, 0, 's'}, {16, 16, 's'}, {8, 32, 's'}, {0, 16, 's'}, {96, 48, 's'}}));
+    }
+
+    // The eraser clears every cell it passes over, and repaints only the cells it changed.
+    void eraserDragLeavesNoGap() {
+        for (const int column : {3, 7, 11})
+            m_pDoc->AddDrawPos(column * 8, 16, 'e');
+        m_pDoc->AddDrawPos(4 * 8, 32, 'k');
+        QVERIFY(Frame()->OnCommand(ID_ERASER));
+        Click(Over(1, 17)); // the cell cursor goes where the drag starts, so it does not move again
+        QRegion painted;
+        CPaintRecorder recorder(View(), painted);
+        QTest::qWait(100);
+        painted = QRegion();
+        Drag({Over(1, 17), Over(50, 17), Over(99, 17)});
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{32, 32, 'k'}}));
+        QTRY_VERIFY(!painted.isEmpty());
+        QApplication::processEvents();
+        QRegion expected;
+        for (const int column : {3, 7, 11})
+            expected += QRect(Over(column * 8, 16), QSize(8, 16)).intersected(View()->CanvasRect());
+        QCOMPARE(painted, expected);
     }
 
     // The canvas pixel under the hot spot decides the cell: from pixel 0 up to W - 1 and H - 1.
@@ -195,7 +287,8 @@ private slots:
         QTest::newRow("pen drag onto a new cell") << int(ID_PEN) << "drag" << 4;
         QTest::newRow("eraser click") << int(ID_ERASER) << "click" << 1;
         QTest::newRow("eraser drag onto a new cell") << int(ID_ERASER) << "drag" << 0;
-        QTest::newRow("pen by Space") << int(ID_PEN) << "space" << 3;
+        QTest::newRow("pen by Insert") << int(ID_PEN) << "insert" << 3;
+        QTest::newRow("typing a character") << int(ID_PEN) << "type" << 3;
         QTest::newRow("arrow key") << int(ID_PEN) << "right" << 2;
     }
     void oneSettingsLookPerStep() {
@@ -207,7 +300,7 @@ private slots:
         m_pDoc->AddDrawPos(24, 16, 'q');
         // Events sent straight to the view, so no repaint runs in between.
         const auto key = [this](int code) {
-            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, code == Qt::Key_Space ? " " : "");
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, code == Qt::Key_X ? "x" : "");
             QApplication::sendEvent(View(), &press);
         };
         if (step == "drag")
@@ -218,8 +311,10 @@ private slots:
             SendMouse(QEvent::MouseButtonRelease, Over(17, 17), Qt::LeftButton, Qt::NoButton);
         } else if (step == "drag") {
             SendMouse(QEvent::MouseMove, Over(25, 17), Qt::NoButton, Qt::LeftButton);
-        } else if (step == "space") {
-            key(Qt::Key_Space);
+        } else if (step == "insert") {
+            key(Qt::Key_Insert);
+        } else if (step == "type") {
+            key(Qt::Key_X);
         } else {
             key(Qt::Key_Right);
         }

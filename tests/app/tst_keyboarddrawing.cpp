@@ -12,7 +12,7 @@
 
 namespace {
 
-// A key by name, as the tables write it: "Left", "PgDn", "Space", "Ctrl+Z", or one character.
+// A key by name, as the tables write it: "Left", "PgDn", "Space", "Ins", "Ctrl+Z", or one character.
 QKeyCombination KeyOf(const QString& name) {
     static const QHash<QString, QKeyCombination> named{
         {"Left", Qt::Key_Left},
@@ -24,11 +24,14 @@ QKeyCombination KeyOf(const QString& name) {
         {"PgUp", Qt::Key_PageUp},
         {"PgDn", Qt::Key_PageDown},
         {"Space", Qt::Key_Space},
+        {"Ins", Qt::Key_Insert},
         {"Return", Qt::Key_Return},
         {"Enter", Qt::KeypadModifier | Qt::Key_Enter},
         {"Del", Qt::Key_Delete},
         {"Backspace", Qt::Key_Backspace},
         {"Shift+Left", Qt::ShiftModifier | Qt::Key_Left},
+        {"Ctrl+Home", Qt::ControlModifier | Qt::Key_Home},
+        {"Ctrl+End", Qt::ControlModifier | Qt::Key_End},
     };
     if (named.contains(name))
         return named.value(name);
@@ -140,31 +143,38 @@ private slots:
         QCOMPARE(Palette()->currentText(), QStringLiteral("c"));
         QTest::keyClick(Palette(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), View());
-        QTest::keyClick(View(), Qt::Key_Space);
+        QTest::keyClick(View(), Qt::Key_Insert);
         QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'c'}}));
     }
 
     // Every key sequence places and erases exactly what the same clicks place and erase, in the
-    // same order: typing is choosing then a pen click, Delete an eraser click, Space and Return a
-    // click with the current tool.
+    // same order: typing is choosing, then an eraser click and a pen click (the typed character
+    // replaces what the cell held), Space an eraser click, Delete an eraser click, Insert a click
+    // with the current tool.
     void keysMakeTheRecordsClicksMake_data() {
         QTest::addColumn<int>("tool");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("clicks");
         QTest::newRow("a word") << 0 << QStringList{"H", "i", "!"}
-                                << QStringList{"pen H 0 0", "pen i 1 0", "pen ! 2 0"};
+                                << QStringList{"pen H 0 0", "eraser 1 0", "pen i 1 0", "pen ! 2 0"};
         QTest::newRow("typing with the eraser chosen")
-            << int(ID_ERASER) << QStringList{"D", "o", "t"} << QStringList{"pen D 0 0", "pen o 1 0", "pen t 2 0"};
-        QTest::newRow("same letter twice in a cell is one record")
-            << 0 << QStringList{"x", "Left", "x", "Left", "y"} << QStringList{"pen x 0 0", "pen x 0 0", "pen y 0 0"};
-        QTest::newRow("Space with the pen stamps the palette's character")
-            << int(ID_PEN) << QStringList{"Down", "Space", "Right", "Return", "Right", "Enter", "Space"}
-            << QStringList{"pen a 0 1", "pen a 1 1", "pen a 2 1", "pen a 2 1"};
-        QTest::newRow("Space with the eraser erases a stack")
-            << int(ID_ERASER) << QStringList{"Right", "Space", "Down", "Left", "Return"}
+            << int(ID_ERASER) << QStringList{"D", "o", "t"}
+            << QStringList{"pen D 0 0", "eraser 1 0", "pen o 1 0", "pen t 2 0"};
+        QTest::newRow("typing over a cell replaces what it holds")
+            << 0 << QStringList{"Right", "x", "Left", "x", "Left", "y"}
+            << QStringList{"eraser 1 0", "pen x 1 0", "eraser 1 0", "pen x 1 0", "eraser 1 0", "pen y 1 0"};
+        QTest::newRow("Space clears the cell and moves on")
+            << int(ID_PEN) << QStringList{"Right", "Space", "z", "Space"}
+            << QStringList{"eraser 1 0", "pen z 2 0", "eraser 3 0"};
+        QTest::newRow("Return places nothing") << int(ID_PEN) << QStringList{"Return", "Enter"} << QStringList{};
+        QTest::newRow("Insert with the pen stamps the palette's character")
+            << int(ID_PEN) << QStringList{"Down", "Ins", "Right", "Ins", "Ins"}
+            << QStringList{"pen a 0 1", "pen a 1 1", "pen a 1 1"};
+        QTest::newRow("Insert with the eraser erases a stack")
+            << int(ID_ERASER) << QStringList{"Right", "Ins", "Down", "Left", "Ins"}
             << QStringList{"eraser 1 0", "eraser 0 1"};
-        QTest::newRow("Space with no tool does nothing")
-            << 0 << QStringList{"Space", "Right", "Return"} << QStringList{"none 0 0", "none 1 0"};
+        QTest::newRow("Insert with no tool does nothing")
+            << 0 << QStringList{"Ins", "Right", "Ins"} << QStringList{"none 0 0", "none 1 0"};
         QTest::newRow("Delete erases whatever the tool")
             << int(ID_PEN) << QStringList{"Right", "Del", "Right", "Del"} << QStringList{"eraser 1 0", "eraser 2 0"};
         QTest::newRow("Backspace erases the cell before")
@@ -173,7 +183,7 @@ private slots:
         QTest::newRow("Backspace at the first column erases that cell")
             << 0 << QStringList{"Down", "Backspace"} << QStringList{"eraser 0 1"};
         QTest::newRow("typing at the last column stays there")
-            << 0 << QStringList{"End", "y", "z"} << QStringList{"pen y 11 0", "pen z 11 0"};
+            << 0 << QStringList{"End", "y", "z"} << QStringList{"pen y 11 0", "eraser 11 0", "pen z 11 0"};
         QTest::newRow("the record off the grid is no corner: the eraser leaves it")
             << 0 << QStringList{"Del"} << QStringList{"eraser 0 0"};
         QTest::newRow("keys of the accelerator table and chords do nothing")
@@ -220,6 +230,19 @@ private slots:
         QTest::newRow("a screenful is the whole canvas here") << QStringList{"Right", "PgDn"} << QPoint(1, 3);
         QTest::newRow("Page Up") << QStringList{"PgDn", "PgUp"} << QPoint(0, 0);
         QTest::newRow("typing moves right, Backspace left") << QStringList{"a", "b", "Backspace"} << QPoint(1, 0);
+        QTest::newRow("Space moves right") << QStringList{"Space", "Space"} << QPoint(2, 0);
+        QTest::newRow("Return goes below where the typing began")
+            << QStringList{"Right", "a", "Space", "b", "Return"} << QPoint(1, 1);
+        QTest::newRow("Return twice") << QStringList{"Right", "a", "b", "Return", "c", "Return"} << QPoint(1, 2);
+        QTest::newRow("Return with nothing typed goes down") << QStringList{"Right", "Right", "Return"} << QPoint(2, 1);
+        QTest::newRow("a cursor key ends the run of typing")
+            << QStringList{"a", "b", "Right", "c", "Return"} << QPoint(3, 1);
+        QTest::newRow("Backspace before the start of the typing")
+            << QStringList{"Right", "Right", "a", "Backspace", "Backspace", "Return"} << QPoint(1, 1);
+        QTest::newRow("Return on the last row stays on it")
+            << QStringList{"PgDn", "Right", "a", "Return"} << QPoint(1, 3);
+        QTest::newRow("Ctrl+End") << QStringList{"Ctrl+End"} << QPoint(11, 3);
+        QTest::newRow("Ctrl+Home") << QStringList{"Ctrl+End", "Ctrl+Home"} << QPoint(0, 0);
         QTest::newRow("Shift and Ctrl arrows do not move it")
             << QStringList{"Shift+Left", "Ctrl+Right"} << QPoint(0, 0);
     }
@@ -231,6 +254,25 @@ private slots:
         QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(cell));
         const QRect frame(View()->CanvasRect().topLeft() + QPoint(cell.x() * 8 - 1, cell.y() * 16 - 1), QSize(10, 18));
         QCOMPARE(View()->CellCursorRect(), frame);
+    }
+
+    // Typing reads as text: a space between words, Return to the next row under the first letter.
+    void typingReadsLikeText() {
+        Click(2, 1);
+        QTest::keyClicks(View(), QStringLiteral("Hi there"));
+        QTest::keyClick(View(), Qt::Key_Return);
+        QTest::keyClicks(View(), QStringLiteral("ok"));
+        QCOMPARE(Records(m_pDoc), (QList<SRecord>{{16, 16, 'H'},
+                                                  {24, 16, 'i'},
+                                                  {40, 16, 't'},
+                                                  {48, 16, 'h'},
+                                                  {56, 16, 'e'},
+                                                  {64, 16, 'r'},
+                                                  {72, 16, 'e'},
+                                                  {16, 32, 'o'},
+                                                  {24, 32, 'k'}}));
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(4, 2)));
+        QCOMPARE(Palette()->currentText(), QStringLiteral("k"));
     }
 
     // A click moves the cursor to the clicked cell, with or without a tool; the cursor stays on

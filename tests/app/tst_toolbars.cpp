@@ -6,6 +6,7 @@
 #include "framework/CommandIds.h"
 #include "view/ZorvaneView.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
 #include <QHelpEvent>
@@ -338,20 +339,25 @@ private slots:
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Zorvane v3.0"));
     }
 
-    // A canvas larger than the main window stays reachable: the MDI area scrolls to it.
+    // A canvas larger than the main window stays reachable: its window fits the area, caption and
+    // all, and the canvas scrolls inside it.
     void largeCanvasScrolls() {
         Frame()->resize(400, 300);
         QVERIFY(NewDrawing(3000, 3000));
-        QCOMPARE(Frame()->GetActiveFrame()->size(), QSize(3030, 3050));
-        QTRY_VERIFY(Frame()->MdiArea()->horizontalScrollBar()->maximum() > 2000);
-        QVERIFY(Frame()->MdiArea()->verticalScrollBar()->maximum() > 2000);
+        CChildFrame* window = Frame()->GetActiveFrame();
+        QVERIFY(Frame()->MdiArea()->viewport()->rect().contains(window->geometry()));
+        const auto* scroller = qobject_cast<QAbstractScrollArea*>(window->widget());
+        QVERIFY(scroller);
+        QTRY_VERIFY(scroller->horizontalScrollBar()->maximum() > 2000);
+        QVERIFY(scroller->verticalScrollBar()->maximum() > 2000);
     }
 
-    // A new window stands at (10, 10), its frame 30 and 50 pixels larger than the canvas.
+    // A new window stands at the area's top-left corner, its frame 30 and 50 pixels larger than the
+    // canvas.
     void newWindowIsPlacedAroundItsCanvas() {
-        QVERIFY(NewDrawing(64, 48));
-        QCOMPARE(Frame()->GetActiveFrame()->pos(), QPoint(10, 10));
-        QCOMPARE(Frame()->GetActiveFrame()->size(), QSize(94, 98));
+        QVERIFY(NewDrawing(200, 48));
+        QCOMPARE(Frame()->GetActiveFrame()->pos(), QPoint(0, 0));
+        QCOMPARE(Frame()->GetActiveFrame()->size(), QSize(230, 98));
     }
 };
 

@@ -238,7 +238,8 @@ private slots:
                 QCOMPARE(part.pixel(x, y), area.contains(x, y) ? full.pixel(x, y) : kUntouched);
     }
 
-    // The view paints the canvas at (10, 10); two views of one document paint the same.
+    // The view paints the canvas at (10, 10) and sizes its frame around it; two views of one
+    // document paint the same.
     void viewsPaintTheDocument() {
         CMessageRecorder messages;
         CZorvaneDoc doc;
@@ -254,8 +255,8 @@ private slots:
             area.addSubWindow(frame);
             view->OnInitialUpdate();
             views.append(view);
-            QCOMPARE(frame->pos(), QPoint(10, 10));
             QCOMPARE(frame->size(), QSize(70, 82));
+            QCOMPARE(view->minimumSizeHint(), QSize(60, 52)); // the canvas and its margin
         }
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -295,7 +296,6 @@ private slots:
         area.addSubWindow(frame);
         view->OnInitialUpdate();
         QCOMPARE(view->HasCanvas(), shown);
-        QCOMPARE(frame->pos(), QPoint(10, 10));
         if (shown) {
             QVERIFY(messages.Texts().isEmpty());
             return;

@@ -1,0 +1,63 @@
+#include "CanvasScrollArea.h"
+
+#include "ZorvaneView.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+CCanvasScrollArea::CCanvasScrollArea(CZorvaneView* view, QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame); // the view paints its margin to the window's edge, as it always has
+    setFocusPolicy(Qt::NoFocus);    // the keys belong to the canvas; Tab goes from it to the next control
+    setAccessibleName(QStringLiteral("Drawing area"));
+    horizontalScrollBar()->setAccessibleName(QStringLiteral("Horizontal scroll bar"));
+    verticalScrollBar()->setAccessibleName(QStringLiteral("Vertical scroll bar"));
+    // The view grows with the window and never shrinks below its canvas and margin.
+    setWidgetResizable(true);
+    setWidget(view);
+}
+
+CCanvasScrollArea* CCanvasScrollArea::Of(const QWidget* view) {
+    for (QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* area = qobject_cast<CCanvasScrollArea*>(w))
+            return area->widget() == view ? area : nullptr;
+    return nullptr;
+}
+
+QSize CCanvasScrollArea::minimumSizeHint() const {
+    const QSize bars = QScrollArea::minimumSizeHint();
+    return widget() ? widget()->minimumSizeHint().boundedTo(bars) : bars;
+}
+
+void CCanvasScrollArea::ShowRect(const QRect& rect) {
+    if (!rect.isValid())
+        return;
+    // The far edge first, then the near one, so a rectangle larger than the window shows its corner.
+    QScrollBar* bars[] = {horizontalScrollBar(), verticalScrollBar()};
+    const int nearEdge[] = {rect.left(), rect.top()};
+    const int farEdge[] = {rect.right() + 1, rect.bottom() + 1};
+    const int room[] = {viewport()->width(), viewport()->height()};
+    for (int i = 0; i < 2; ++i) {
+        int value = bars[i]->value();
+        value = std::max(value, farEdge[i] - room[i]);
+        value = std::min(value, nearEdge[i]);
+        bars[i]->setValue(value);
+    }
+}
+
+void CCanvasScrollArea::wheelEvent(QWheelEvent* event) {
+    // Shift turns the wheel sideways, as on the rest of the desktop; Qt alone would page down.
+    if ((event->modifiers() & Qt::ShiftModifier) && event->angleDelta().x() == 0 && event->pixelDelta().x() == 0) {
+        const QPoint angle(event->angleDelta().y(), 0);
+        const QPoint pixels(event->pixelDelta().y(), 0);
+        QWheelEvent sideways(event->position(), event->globalPosition(), pixels, angle, event->buttons(),
+                             event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(),
+                             event->source(), event->pointingDevice());
+        QCoreApplication::sendEvent(horizontalScrollBar(), &sideways);
+        event->setAccepted(sideways.isAccepted());
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}

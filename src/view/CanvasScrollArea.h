@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QScrollArea>
+
+class CZorvaneView;
+
+// The scrolling window onto a view: where the window is at least the view's canvas and its margin,
+// it shows the whole view without scroll bars; where it is smaller, scroll bars appear and the
+// wheel, Shift+wheel (sideways), the bars and a touchpad move the view under it. The view keeps its
+// own coordinates, the canvas at (10, 10), whatever the scroll position.
+class CCanvasScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit CCanvasScrollArea(CZorvaneView* view, QWidget* parent = nullptr);
+
+    // The scroll area showing a view, or null when the view stands alone.
+    static CCanvasScrollArea* Of(const QWidget* view);
+    // Scrolls just enough to show a rectangle of the view, its top-left corner first where the
+    // rectangle is larger than the window.
+    void ShowRect(const QRect& rect);
+    // No more than the view's canvas and margin: a window never needs to be larger than that to
+    // show them, however much room scroll bars would take.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};

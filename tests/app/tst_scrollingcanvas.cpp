@@ -1,0 +1,252 @@
+#include "AppFixture.h"
+#include "DocRecords.h"
+
+#include "core/Glyphs.h"
+#include "framework/CommandIds.h"
+#include "view/CanvasScrollArea.h"
+#include "view/ZorvaneView.h"
+
+#include <QAccessible>
+#include <QAccessibleTextInterface>
+#include <QFile>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest/qtestspontaneevent.h>
+
+// A drawing window smaller than its canvas scrolls; every tool, the cell cursor, the menu and the
+// screen reader's rectangles keep to canvas coordinates whatever the scroll position.
+class TestScrollingCanvas : public QObject, private ZorvaneTest::CAppTest {
+    Q_OBJECT
+    CCanvasScrollArea* Scroller() const { return CCanvasScrollArea::Of(View()); }
+    QScrollBar* Bar(Qt::Orientation side) const {
+        return side == Qt::Horizontal ? Scroller()->horizontalScrollBar() : Scroller()->verticalScrollBar();
+    }
+    CZorvaneDoc* NewDrawing(int width, int height) { return m_fixture->NewShownDrawing(width, height); }
+    // What of the view the user sees, in the view's coordinates.
+    QRect Seen() const { return View()->visibleRegion().boundingRect(); }
+    // A wheel turn or a touchpad's swipe over the canvas, delivered as the desktop delivers it: to
+    // the widget under the pointer, passed on to its parents while nobody takes it.
+    void Wheel(const QPoint& angle, Qt::KeyboardModifiers modifiers = {}, const QPoint& pixels = {},
+               Qt::ScrollPhase phase = Qt::NoScrollPhase) {
+        const QPointF at = Seen().center();
+        QWheelEvent event(at, View()->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers, phase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(View(), &event);
+    }
+    // Turns the wheel down (and with Shift, to the right) until the view's far corner shows.
+    void WheelToTheFarCorner() {
+        for (int turn = 0; turn < 200 && Bar(Qt::Vertical)->value() < Bar(Qt::Vertical)->maximum(); ++turn)
+            Wheel(QPoint(0, -120));
+        for (int turn = 0; turn < 200 && Bar(Qt::Horizontal)->value() < Bar(Qt::Horizontal)->maximum(); ++turn)
+            Wheel(QPoint(0, -120), Qt::ShiftModifier);
+    }
+    void Choose(char ch) { m_fixture->ChooseCharacter(QString(QLatin1Char(ch))); }
+    // The cell cursor's cell in the view's coordinates, without its frame.
+    QRect CursorCell() const { return View()->CellCursorRect().adjusted(1, 1, -1, -1); }
+
+private slots:
+    void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
+    void cleanup() {
+        for (CZorvaneDoc* doc : m_fixture->App().GetDocuments())
+            doc->SetModifiedFlag(false);
+        m_fixture.reset();
+    }
+
+    // A window that shows the canvas and its margin has no scroll bars and the view as it always
+    // was; one pixel less either way, and the bar of that side appears.
+    void scrollBarsOnlyWhereTheWindowIsSmaller() {
+        Frame()->resize(900, 700);
+        QVERIFY(NewDrawing(200, 120));
+        CChildFrame* window = Frame()->GetActiveFrame();
+        QCOMPARE(window->size(), QSize(230, 170));
+        QVERIFY(!Bar(Qt::Horizontal)->isVisible());
+        QVERIFY(!Bar(Qt::Vertical)->isVisible());
+        QCOMPARE(View()->CanvasRect(), QRect(10, 10, 200, 120));
+        QVERIFY(Seen().contains(QRect(0, 0, 220, 140)));
+
+        const QSize inner = Scroller()->size();
+        const QSize least(220, 140);
+        window->resize(window->size() - (inner - least));
+        QTRY_COMPARE(Scroller()->size(), least);
+        QVERIFY(!Bar(Qt::Horizontal)->isVisible());
+        QVERIFY(!Bar(Qt::Vertical)->isVisible());
+        window->resize(window->size() - QSize(1, 0));
+        QTRY_VERIFY(Bar(Qt::Horizontal)->isVisible());
+        window->resize(window->size() + QSize(1, 0) - QSize(0, 1));
+        QTRY_VERIFY(Bar(Qt::Vertical)->isVisible());
+        QVERIFY(!Bar(Qt::Horizontal)->isVisible() || Scroller()->viewport()->width() < 220);
+    }
+
+    // The wheel scrolls down, Shift+wheel and a sideways swipe to the right, a touchpad by its
+    // pixels; the view keeps its coordinates.
+    void wheelAndTouchpad_data() {
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QPoint>("pixels");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<Qt::Orientation>("side");
+        QTest::newRow("wheel") << QPoint(0, -120) << 0 << QPoint() << int(Qt::NoScrollPhase) << Qt::Vertical;
+        QTest::newRow("Shift+wheel") << QPoint(0, -120) << int(Qt::ShiftModifier) << QPoint() << int(Qt::NoScrollPhase)
+                                     << Qt::Horizontal;
+        QTest::newRow("a wheel that tilts")
+            << QPoint(-120, 0) << 0 << QPoint() << int(Qt::NoScrollPhase) << Qt::Horizontal;
+        QTest::newRow("two fingers down")
+            << QPoint(0, -60) << 0 << QPoint(0, -40) << int(Qt::ScrollUpdate) << Qt::Vertical;
+        QTest::newRow("two fingers sideways")
+            << QPoint(-60, 0) << 0 << QPoint(-40, 0) << int(Qt::ScrollUpdate) << Qt::Horizontal;
+    }
+    void wheelAndTouchpad() {
+        QFETCH(QPoint, angle);
+        QFETCH(int, modifiers);
+        QFETCH(QPoint, pixels);
+        QFETCH(int, phase);
+        QFETCH(Qt::Orientation, side);
+        Frame()->resize(800, 600);
+        QVERIFY(NewDrawing(3000, 3000));
+        QTRY_VERIFY(Bar(Qt::Horizontal)->isVisible() && Bar(Qt::Vertical)->isVisible());
+        const QRect before = Seen();
+        Wheel(angle, Qt::KeyboardModifiers(modifiers), pixels, Qt::ScrollPhase(phase));
+        const Qt::Orientation other = side == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal;
+        QVERIFY(Bar(side)->value() > 0);
+        QCOMPARE(Bar(other)->value(), 0);
+        const QPoint moved = side == Qt::Horizontal ? QPoint(Bar(side)->value(), 0) : QPoint(0, Bar(side)->value());
+        QCOMPARE(Seen(), before.translated(moved));
+        QCOMPARE(View()->CanvasRect(), QRect(10, 10, 3000, 3000));
+    }
+
+    // Tile three drawings; in the one cut off, scroll to the far corner and stamp there: the
+    // stamp lands in the corner cell, on screen and in the export.
+    void stampInTheFarCornerOfATiledWindow() {
+        Frame()->resize(800, 700);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(NewDrawing(1000, 400));
+        CZorvaneDoc* doc = Frame()->GetFrames().at(2)->GetDocument();
+        Frame()->UpdateCommandStates();
+        Frame()->GetAction(ID_WINDOW_TILE_HORZ)->trigger();
+        Frame()->MdiArea()->setActiveSubWindow(Frame()->GetFrames().at(2));
+        QCOMPARE(View()->GetDocument(), doc);
+        const QPoint corner = View()->CanvasRect().bottomRight(); // canvas pixel (999, 399)
+        QVERIFY(!Seen().contains(corner));
+
+        WheelToTheFarCorner();
+        QVERIFY(Bar(Qt::Vertical)->value() > 0 && Bar(Qt::Horizontal)->value() > 0);
+        QVERIFY(Seen().contains(corner));
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Choose('#');
+        QTest::mouseClick(View(), Qt::LeftButton, {}, corner);
+        QCOMPARE(Records(doc), (QList<SRecord>{{992, 384, '#'}}));
+        const QImage shown = View()
+                                 ->grab(QRect(View()->CanvasRect().topLeft() + QPoint(992, 384), QSize(8, 16)))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const Glyphs::Rows& glyph = Glyphs::RowsOf('#');
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 8; ++c)
+                QCOMPARE(shown.pixel(c, r) == qRgb(0, 0, 0), bool((glyph[std::size_t(r)] >> (7 - c)) & 1));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("corner.txt"));
+        const ZorvaneTest::CFileAnswer chooser([&](const SFileDialogRequest&) { return path; }, m_fixture->Services());
+        QVERIFY(Frame()->OnCommand(ID_EXPORT_TEXT));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.at(24), QByteArray(124, ' ') + "#\r");
+    }
+
+    // The cell cursor's keys scroll just enough to keep its cell in sight, whatever the key.
+    void cursorStaysInView_data() {
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<QPoint>("cell");
+        const QKeyCombination ctrlEnd(Qt::ControlModifier, Qt::Key_End);
+        const QKeyCombination ctrlHome(Qt::ControlModifier, Qt::Key_Home);
+        QTest::newRow("End") << QList<QKeyCombination>{Qt::Key_End} << QPoint(374, 0);
+        QTest::newRow("Ctrl+End") << QList<QKeyCombination>{ctrlEnd} << QPoint(374, 186);
+        QTest::newRow("Ctrl+End, Ctrl+Home") << QList<QKeyCombination>{ctrlEnd, ctrlHome} << QPoint(0, 0);
+        QTest::newRow("End, Home") << QList<QKeyCombination>{ctrlEnd, Qt::Key_Home} << QPoint(0, 186);
+        QTest::newRow("arrows past the window's edge")
+            << QList<QKeyCombination>(60, Qt::Key_Down) + QList<QKeyCombination>(120, Qt::Key_Right) << QPoint(120, 60);
+        QTest::newRow("typing past the window's edge") << QList<QKeyCombination>(150, Qt::Key_A) << QPoint(150, 0);
+    }
+    void cursorStaysInView() {
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(QPoint, cell);
+        Frame()->resize(800, 600);
+        QVERIFY(NewDrawing(3000, 3000));
+        View()->setFocus(Qt::TabFocusReason);
+        for (const QKeyCombination& key : keys) {
+            QTest::keyClick(View(), key.key(), key.keyboardModifiers());
+            QVERIFY2(Seen().contains(CursorCell()), qPrintable(QTest::toString(CursorCell())));
+        }
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(cell));
+        QVERIFY(Seen().contains(View()->CellCursorRect()));
+        // Just enough: the cursor's frame touches the edge it came to.
+        const QRect seen = Seen();
+        const QRect frame = View()->CellCursorRect();
+        QVERIFY(frame.top() == seen.top() || frame.bottom() == seen.bottom() || Bar(Qt::Vertical)->value() == 0);
+        QVERIFY(frame.left() == seen.left() || frame.right() == seen.right() || Bar(Qt::Horizontal)->value() == 0);
+    }
+
+    // Page Down and Page Up move by the rows in sight, and scroll by as much.
+    void pageKeysMoveByTheRowsInSight() {
+        Frame()->resize(800, 600);
+        QVERIFY(NewDrawing(3000, 3000));
+        View()->setFocus(Qt::TabFocusReason);
+        const auto rowsInSight = [this] { return Seen().intersected(View()->CanvasRect()).height() / 16; };
+        int row = 0;
+        for (int press = 0; press < 3; ++press) {
+            const int page = rowsInSight();
+            QVERIFY(page > 5);
+            QTest::keyClick(View(), Qt::Key_PageDown);
+            row += page;
+            QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(0, row)));
+            QVERIFY(Seen().contains(CursorCell()));
+        }
+        QTest::keyClick(View(), Qt::Key_End, Qt::ControlModifier);
+        const int page = rowsInSight();
+        QTest::keyClick(View(), Qt::Key_PageUp);
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(374, 186 - page)));
+        QVERIFY(Seen().contains(CursorCell()));
+    }
+
+    // Scrolled to the far corner, the screen reader's rectangles, the menu key's menu and a click
+    // all find the cells where they are on the screen.
+    void canvasCoordinatesWhileScrolled() {
+        Frame()->resize(800, 600);
+        QVERIFY(NewDrawing(3000, 3000));
+        View()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(View(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(Bar(Qt::Vertical)->value() > 0 && Bar(Qt::Horizontal)->value() > 0);
+
+        QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(View());
+        QVERIFY(canvas && canvas->textInterface());
+        const int offset = canvas->textInterface()->cursorPosition();
+        QCOMPARE(offset, 186 * 376 + 374);
+        const QRect reported = canvas->textInterface()->characterRect(offset);
+        QCOMPARE(reported, QRect(View()->mapToGlobal(CursorCell().topLeft()), QSize(8, 16)));
+        const QRect viewport(Scroller()->viewport()->mapToGlobal(QPoint(0, 0)), Scroller()->viewport()->size());
+        QVERIFY(viewport.contains(reported));
+        QCOMPARE(canvas->textInterface()->offsetAtPoint(reported.center()), offset);
+
+        QPoint menuAt;
+        const ZorvaneTest::CPopupAnswer popup(
+            [&menuAt](QMenu&, const QPoint& at) -> QAction* {
+                menuAt = at;
+                return nullptr;
+            },
+            m_fixture->Services());
+        QTest::keyClick(View(), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(menuAt, View()->mapToGlobal(View()->CellCursorRect().bottomLeft()));
+        QVERIFY(viewport.contains(menuAt));
+
+        QVERIFY(Frame()->OnCommand(ID_ERASER));
+        CZorvaneDoc* doc = View()->GetDocument();
+        doc->AddDrawPos(2992, 2976, 'e');
+        QTest::mouseClick(View(), Qt::LeftButton, {}, CursorCell().center());
+        QCOMPARE(doc->GetDrawPosCount(), 0);
+    }
+};
+
+ZORVANE_TEST_MAIN(TestScrollingCanvas)
+#include "tst_scrollingcanvas.moc"
