@@ -6,7 +6,9 @@
 #include <vector>
 
 // The command line of zorvane-cli, parsed and checked before any file is touched.
-enum class ECliCommand { None, Help, Version, Info, Export, Import, Render };
+enum class ECliCommand { None, Help, Version, Info, Export, Import, Render, Picture };
+
+enum class EPictureStyle { Shapes, Tones };
 
 struct SCellSize {
     std::int32_t width = 0;
@@ -21,7 +23,11 @@ struct SCliOptions {
     std::optional<SCellSize> size; // import's --size
     bool json = false;
     bool grid = true;
-    std::optional<std::int32_t> fit; // render's --fit: the picture within fit x fit pixels
+    std::optional<std::int32_t> fit;     // render's --fit: the picture within fit x fit pixels
+    std::optional<std::int32_t> columns; // picture's --columns
+    EPictureStyle style = EPictureStyle::Shapes;
+    bool invert = false; // picture's --invert
+    bool text = false;   // picture's --text
 };
 
 struct SCliParse {
