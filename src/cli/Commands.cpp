@@ -17,6 +17,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -396,9 +398,32 @@ PictureFile::SPicture ReadStandardInput() {
     return PictureFile::Decode(bytes, "standard input");
 }
 
-// Qt's own warnings about a picture (a damaged chunk, an odd colour profile) are not for the
-// shell: the command says what went wrong in its own words.
+// Qt's and the decoders' own warnings about a picture (a damaged chunk, an odd colour profile)
+// are not for the shell: the command says what went wrong in its own words. Some decoders write
+// to standard error themselves, so it is closed to them while they run.
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+class CQuietStandardError {
+public:
+    CQuietStandardError() : m_nSaved(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_nSaved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~CQuietStandardError() {
+        if (m_nSaved >= 0) {
+            ::dup2(m_nSaved, STDERR_FILENO);
+            ::close(m_nSaved);
+        }
+    }
+    CQuietStandardError(const CQuietStandardError&) = delete;
+    CQuietStandardError& operator=(const CQuietStandardError&) = delete;
+
+private:
+    int m_nSaved;
+};
 
 } // namespace
 
@@ -420,9 +445,11 @@ int RunPicture(const SCliOptions& options) {
         return kExitUsage;
 
     qInstallMessageHandler(QuietMessages);
-    const PictureFile::SPicture picture = IsStandardInput(options.input)
-                                              ? ReadStandardInput()
+    const PictureFile::SPicture picture = [&options] {
+        const CQuietStandardError quiet;
+        return IsStandardInput(options.input) ? ReadStandardInput()
                                               : PictureFile::Read(options.input, DisplayName(options.input));
+    }();
     if (!picture) {
         PrintError(picture.error);
         return kExitError;

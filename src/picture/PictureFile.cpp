@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,23 +23,25 @@ std::string FileError(int error, const std::string& name) { return FileErrorText
 
 // Formats whose look we know but this system's Qt may not read.
 const char* KnownFormat(const QByteArray& b) {
-    const auto starts = [&b](const char* magic, qsizetype at = 0) { return b.mid(at).startsWith(magic); };
-    if (starts("RIFF") && starts("WEBP", 8))
-        return "WebP";
-    if (starts("II*") || starts("MM\0*"))
-        return "TIFF";
-    if (starts("ftypavif", 4) || starts("ftypavis", 4))
-        return "AVIF";
-    if (starts("ftypheic", 4) || starts("ftypheix", 4) || starts("ftypmif1", 4))
-        return "HEIF";
-    if (starts("\xFF\x0A") || starts(QByteArray("\0\0\0\x0CJXL ", 8)))
-        return "JPEG XL";
-    if (starts("8BPS"))
-        return "Photoshop";
-    if (starts("\x76\x2F\x31\x01"))
-        return "OpenEXR";
-    if (starts("<svg") || starts("<?xml"))
-        return "SVG";
+    struct SMagic {
+        qsizetype at;
+        std::string_view bytes;
+        const char* name;
+    };
+    using namespace std::string_view_literals;
+    static constexpr SMagic kMagic[] = {
+        {8, "WEBP"sv, "WebP"},        {0, "II*\0"sv, "TIFF"},
+        {0, "MM\0*"sv, "TIFF"},       {4, "ftypavif"sv, "AVIF"},
+        {4, "ftypavis"sv, "AVIF"},    {4, "ftypheic"sv, "HEIF"},
+        {4, "ftypheix"sv, "HEIF"},    {4, "ftypmif1"sv, "HEIF"},
+        {0, "\xFF\x0A"sv, "JPEG XL"}, {0, "\0\0\0\x0CJXL "sv, "JPEG XL"},
+        {0, "8BPS"sv, "Photoshop"},   {0, "\x76\x2F\x31\x01"sv, "OpenEXR"},
+        {0, "<svg"sv, "SVG"},
+    };
+    for (const SMagic& m : kMagic)
+        if (b.size() >= m.at + static_cast<qsizetype>(m.bytes.size()) &&
+            std::string_view(b.constData() + m.at, m.bytes.size()) == m.bytes && (m.at != 8 || b.startsWith("RIFF")))
+            return m.name;
     return nullptr;
 }
 
