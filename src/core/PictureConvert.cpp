@@ -15,75 +15,48 @@ namespace {
 constexpr int kCandidates = Glyphs::kCount + 1;
 constexpr int kBlank = Glyphs::kCount;
 
-// How much each view of a cell counts. The pixels and their blur are compared pixel by pixel
-// (squared differences), the tone as the squared difference of the means over the cell's area.
+// How the cell's pixels and its mean grey count: the pixels as squared differences, the tone as the
+// squared difference of the means over the cell's area, in sixteenths. Chosen by measurement
+// (bench/picture_quality.py): a blurred view of the cell, or more weight on the tone, made the
+// shapes less alike and bought little tone; spreading the tone error is what the tones style needs.
 struct SWeights {
-    std::int16_t pixels; // 0 or 1
-    std::int16_t blur;   // multiplies the blurred values
-    std::int32_t tone;   // in sixteenths
-    bool diffuse;        // spread each cell's tone error to its neighbours
+    std::int32_t tone;
+    bool diffuse; // spread each cell's tone error to its neighbours
 };
 
-constexpr SWeights kShapes{1, 2, 4, false};
-constexpr SWeights kTones{0, 1, 96, true};
+constexpr SWeights kShapes{0, false};
+constexpr SWeights kTones{32, true};
 
-// A cell seen as numbers: its pixels, then the same blurred, each a 16-bit value, so that the
-// comparison is one run of multiply-adds.
+// A cell seen as numbers: its pixels as 16-bit values, so that the comparison is one run of
+// multiply-adds.
 class CViews {
 public:
-    CViews(std::int32_t cellWidth, std::int32_t cellHeight, const SWeights& weights)
-        : m_nWidth(cellWidth), m_nHeight(cellHeight), m_nArea(cellWidth * cellHeight), m_weights(weights),
-          m_rows(static_cast<std::size_t>(m_nArea)) {}
+    CViews(std::int32_t cellWidth, std::int32_t cellHeight)
+        : m_nWidth(cellWidth), m_nHeight(cellHeight), m_nArea(cellWidth * cellHeight) {}
 
     std::int32_t Area() const { return m_nArea; }
-    std::size_t Length() const { return static_cast<std::size_t>(m_nArea) * 2; }
+    std::size_t Length() const { return static_cast<std::size_t>(m_nArea); }
 
     // cell: the cell's pixels (0 black, 255 white), row after row, stride bytes apart; out holds
     // Length() values. Returns the sum of the cell's pixels.
-    std::int64_t Make(const std::uint8_t* cell, std::size_t stride, bool invert, std::int16_t* out) {
+    std::int64_t Make(const std::uint8_t* cell, std::size_t stride, bool invert, std::int16_t* out) const {
         std::int64_t sum = 0;
-        std::int16_t* pixels = out;
         for (std::int32_t y = 0; y < m_nHeight; ++y) {
             const std::uint8_t* row = cell + static_cast<std::size_t>(y) * stride;
+            std::int16_t* to = out + y * m_nWidth;
             for (std::int32_t x = 0; x < m_nWidth; ++x) {
-                const std::int16_t v = invert ? static_cast<std::int16_t>(255 - row[x]) : row[x];
-                pixels[y * m_nWidth + x] = v;
+                const auto v = static_cast<std::int16_t>(invert ? 255 - row[x] : row[x]);
+                to[x] = v;
                 sum += v;
             }
         }
-        Blur(pixels, out + m_nArea);
-        if (m_weights.pixels != 1)
-            std::fill(pixels, pixels + m_nArea, std::int16_t{0});
         return sum;
     }
 
 private:
-    // A blur of about one pixel (the binomial 1 4 6 4 1, across then down), the cell's edge pixels
-    // repeated beyond it, scaled by the blur weight.
-    void Blur(const std::int16_t* in, std::int16_t* out) {
-        const auto at = [](std::int32_t i, std::int32_t n) { return std::clamp(i, 0, n - 1); };
-        for (std::int32_t y = 0; y < m_nHeight; ++y) {
-            const std::int16_t* row = in + y * m_nWidth;
-            for (std::int32_t x = 0; x < m_nWidth; ++x)
-                m_rows[static_cast<std::size_t>(y * m_nWidth + x)] =
-                    row[at(x - 2, m_nWidth)] + 4 * row[at(x - 1, m_nWidth)] + 6 * row[x] +
-                    4 * row[at(x + 1, m_nWidth)] + row[at(x + 2, m_nWidth)];
-        }
-        for (std::int32_t y = 0; y < m_nHeight; ++y)
-            for (std::int32_t x = 0; x < m_nWidth; ++x) {
-                const auto v = [&](std::int32_t dy) {
-                    return m_rows[static_cast<std::size_t>(at(y + dy, m_nHeight) * m_nWidth + x)];
-                };
-                const std::int32_t sum = v(-2) + 4 * v(-1) + 6 * v(0) + 4 * v(1) + v(2);
-                out[y * m_nWidth + x] = static_cast<std::int16_t>((sum + 128) / 256 * m_weights.blur);
-            }
-    }
-
     std::int32_t m_nWidth;
     std::int32_t m_nHeight;
     std::int32_t m_nArea;
-    SWeights m_weights;
-    std::vector<std::int32_t> m_rows;
 };
 
 // Every candidate as the canvas shows it in one cell: the glyph's 8 x 16 pixels from the cell's
@@ -96,8 +69,8 @@ struct STemplates {
     std::int64_t darkest = 0;         // the smallest sum
 };
 
-STemplates MakeTemplates(const SGrid& grid, const SWeights& weights) {
-    CViews views(grid.cellWidth, grid.cellHeight, weights);
+STemplates MakeTemplates(const SGrid& grid) {
+    const CViews views(grid.cellWidth, grid.cellHeight);
     STemplates t;
     t.length = views.Length();
     t.views.resize(t.length * kCandidates);
@@ -161,7 +134,7 @@ class CConverter {
 public:
     CConverter(const std::uint8_t* grey, const SGrid& grid, const SOptions& options)
         : m_grey(grey), m_grid(grid), m_options(options), m_weights(options.style == EStyle::Tones ? kTones : kShapes),
-          m_templates(MakeTemplates(grid, m_weights)),
+          m_templates(MakeTemplates(grid)),
           m_chosen(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows), kBlank) {}
 
     bool Run(const Progress& progress) { return m_weights.diffuse ? RunDiffusing(progress) : RunIndependent(progress); }
@@ -217,7 +190,7 @@ private:
     }
 
     void ConvertRows(std::int32_t first, std::int32_t end, std::int32_t step) {
-        CViews views(m_grid.cellWidth, m_grid.cellHeight, m_weights);
+        const CViews views(m_grid.cellWidth, m_grid.cellHeight);
         std::vector<std::int16_t> cell(views.Length());
         std::int64_t cost[kCandidates];
         const std::size_t stride = static_cast<std::size_t>(m_grid.Width());
@@ -235,7 +208,7 @@ private:
     // The tone each cell should show is its own plus what its neighbours above and to the left
     // could not show (Floyd and Steinberg's shares), within the tones the glyphs can show.
     bool RunDiffusing(const Progress& progress) {
-        CViews views(m_grid.cellWidth, m_grid.cellHeight, m_weights);
+        const CViews views(m_grid.cellWidth, m_grid.cellHeight);
         std::vector<std::int16_t> cell(views.Length());
         std::int64_t cost[kCandidates];
         const std::size_t stride = static_cast<std::size_t>(m_grid.Width());

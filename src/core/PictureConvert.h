@@ -14,7 +14,7 @@
 namespace PictureConvert {
 
 enum class EStyle {
-    Shapes, // the cell's structure: its pixels, the same after a slight blur, its mean grey
+    Shapes, // the cell's structure: its pixels against each glyph's, as squared differences
     Tones,  // the cell's mean grey first, the error spread to the cells right and below
 };
 
