@@ -5,7 +5,7 @@
 
 #include "FuzzInput.h"
 
-#include "cli/TextImport.h"
+#include "core/TextImport.h"
 
 #include <limits>
 #include <optional>

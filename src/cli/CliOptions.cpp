@@ -7,6 +7,9 @@
 
 namespace {
 
+// picture --columns' largest value; the canvas limit may refuse fewer.
+constexpr std::int32_t kMaxColumns = 65535;
+
 // render --fit's largest picture side: far beyond any thumbnail, small enough for a row in memory.
 constexpr std::int32_t kMaxFit = 65535;
 
@@ -16,10 +19,8 @@ struct SCommandName {
 };
 
 constexpr SCommandName kCommands[] = {
-    {"info", ECliCommand::Info},
-    {"export", ECliCommand::Export},
-    {"import", ECliCommand::Import},
-    {"render", ECliCommand::Render},
+    {"info", ECliCommand::Info},     {"export", ECliCommand::Export},   {"import", ECliCommand::Import},
+    {"render", ECliCommand::Render}, {"picture", ECliCommand::Picture},
 };
 
 // Which options each command takes.
@@ -32,6 +33,8 @@ bool Takes(ECliCommand command, std::string_view option) {
         return command == ECliCommand::Import;
     if (option == "--no-grid" || option == "--fit")
         return command == ECliCommand::Render;
+    if (option == "--columns" || option == "--style" || option == "--invert" || option == "--text")
+        return command == ECliCommand::Picture;
     if (option == "--max-size")
         return command == ECliCommand::Export;
     return false;
@@ -158,8 +161,8 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
             arg = "-o";
         if (!Takes(options.command, arg))
             return fail("'" + arg + "' is not an option of " + args[0]);
-        const bool needsValue =
-            arg == "-o" || arg == "--cell" || arg == "--size" || arg == "--fit" || arg == "--max-size";
+        const bool needsValue = arg == "-o" || arg == "--cell" || arg == "--size" || arg == "--fit" ||
+                                arg == "--max-size" || arg == "--columns" || arg == "--style";
         if (!needsValue) {
             if (hasValue)
                 return fail("'" + arg + "' takes no value");
@@ -167,6 +170,10 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
                 options.json = true;
             else if (arg == "--no-grid")
                 options.grid = false;
+            else if (arg == "--invert")
+                options.invert = true;
+            else if (arg == "--text")
+                options.text = true;
             continue;
         }
         if (!hasValue) {
@@ -185,6 +192,22 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
             if (!limit || *limit < 1 || *limit > kMaxFit)
                 return fail("--fit '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxFit));
             options.fit = *limit;
+            continue;
+        }
+        if (arg == "--columns") {
+            const auto columns = ParseDimension(value);
+            if (!columns || *columns < 1 || *columns > kMaxColumns)
+                return fail("--columns '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxColumns));
+            options.columns = *columns;
+            continue;
+        }
+        if (arg == "--style") {
+            if (value == "shapes")
+                options.style = EPictureStyle::Shapes;
+            else if (value == "tones")
+                options.style = EPictureStyle::Tones;
+            else
+                return fail("--style '" + value + "' is neither shapes nor tones");
             continue;
         }
         std::string error;
@@ -216,6 +239,8 @@ const char* UsageText() {
            "       zorvane-cli export FILE [-o OUT] [--cell WxH] [--max-size BYTES]\n"
            "       zorvane-cli import TEXT [-o OUT.zvn] [--cell WxH] [--size WxH]\n"
            "       zorvane-cli render FILE [-o OUT.png] [--cell WxH] [--no-grid] [--fit N]\n"
+           "       zorvane-cli picture IMAGE [-o OUT.zvn] [--columns N] [--cell WxH]\n"
+           "                   [--style shapes|tones] [--invert] [--text]\n"
            "Try 'zorvane-cli --help' for more information.\n";
 }
 
@@ -236,6 +261,11 @@ const char* HelpText() {
            "                           written to TEXT's name with .zvn unless -o is given\n"
            "  render FILE              a one-bit PNG of the canvas as the window paints it;\n"
            "                           written to FILE's name with .png unless -o is given\n"
+           "  picture IMAGE            a drawing from a picture (PNG, JPEG, GIF, BMP, PPM...):\n"
+           "                           each cell gets the character that looks most like it,\n"
+           "                           cells like blank paper stay empty; IMAGE - reads\n"
+           "                           standard input (then -o or --text is needed);\n"
+           "                           written to IMAGE's name with .zvn unless -o is given\n"
            "\n"
            "Options:\n"
            "  -o, --output OUT         write to OUT (- for standard output); a file OUT is\n"
@@ -247,6 +277,13 @@ const char* HelpText() {
            "  --no-grid                render: leave out the grid lines\n"
            "  --fit N                  render: a grey picture within N x N pixels, the\n"
            "                           canvas shrunk keeping its aspect (never enlarged)\n"
+           "  --columns N              picture: N cells across (default: the picture's\n"
+           "                           width / cell width, at most 160); the rows keep\n"
+           "                           the picture's aspect\n"
+           "  --style shapes|tones     picture: match the shapes (default) or the tones\n"
+           "  --invert                 picture: light parts become ink (for dark pictures)\n"
+           "  --text                   picture: write plain text with LF line ends instead,\n"
+           "                           to standard output unless -o is given\n"
            "  --max-size BYTES         export: the largest text written (default 1G); K, M,\n"
            "                           G and T multiply by 2^10, 2^20, 2^30 and 2^40. A larger\n"
            "                           text, or one larger than the free space, is refused\n"

@@ -8,7 +8,9 @@
 #include <vector>
 
 // The command line of zorvane-cli, parsed and checked before any file is touched.
-enum class ECliCommand { None, Help, Version, Info, Export, Import, Render };
+enum class ECliCommand { None, Help, Version, Info, Export, Import, Render, Picture };
+
+enum class EPictureStyle { Shapes, Tones };
 
 struct SCellSize {
     std::int32_t width = 0;
@@ -25,6 +27,10 @@ struct SCliOptions {
     bool grid = true;
     std::optional<std::int32_t> fit;                      // render's --fit: the picture within fit x fit pixels
     std::uint64_t maxSize = TextExport::kDefaultMaxBytes; // export's --max-size: the largest text written
+    std::optional<std::int32_t> columns;                  // picture's --columns
+    EPictureStyle style = EPictureStyle::Shapes;
+    bool invert = false; // picture's --invert
+    bool text = false;   // picture's --text
 };
 
 struct SCliParse {

@@ -3,7 +3,7 @@
 #include "FitScaler.h"
 #include "OutputFile.h"
 #include "PngWriter.h"
-#include "TextImport.h"
+#include "core/TextImport.h"
 
 #include "core/AtomicFile.h"
 #include "core/CanvasRaster.h"
@@ -12,14 +12,21 @@
 #include "core/TextExport.h"
 #include "core/ZvnCodec.h"
 #include "core/ZvnFile.h"
+#include "picture/PictureFile.h"
+
+#include <QtGlobal>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -388,4 +395,124 @@ int RunRender(const SCliOptions& options) {
         }
         return true;
     });
+}
+
+namespace {
+
+// Standard input read whole, up to the largest picture file.
+PictureFile::SPicture ReadStandardInput() {
+    QByteArray bytes;
+    char piece[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {{}, FileErrorText(FileErrorFromErrno(errno), "standard input")};
+        if (n == 0)
+            break;
+        if (bytes.size() + n > PictureFile::kMaxFileBytes)
+            return {{},
+                    "standard input: too large to decode (more than " + std::to_string(PictureFile::kMaxFileBytes) +
+                        " bytes)"};
+        bytes.append(piece, n);
+    }
+    return PictureFile::Decode(bytes, "standard input");
+}
+
+// Qt's and the decoders' own warnings about a picture (a damaged chunk, an odd colour profile)
+// are not for the shell: the command says what went wrong in its own words. Some decoders write
+// to standard error themselves, so it is closed to them while they run.
+void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+class CQuietStandardError {
+public:
+    CQuietStandardError() : m_nSaved(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_nSaved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~CQuietStandardError() {
+        if (m_nSaved >= 0) {
+            ::dup2(m_nSaved, STDERR_FILENO);
+            ::close(m_nSaved);
+        }
+    }
+    CQuietStandardError(const CQuietStandardError&) = delete;
+    CQuietStandardError& operator=(const CQuietStandardError&) = delete;
+
+private:
+    int m_nSaved;
+};
+
+} // namespace
+
+int RunPicture(const SCliOptions& options) {
+    PictureConvert::SGrid cellOnly;
+    cellOnly.columns = 1;
+    cellOnly.rows = 1;
+    cellOnly.cellWidth = options.cell.width;
+    cellOnly.cellHeight = options.cell.height;
+    if (const std::string why = PictureConvert::CheckGrid(cellOnly); !why.empty()) {
+        PrintError("picture: " + why);
+        std::fputs(UsageText(), stderr);
+        return kExitUsage;
+    }
+    std::optional<std::string> output = options.output;
+    if (!output)
+        output = options.text ? std::optional<std::string>("-") : DefaultOutput(options.input, ".zvn", "picture");
+    if (!output || OutputIsInput(options.input, *output))
+        return kExitUsage;
+
+    qInstallMessageHandler(QuietMessages);
+    const PictureFile::SPicture picture = [&options] {
+        const CQuietStandardError quiet;
+        return IsStandardInput(options.input) ? ReadStandardInput()
+                                              : PictureFile::Read(options.input, DisplayName(options.input));
+    }();
+    if (!picture) {
+        PrintError(picture.error);
+        return kExitError;
+    }
+    const PictureConvert::SGrid grid = PictureConvert::GridFor(
+        picture.image.width(), picture.image.height(), options.columns, options.cell.width, options.cell.height);
+    if (const std::string why = PictureConvert::CheckGrid(grid); !why.empty()) {
+        PrintError(DisplayName(options.input) + ": " + why);
+        return kExitError;
+    }
+    std::vector<CDrawPos> records;
+    try {
+        const std::vector<std::uint8_t> grey = PictureFile::GreyFor(picture.image, grid);
+        PictureConvert::SOptions convert;
+        convert.style =
+            options.style == EPictureStyle::Tones ? PictureConvert::EStyle::Tones : PictureConvert::EStyle::Shapes;
+        convert.invert = options.invert;
+        records = std::move(*PictureConvert::Convert(grey.data(), grid, convert));
+    } catch (const std::bad_alloc&) {
+        PrintError(DisplayName(options.input) + ": Out of memory.");
+        return kExitError;
+    }
+
+    COutputFile out;
+    if (!out.Open(*output)) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    if (options.text) {
+        out.Write(PictureConvert::Text(records, grid));
+    } else {
+        CZvnWriter writer(static_cast<std::int32_t>(grid.Width()), static_cast<std::int32_t>(grid.Height()),
+                          {std::span<const CDrawPos>(records)});
+        if (const SDocError error = WriteZvnTo(writer, out)) {
+            PrintError(DocMessage(error, COutputFile::IsStandardOutput(*output) ? "standard output" : *output));
+            return kExitError;
+        }
+    }
+    if (!out.Commit()) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    return 0;
 }

@@ -41,6 +41,7 @@ int main(int argc, char* argv[]) {
     case ECliCommand::Export: return RunExport(options);
     case ECliCommand::Import: return RunImport(options);
     case ECliCommand::Render: return RunRender(options);
+    case ECliCommand::Picture: return RunPicture(options);
     case ECliCommand::None: break;
     }
     return 2;

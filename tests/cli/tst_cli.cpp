@@ -541,6 +541,14 @@ private slots:
         }
     }
 
+    // The address space the program needs to start and print its version, to 4 MiB.
+    static qint64 StartingAddressSpace() {
+        for (qint64 size = qint64{4} << 20; size < (qint64{2} << 30); size += qint64{4} << 20)
+            if (Run({"--version"}, {}, {}, 0, size).exitCode == 0)
+                return size;
+        qFatal("zorvane-cli does not start within 2 GiB");
+    }
+
     // Where memory runs out, the message says so: a drawing read whole for --json, a canvas's bitmap.
     void runningOutOfMemoryIsSaid_data() {
         QTest::addColumn<QByteArray>("file");
@@ -562,7 +570,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("d.zvn"));
         WriteAll(path, file);
-        constexpr qint64 kMemory = qint64{28} << 20;
+        // 20 MiB more than the program takes to start with its libraries (Qt's among them).
+        static const qint64 kMemory = StartingAddressSpace() + (qint64{20} << 20);
         QCOMPARE(Run(within + QStringList{path}, {}, {}, 0, kMemory).exitCode, 0);
         const SRun run = Run(args + QStringList{path}, {}, {}, 0, kMemory);
         QCOMPARE(run.exitCode, 1);

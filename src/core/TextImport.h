@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DrawPos.h"
+#include "DrawPos.h"
 
 #include <cstdint>
 #include <memory>

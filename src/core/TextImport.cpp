@@ -1,6 +1,6 @@
 #include "TextImport.h"
 
-#include "core/ZvnCodec.h"
+#include "ZvnCodec.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,177 @@
+#include "PictureFile.h"
+
+#include "core/FileError.h"
+#include "core/PictureScale.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace PictureFile {
+
+namespace {
+
+// Qt's limit for one decoded picture, in megabytes: 4 bytes for each of kMaxPixels.
+constexpr int kAllocationLimitMB = static_cast<int>(kMaxPixels * 4 >> 20);
+
+std::string FileError(int error, const std::string& name) { return FileErrorText(FileErrorFromErrno(error), name); }
+
+// Formats whose look we know but this system's Qt may not read.
+const char* KnownFormat(const QByteArray& b) {
+    struct SMagic {
+        qsizetype at;
+        std::string_view bytes;
+        const char* name;
+    };
+    using namespace std::string_view_literals;
+    static constexpr SMagic kMagic[] = {
+        {8, "WEBP"sv, "WebP"},        {0, "II*\0"sv, "TIFF"},
+        {0, "MM\0*"sv, "TIFF"},       {4, "ftypavif"sv, "AVIF"},
+        {4, "ftypavis"sv, "AVIF"},    {4, "ftypheic"sv, "HEIF"},
+        {4, "ftypheix"sv, "HEIF"},    {4, "ftypmif1"sv, "HEIF"},
+        {0, "\xFF\x0A"sv, "JPEG XL"}, {0, "\0\0\0\x0CJXL "sv, "JPEG XL"},
+        {0, "8BPS"sv, "Photoshop"},   {0, "\x76\x2F\x31\x01"sv, "OpenEXR"},
+        {0, "<svg"sv, "SVG"},
+    };
+    for (const SMagic& m : kMagic)
+        if (b.size() >= m.at + static_cast<qsizetype>(m.bytes.size()) &&
+            std::string_view(b.constData() + m.at, m.bytes.size()) == m.bytes && (m.at != 8 || b.startsWith("RIFF")))
+            return m.name;
+    return nullptr;
+}
+
+} // namespace
+
+SPicture Read(const std::string& path, const std::string& name) {
+    SPicture picture;
+    // Opened without waiting (a FIFO would wait for a writer), then refused unless regular.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        picture.error = FileError(errno, name);
+        return picture;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        picture.error = FileError(errno, name);
+        ::close(fd);
+        return picture;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        picture.error = name + ": not a regular file; a picture is read from a file";
+        return picture;
+    }
+    if (st.st_size > kMaxFileBytes) {
+        ::close(fd);
+        picture.error = name + ": too large to decode (" + std::to_string(st.st_size) + " bytes; at most " +
+                        std::to_string(kMaxFileBytes) + ")";
+        return picture;
+    }
+    QByteArray bytes;
+    try {
+        bytes.resize(static_cast<qsizetype>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        picture.error = name + ": Out of memory.";
+        return picture;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            picture.error = FileError(errno, name);
+            ::close(fd);
+            return picture;
+        }
+        if (n == 0)
+            break; // shortened while read: what is there is decoded
+        done += n;
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return Decode(bytes, name);
+}
+
+bool LooksLikePicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return !QImageReader::imageFormat(&buffer).isEmpty();
+}
+
+SPicture Decode(const QByteArray& bytes, const std::string& name) {
+    SPicture picture;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kAllocationLimitMB);
+    if (bytes.isEmpty()) {
+        picture.error = name + ": not a picture (the file is empty)";
+        return picture;
+    }
+    if (!reader.canRead()) {
+        if (const char* format = KnownFormat(bytes))
+            picture.error = name + ": unsupported picture format (" + format + "): this system cannot decode it";
+        else
+            picture.error = name + ": not a picture, or in a format this system cannot decode";
+        return picture;
+    }
+    const QSize size = reader.size();
+    if (size.isValid() && std::int64_t{size.width()} * size.height() > kMaxPixels) {
+        picture.error = name + ": too large to decode (" + std::to_string(size.width()) + " x " +
+                        std::to_string(size.height()) + " pixels; at most " + std::to_string(kMaxPixels) + " pixels)";
+        return picture;
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        const std::string why = reader.errorString().toStdString();
+        picture.error = name + ": the picture is damaged and cannot be decoded (" + why + ")";
+        return picture;
+    }
+    if (std::int64_t{image.width()} * image.height() > kMaxPixels) {
+        picture.error = name + ": too large to decode (" + std::to_string(image.width()) + " x " +
+                        std::to_string(image.height()) + " pixels)";
+        return picture;
+    }
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) {
+        picture.error = name + ": Out of memory.";
+        return picture;
+    }
+    picture.image = std::move(image);
+    return picture;
+}
+
+std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGrid& grid) {
+    const std::int64_t width = image.width();
+    const std::int64_t height = image.height();
+    PictureScale::CAreaScaler scaler(width, height, grid.Width(), grid.Height());
+    std::vector<float> light(static_cast<std::size_t>(width));
+    const bool alpha = image.format() == QImage::Format_ARGB32;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (std::int64_t x = 0; x < width; ++x) {
+            const QRgb p = row[x];
+            const float grey = 0.2126F * PictureScale::LinearOf(static_cast<std::uint8_t>(qRed(p))) +
+                               0.7152F * PictureScale::LinearOf(static_cast<std::uint8_t>(qGreen(p))) +
+                               0.0722F * PictureScale::LinearOf(static_cast<std::uint8_t>(qBlue(p)));
+            // Transparency shows the white paper behind.
+            const float a = alpha ? static_cast<float>(qAlpha(p)) / 255.0F : 1.0F;
+            light[static_cast<std::size_t>(x)] = a * grey + (1.0F - a);
+        }
+        scaler.AddRow(light.data());
+    }
+    return scaler.Finish();
+}
+
+} // namespace PictureFile

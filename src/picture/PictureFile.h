@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/PictureConvert.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Pictures read for conversion into drawings: decoded by Qt's image reader within an allocation
+// limit, the first frame only, turned upright as their EXIF orientation says; then brought to a
+// grid's canvas in grey, transparency on white.
+namespace PictureFile {
+
+// A picture file is at most this many bytes, and a decoded picture at most this many pixels.
+inline constexpr std::int64_t kMaxFileBytes = std::int64_t{256} << 20;
+inline constexpr std::int64_t kMaxPixels = std::int64_t{64} << 20;
+
+struct SPicture {
+    QImage image;      // 32-bit (A)RGB, upright
+    std::string error; // empty on success; otherwise "NAME: why" as a sentence
+    explicit operator bool() const { return error.empty(); }
+};
+
+// The picture in the file at path, named by name in messages. Anything but a regular file (a
+// FIFO, a device, a folder) is refused before it is read, so nothing waits on it.
+SPicture Read(const std::string& path, const std::string& name);
+// The picture in bytes already read.
+SPicture Decode(const QByteArray& bytes, const std::string& name);
+
+// Whether the bytes look like a picture Qt can decode (its header only; nothing is decoded).
+bool LooksLikePicture(const QByteArray& bytes);
+
+// The picture on the grid's canvas: Width() x Height() grey bytes (0 black, 255 white), each the
+// mean of the picture's light over the area it covers. Throws std::bad_alloc.
+std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGrid& grid);
+
+} // namespace PictureFile

@@ -1,0 +1,322 @@
+// zorvane-cli picture: pictures of every kind the decoder meets become drawings, or are refused
+// with a message naming the file and why, leaving no output behind.
+
+#include "CliRun.h"
+#include "DataPath.h"
+#include "core/Drawing.h"
+#include "core/Glyphs.h"
+#include "core/ZvnCodec.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+#include <sys/stat.h>
+#include <zlib.h>
+
+namespace {
+
+using ZorvaneTest::DataPath;
+using ZorvaneTest::ReadAll;
+using ZorvaneTest::Run;
+using ZorvaneTest::SRun;
+using ZorvaneTest::WriteAll;
+
+QByteArray Png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        qFatal("cannot make a PNG");
+    return bytes;
+}
+
+QImage Filled(int w, int h, QRgb colour, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(w, h, format);
+    image.fill(colour);
+    return image;
+}
+
+// A PNG chunk: length, type, data, CRC.
+QByteArray Chunk(const char* type, const QByteArray& data) {
+    QByteArray chunk;
+    const auto be32 = [&chunk](quint32 v) {
+        for (int s = 24; s >= 0; s -= 8)
+            chunk.append(static_cast<char>((v >> s) & 0xFF));
+    };
+    be32(static_cast<quint32>(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    chunk.append(body);
+    be32(static_cast<quint32>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size()))));
+    return chunk;
+}
+
+// A 60000 x 60000 grey PNG of a few kilobytes: its header says the size, a little data follows.
+QByteArray Bomb() {
+    QByteArray ihdr;
+    for (const quint32 v : {60000U, 60000U})
+        for (int s = 24; s >= 0; s -= 8)
+            ihdr.append(static_cast<char>((v >> s) & 0xFF));
+    ihdr.append("\x08\x00\x00\x00\x00", 5); // 8-bit grey
+    QByteArray zeros(60001 * 40, '\0');
+    uLongf size = compressBound(static_cast<uLong>(zeros.size()));
+    QByteArray idat(static_cast<qsizetype>(size), '\0');
+    compress(reinterpret_cast<Bytef*>(idat.data()), &size, reinterpret_cast<const Bytef*>(zeros.constData()),
+             static_cast<uLong>(zeros.size()));
+    idat.resize(static_cast<qsizetype>(size));
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", {});
+}
+
+QByteArray Noise(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    std::mt19937 random(3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, static_cast<QRgb>(random()));
+    return Png(image);
+}
+
+QJsonObject Info(const QString& zvn) {
+    const SRun run = Run({"info", "--json", zvn});
+    if (run.exitCode != 0)
+        qFatal("info failed: %s", run.err.constData());
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+} // namespace
+
+class TestPicture : public QObject {
+    Q_OBJECT
+private slots:
+    // Zorvane's own rendering of a drawing, converted at the same grid, gives back exactly that
+    // drawing's characters and canvas.
+    void roundTripThroughRender_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("8x16") << "8x16";
+        QTest::newRow("10x20") << "10x20";
+    }
+    void roundTripThroughRender() {
+        QFETCH(QString, cell);
+        const int cw = cell.section('x', 0, 0).toInt();
+        const int ch = cell.section('x', 1, 1).toInt();
+        QTemporaryDir dir;
+        CDrawing drawing(20 * cw, 6 * ch);
+        std::mt19937 random(11);
+        for (int r = 0, i = 0; r < 6; ++r)
+            for (int c = 0; c < 20; ++c, ++i) {
+                const int pick = i < Glyphs::kCount ? i : static_cast<int>(random() % (Glyphs::kCount + 10));
+                if (pick < Glyphs::kCount)
+                    drawing.AddDrawPos(c * cw, r * ch, Glyphs::Table()[static_cast<std::size_t>(pick)].ch);
+            }
+        std::vector<unsigned char> saved;
+        QVERIFY(WriteZvn(drawing, saved) == EZvnError::None);
+        const QString zvn = dir.filePath("art.zvn");
+        WriteAll(zvn, QByteArray(reinterpret_cast<const char*>(saved.data()), static_cast<qsizetype>(saved.size())));
+        QCOMPARE(Run({"render", zvn, "--no-grid", "--cell", cell, "-o", dir.filePath("art.png")}).exitCode, 0);
+        const SRun run = Run({"picture", dir.filePath("art.png"), "--cell", cell, "-o", dir.filePath("back.zvn")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(run.err, QByteArray());
+        const QJsonObject back = Info(dir.filePath("back.zvn"));
+        QCOMPARE(back.value("width").toInt(), drawing.GetWidth());
+        QCOMPARE(back.value("height").toInt(), drawing.GetHeight());
+        const QJsonArray records = back.value("records").toArray();
+        QCOMPARE(records.size(), static_cast<qsizetype>(drawing.Records().size()));
+        qsizetype i = 0;
+        for (const CDrawPos& pos : drawing.Records()) {
+            const QJsonObject r = records[i++].toObject();
+            QCOMPARE(r.value("x").toInt(), pos.GetX());
+            QCOMPARE(r.value("y").toInt(), pos.GetY());
+            QCOMPARE(r.value("ch").toInt(), int(pos.GetByte()));
+        }
+    }
+
+    // White paper gives empty cells, black fills them all, --invert swaps the two; transparency
+    // is on white. --text gives the cells as LF lines.
+    void blankBlackAndInverted_data() {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("records");
+        QTest::newRow("white") << Png(Filled(80, 64, qRgb(255, 255, 255))) << QStringList{} << 0;
+        QTest::newRow("black") << Png(Filled(80, 64, qRgb(0, 0, 0))) << QStringList{} << 40;
+        QTest::newRow("white inverted") << Png(Filled(80, 64, qRgb(255, 255, 255))) << QStringList{"--invert"} << 40;
+        QTest::newRow("black inverted") << Png(Filled(80, 64, qRgb(0, 0, 0))) << QStringList{"--invert"} << 0;
+        QTest::newRow("black in tones") << Png(Filled(80, 64, qRgb(0, 0, 0))) << QStringList{"--style", "tones"} << 40;
+        QTest::newRow("transparent black")
+            << Png(Filled(80, 64, qRgba(0, 0, 0, 0), QImage::Format_ARGB32)) << QStringList{} << 0;
+    }
+    void blankBlackAndInverted() {
+        QFETCH(QByteArray, picture);
+        QFETCH(QStringList, options);
+        QFETCH(int, records);
+        QTemporaryDir dir;
+        WriteAll(dir.filePath("p.png"), picture);
+        const SRun run = Run(QStringList{"picture", dir.filePath("p.png")} + options);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject info = Info(dir.filePath("p.zvn")); // beside the picture by default
+        QCOMPARE(info.value("width").toInt(), 80);
+        QCOMPARE(info.value("height").toInt(), 64);
+        QCOMPARE(info.value("records").toArray().size(), records);
+        const SRun text = Run(QStringList{"picture", dir.filePath("p.png"), "--text"} + options);
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(text.out.count('\n'), 4);
+        QCOMPARE(text.out.size(), 44);
+        QCOMPARE(text.out.count(' '), 40 - records);
+    }
+
+    // Columns: the picture's width / cell width up to 160, or as given; rows keep the aspect.
+    void sizes_data() {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("canvas");
+        QTest::newRow("800x600") << 800 << 600 << QStringList{} << QSize(800, 608);
+        QTest::newRow("wide, capped") << 2000 << 100 << QStringList{} << QSize(1280, 64);
+        QTest::newRow("columns given") << 800 << 600 << QStringList{"--columns", "10"} << QSize(80, 64);
+        QTest::newRow("cell 10x20") << 800 << 600 << QStringList{"--cell", "10x20"} << QSize(800, 600);
+        QTest::newRow("1x1") << 1 << 1 << QStringList{} << QSize(8, 16);
+        QTest::newRow("smaller than a cell") << 5 << 7 << QStringList{} << QSize(8, 16);
+        QTest::newRow("tall and thin") << 2 << 300 << QStringList{} << QSize(8, 1200);
+    }
+    void sizes() {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(QStringList, options);
+        QFETCH(QSize, canvas);
+        QTemporaryDir dir;
+        WriteAll(dir.filePath("p.png"), Png(Filled(w, h, qRgb(90, 90, 90))));
+        const SRun run = Run(QStringList{"picture", dir.filePath("p.png"), "-o", dir.filePath("out.zvn")} + options);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject info = Info(dir.filePath("out.zvn"));
+        QCOMPARE(QSize(info.value("width").toInt(), info.value("height").toInt()), canvas);
+    }
+
+    // Pictures the decoder must cope with: each gives a drawing of the expected canvas, with ink.
+    void oddPictures_data() {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("records");
+        QImage grey16 = Filled(16, 32, qRgb(0, 0, 0)).convertToFormat(QImage::Format_Grayscale16);
+        QImage palette(16, 32, QImage::Format_Indexed8);
+        palette.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        palette.fill(0);
+        QTest::newRow("16-bit PNG") << Png(grey16) << QSize(16, 32) << 4;
+        QTest::newRow("palette PNG") << Png(palette) << QSize(16, 32) << 4;
+        QTest::newRow("CMYK JPEG, black") << ReadAll(DataPath("pictures/cmyk-black.jpg")) << QSize(16, 32) << 4;
+        // The first frame is white, the second black.
+        QTest::newRow("animated GIF") << ReadAll(DataPath("pictures/animated.gif")) << QSize(16, 32) << 0;
+        // Stored 32 x 16, black on the left, turned a quarter clockwise by its EXIF orientation:
+        // upright it is 16 x 32, black on top.
+        QTest::newRow("EXIF orientation") << ReadAll(DataPath("pictures/exif-rotated.jpg")) << QSize(16, 32) << 2;
+    }
+    void oddPictures() {
+        QFETCH(QByteArray, picture);
+        QFETCH(QSize, canvas);
+        QFETCH(int, records);
+        QTemporaryDir dir;
+        WriteAll(dir.filePath("odd"), picture);
+        const SRun run = Run({"picture", dir.filePath("odd"), "-o", dir.filePath("out.zvn")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QJsonObject info = Info(dir.filePath("out.zvn"));
+        QCOMPARE(QSize(info.value("width").toInt(), info.value("height").toInt()), canvas);
+        const QJsonArray list = info.value("records").toArray();
+        QCOMPARE(list.size(), records);
+        if (QTest::currentDataTag() == QByteArray("EXIF orientation"))
+            for (const auto r : list)
+                QCOMPARE(r.toObject().value("y").toInt(), 0);
+    }
+
+    // Bad input: a clear message naming the file, status 1, and the output never made (an
+    // existing one left as it was).
+    void badInput_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind"); // file, fifo, device, folder, missing
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray noise = Noise(64, 64);
+        QTest::newRow("truncated PNG") << noise.left(noise.size() / 2) << "file" << QByteArray("damaged");
+        QTest::newRow("corrupt PNG") << QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'x') << "file"
+                                     << QByteArray("damaged");
+        QTest::newRow("60000 x 60000 PNG") << Bomb() << "file" << QByteArray("too large to decode (60000 x 60000");
+        QTest::newRow("empty") << QByteArray() << "file" << QByteArray("not a picture");
+        QTest::newRow("text") << QByteArray("hello\nworld\n") << "file" << QByteArray("not a picture");
+        QTest::newRow("a drawing") << ReadAll(DataPath("worked_example.zvn")) << "file" << QByteArray("not a picture");
+        QTest::newRow("WebP here undecodable") << QByteArray("RIFF\x20\0\0\0WEBPVP8 ", 16) + QByteArray(20, '\0')
+                                               << "file" << QByteArray("unsupported picture format (WebP)");
+        QTest::newRow("FIFO") << QByteArray() << "fifo" << QByteArray("not a regular file");
+        QTest::newRow("device") << QByteArray() << "device" << QByteArray("not a regular file");
+        QTest::newRow("folder") << QByteArray() << "folder" << QByteArray("not a regular file");
+        QTest::newRow("missing") << QByteArray() << "missing" << QByteArray("was not found");
+    }
+    void badInput() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        QString input = dir.filePath("in.png");
+        if (kind == "file")
+            WriteAll(input, bytes);
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        else if (kind == "device")
+            input = "/dev/zero";
+        else if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("in.png"));
+        for (const bool existing : {false, true}) {
+            const QString out = dir.filePath("out.zvn");
+            QFile::remove(out);
+            if (existing)
+                WriteAll(out, "old");
+            const SRun run = Run({"picture", input, "-o", out});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.startsWith("zorvane-cli: " + QFile::encodeName(input)), run.err.constData());
+            QVERIFY2(run.err.contains(message), run.err.constData());
+            QCOMPARE(run.err.count('\n'), 1); // Qt's own warnings stay out
+            QCOMPARE(ReadAll(out), existing ? QByteArray("old") : QByteArray("<missing>"));
+        }
+    }
+
+    // The command line is checked before anything is read.
+    void usage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("style") << QStringList{"picture", "x.png", "--style", "dots"} << QByteArray("--style 'dots'");
+        QTest::newRow("columns 0") << QStringList{"picture", "x.png", "--columns", "0"} << QByteArray("--columns '0'");
+        QTest::newRow("cell too large") << QStringList{"picture", "x.png", "--cell", "40x16"}
+                                        << QByteArray("the cell 40x16");
+        QTest::newRow("stdin without -o") << QStringList{"picture", "-"} << QByteArray("needs -o OUT");
+        QTest::newRow("option of another command")
+            << QStringList{"picture", "x.png", "--fit", "3"} << QByteArray("'--fit' is not an option of picture");
+        QTest::newRow("picture option elsewhere")
+            << QStringList{"export", "x.zvn", "--invert"} << QByteArray("'--invert' is not an option of export");
+    }
+    void usage() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, message);
+        const SRun run = Run(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), run.err.constData());
+    }
+
+    // Standard input is a picture too; --text -o writes LF text to a file.
+    void standardInputAndText() {
+        QTemporaryDir dir;
+        const SRun run = Run({"picture", "-", "--text", "--columns", "3"}, Png(Filled(24, 16, qRgb(0, 0, 0))));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.size(), 4);
+        QCOMPARE(run.out.right(1), QByteArray("\n"));
+        QVERIFY(!run.out.contains(' '));
+        const QString out = dir.filePath("art.txt");
+        QCOMPARE(Run({"picture", "-", "--text", "-o", out}, Png(Filled(24, 16, qRgb(0, 0, 0)))).exitCode, 0);
+        QCOMPARE(ReadAll(out), run.out);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPicture)
+#include "tst_picture.moc"

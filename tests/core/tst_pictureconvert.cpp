@@ -1,0 +1,277 @@
+#include "core/Glyphs.h"
+#include "core/PictureConvert.h"
+#include "core/PictureScale.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+Q_DECLARE_METATYPE(PictureConvert::EStyle)
+
+namespace {
+
+using PictureConvert::SGrid;
+
+// The canvas as the window shows records on it without the grid: white, each glyph's 8 x 16
+// pixels from its cell's corner, cut at the cell's edge.
+std::vector<std::uint8_t> Paint(const SGrid& grid, const std::vector<CDrawPos>& records) {
+    const auto width = static_cast<std::size_t>(grid.Width());
+    std::vector<std::uint8_t> grey(width * static_cast<std::size_t>(grid.Height()), 255);
+    for (const CDrawPos& pos : records) {
+        const Glyphs::Rows& rows = Glyphs::RowsOf(pos.GetByte());
+        for (int y = 0; y < std::min(16, grid.cellHeight); ++y)
+            for (int x = 0; x < std::min(8, grid.cellWidth); ++x)
+                if (rows[static_cast<std::size_t>(y)] & (0x80 >> x))
+                    grey[static_cast<std::size_t>(pos.GetY() + y) * width + static_cast<std::size_t>(pos.GetX() + x)] =
+                        0;
+    }
+    return grey;
+}
+
+std::vector<CDrawPos> Convert(const std::vector<std::uint8_t>& grey, const SGrid& grid,
+                              PictureConvert::EStyle style = PictureConvert::EStyle::Shapes, bool invert = false) {
+    const auto records = PictureConvert::Convert(grey.data(), grid, {style, invert});
+    if (!records)
+        qFatal("stopped without being asked to");
+    return *records;
+}
+
+SGrid Grid(int columns, int rows, int cw = 8, int ch = 16) { return SGrid{columns, rows, cw, ch}; }
+
+double MeanOf(const std::vector<std::uint8_t>& grey) {
+    double sum = 0;
+    for (const auto v : grey)
+        sum += v;
+    return sum / static_cast<double>(grey.size());
+}
+
+} // namespace
+
+class TestPictureConvert : public QObject {
+    Q_OBJECT
+private slots:
+    // A picture that is the canvas of a drawing gives back that drawing's characters, in every
+    // cell, the empty ones included: at the glyph's own size and in cells larger than it.
+    void roundTrip_data() {
+        QTest::addColumn<int>("cw");
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<unsigned>("seed");
+        QTest::newRow("8x16") << 8 << 16 << 1U;
+        QTest::newRow("8x16 other") << 8 << 16 << 7U;
+        QTest::newRow("10x20") << 10 << 20 << 2U;
+        QTest::newRow("12x16") << 12 << 16 << 3U;
+        QTest::newRow("8x32") << 8 << 32 << 4U;
+    }
+    void roundTrip() {
+        QFETCH(int, cw);
+        QFETCH(int, ch);
+        QFETCH(unsigned, seed);
+        const SGrid grid = Grid(23, 11, cw, ch);
+        std::mt19937 random(seed);
+        std::vector<CDrawPos> drawing;
+        // Every character at least once, then random ones and empty cells.
+        for (int r = 0, i = 0; r < grid.rows; ++r)
+            for (int c = 0; c < grid.columns; ++c, ++i) {
+                const int pick = i < Glyphs::kCount ? i : static_cast<int>(random() % (Glyphs::kCount + 20));
+                if (pick < Glyphs::kCount)
+                    drawing.emplace_back(c * cw, r * ch, Glyphs::Table()[static_cast<std::size_t>(pick)].ch);
+            }
+        const auto back = Convert(Paint(grid, drawing), grid);
+        QCOMPARE(back.size(), drawing.size());
+        for (std::size_t i = 0; i < back.size(); ++i)
+            QVERIFY2(back[i] == drawing[i], qPrintable(QString("record %1: '%2' at %3,%4 became '%5' at %6,%7")
+                                                           .arg(i)
+                                                           .arg(drawing[i].GetChar())
+                                                           .arg(drawing[i].GetX())
+                                                           .arg(drawing[i].GetY())
+                                                           .arg(back[i].GetChar())
+                                                           .arg(back[i].GetX())
+                                                           .arg(back[i].GetY())));
+    }
+
+    // White paper stays empty; black fills every cell with one and the same, darkest-looking
+    // character; inverted, the two change places. In both styles.
+    void blankAndBlack_data() {
+        QTest::addColumn<PictureConvert::EStyle>("style");
+        QTest::newRow("shapes") << PictureConvert::EStyle::Shapes;
+        QTest::newRow("tones") << PictureConvert::EStyle::Tones;
+    }
+    void blankAndBlack() {
+        QFETCH(PictureConvert::EStyle, style);
+        const SGrid grid = Grid(9, 5);
+        const std::vector<std::uint8_t> white(static_cast<std::size_t>(grid.Width() * grid.Height()), 255);
+        const std::vector<std::uint8_t> black(white.size(), 0);
+        QVERIFY(Convert(white, grid, style).empty());
+        QVERIFY(Convert(black, grid, style, true).empty());
+        for (const bool invert : {false, true}) {
+            const auto filled = Convert(invert ? white : black, grid, style, invert);
+            QCOMPARE(filled.size(), std::size_t{45});
+            // The darkest glyph: the most ink.
+            char darkest = 0;
+            int most = -1;
+            for (const auto& g : Glyphs::Table()) {
+                int ink = 0;
+                for (const auto row : g.rows)
+                    ink += std::popcount(row);
+                if (ink > most) {
+                    most = ink;
+                    darkest = g.ch;
+                }
+            }
+            for (const auto& pos : filled)
+                QCOMPARE(pos.GetChar(), darkest);
+        }
+    }
+
+    // Inverting is converting the negative.
+    void invertIsTheNegative() {
+        const SGrid grid = Grid(12, 6);
+        std::mt19937 random(5);
+        std::vector<std::uint8_t> picture(static_cast<std::size_t>(grid.Width() * grid.Height()));
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            picture[i] = static_cast<std::uint8_t>((i % 97) * 2 + random() % 40);
+        std::vector<std::uint8_t> negative(picture.size());
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            negative[i] = static_cast<std::uint8_t>(255 - picture[i]);
+        for (const auto style : {PictureConvert::EStyle::Shapes, PictureConvert::EStyle::Tones}) {
+            const auto inverted = Convert(picture, grid, style, true);
+            QVERIFY(inverted == Convert(negative, grid, style));
+            QVERIFY(inverted != Convert(picture, grid, style));
+        }
+    }
+
+    // Tones keep a flat grey's brightness over the whole canvas, as far as the glyphs reach:
+    // what one cell cannot show, its neighbours make up. (The cells' own shapes pull a little
+    // towards paper; without the spreading, 200 and 240 come out 3 levels lighter.)
+    void tonesKeepTheMeanGrey_data() {
+        QTest::addColumn<int>("grey");
+        QTest::newRow("200") << 200;
+        QTest::newRow("220") << 220;
+        QTest::newRow("240") << 240;
+        QTest::newRow("250") << 250;
+    }
+    void tonesKeepTheMeanGrey() {
+        QFETCH(int, grey);
+        const SGrid grid = Grid(40, 20);
+        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(grid.Width() * grid.Height()),
+                                             static_cast<std::uint8_t>(grey));
+        const auto records = Convert(flat, grid, PictureConvert::EStyle::Tones);
+        QVERIFY2(std::abs(MeanOf(Paint(grid, records)) - grey) < 2.5,
+                 qPrintable(QString::number(MeanOf(Paint(grid, records)))));
+    }
+
+    // The records lie on cell corners in reading order; the text has a byte per cell.
+    void textAndOrder() {
+        const SGrid grid = Grid(4, 3, 10, 20);
+        const std::vector<CDrawPos> records{{0, 0, 'a'}, {30, 0, 'b'}, {10, 40, '#'}};
+        QCOMPARE(QByteArray::fromStdString(PictureConvert::Text(records, grid)), QByteArray("a  b\n    \n #  \n"));
+        const auto back = Convert(Paint(grid, records), grid);
+        QVERIFY(back == records);
+    }
+
+    // The default grid: the picture's width / cell width columns up to 160, rows keeping the
+    // aspect ratio (rounded, at least 1); columns given are kept.
+    void gridRules_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("columns"); // 0: the default
+        QTest::addColumn<int>("cw");
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<int>("wantColumns");
+        QTest::addColumn<int>("wantRows");
+        QTest::newRow("800x600") << 800 << 600 << 0 << 8 << 16 << 100 << 38; // 37.5 rounds up
+        QTest::newRow("capped") << 2000 << 1000 << 0 << 8 << 16 << 160 << 40;
+        QTest::newRow("1x1") << 1 << 1 << 0 << 8 << 16 << 1 << 1;
+        QTest::newRow("narrow") << 3 << 1000 << 0 << 8 << 16 << 1 << 167;
+        QTest::newRow("flat") << 1000 << 1 << 0 << 8 << 16 << 125 << 1;
+        QTest::newRow("given") << 800 << 600 << 10 << 8 << 16 << 10 << 4;
+        QTest::newRow("cell 10x20") << 800 << 600 << 0 << 10 << 20 << 80 << 30;
+        QTest::newRow("smaller than a cell") << 5 << 7 << 0 << 8 << 16 << 1 << 1;
+    }
+    void gridRules() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, columns);
+        QFETCH(int, cw);
+        QFETCH(int, ch);
+        QFETCH(int, wantColumns);
+        QFETCH(int, wantRows);
+        const SGrid grid = PictureConvert::GridFor(
+            width, height, columns ? std::optional<std::int32_t>(columns) : std::nullopt, cw, ch);
+        QCOMPARE(grid.columns, wantColumns);
+        QCOMPARE(grid.rows, wantRows);
+        QCOMPARE(grid.cellWidth, cw);
+        QCOMPARE(grid.cellHeight, ch);
+    }
+
+    void gridLimits_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("cw");
+        QTest::addColumn<int>("ch");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ordinary") << 100 << 40 << 8 << 16 << true;
+        QTest::newRow("largest cell") << 3 << 3 << 32 << 32 << true;
+        QTest::newRow("cell too wide") << 3 << 3 << 33 << 16 << false;
+        QTest::newRow("cell of 0") << 3 << 3 << 0 << 16 << false;
+        QTest::newRow("no columns") << 0 << 3 << 8 << 16 << false;
+        QTest::newRow("at the pixel limit") << 1024 << 512 << 8 << 16 << true;
+        QTest::newRow("past the pixel limit") << 1024 << 513 << 8 << 16 << false;
+        QTest::newRow("huge both ways") << 2000000000 << 2000000000 << 32 << 32 << false;
+    }
+    void gridLimits() {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, cw);
+        QFETCH(int, ch);
+        QFETCH(bool, ok);
+        QCOMPARE(PictureConvert::CheckGrid(Grid(columns, rows, cw, ch)).empty(), ok);
+    }
+
+    // The progress hears of every row and may stop the conversion.
+    void progressAndStop() {
+        const SGrid grid = Grid(70, 90);
+        const std::vector<std::uint8_t> grey(static_cast<std::size_t>(grid.Width() * grid.Height()), 128);
+        std::int32_t last = 0;
+        QVERIFY(PictureConvert::Convert(grey.data(), grid, {}, [&last](std::int32_t rows) {
+            last = rows;
+            return true;
+        }));
+        QCOMPARE(last, grid.rows);
+        QVERIFY(!PictureConvert::Convert(grey.data(), grid, {}, [](std::int32_t) { return false; }));
+    }
+
+    // Area averaging in linear light: a fine black and white pattern becomes the grey of half the
+    // light (sRGB 188, not 128); enlarging repeats; a pixel split between two keeps its share.
+    void scaling_data() {
+        QTest::addColumn<int>("sw");
+        QTest::addColumn<int>("sh");
+        QTest::addColumn<QVector<float>>("light");
+        QTest::addColumn<int>("tw");
+        QTest::addColumn<int>("th");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("checker to one") << 2 << 2 << QVector<float>{0, 1, 1, 0} << 1 << 1 << QByteArray("\xBC", 1);
+        QTest::newRow("one to many") << 1 << 1 << QVector<float>{0.5F} << 3 << 2 << QByteArray(6, '\xBC');
+        QTest::newRow("three to two") << 3 << 1 << QVector<float>{1, 0, 1} << 2 << 1 << QByteArray("\xD5\xD5", 2);
+        QTest::newRow("two to three") << 2 << 1 << QVector<float>{0, 1} << 3 << 1 << QByteArray("\x00\xBC\xFF", 3);
+        QTest::newRow("rows") << 1 << 3 << QVector<float>{0, 0, 1} << 1 << 2 << QByteArray("\x00\xD5", 2);
+    }
+    void scaling() {
+        QFETCH(int, sw);
+        QFETCH(int, sh);
+        QFETCH(QVector<float>, light);
+        QFETCH(int, tw);
+        QFETCH(int, th);
+        QFETCH(QByteArray, expected);
+        PictureScale::CAreaScaler scaler(sw, sh, tw, th);
+        for (int y = 0; y < sh; ++y)
+            scaler.AddRow(light.constData() + y * sw);
+        const auto out = scaler.Finish();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size())), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictureConvert)
+#include "tst_pictureconvert.moc"
