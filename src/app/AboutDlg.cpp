@@ -18,7 +18,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     name->setAccessibleName(name->text());
     auto* notice =
         new QLabel(QStringLiteral("A text-art editor for the Linux desktop.\nFree to use, share and change."), this);
-    notice->setAccessibleName(QStringLiteral("Notice"));
+    // Read as one sentence after the other, as it is shown.
+    notice->setAccessibleName(notice->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     ok->setAccessibleName(QStringLiteral("OK"));

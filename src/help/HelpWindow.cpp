@@ -1,8 +1,9 @@
 #include "HelpWindow.h"
 
+#include "HelpPageAccessible.h"
+
 #include <QFile>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,9 +52,9 @@ QWidget* LabelledColumn(const QString& label, QLineEdit* box, QListWidget* list)
 } // namespace
 
 CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
-    : QWidget(parent), m_strRoot(root), m_pTabs(new QTabWidget), m_pContents(new QTreeWidget),
+    : QMainWindow(parent), m_strRoot(root), m_pTabs(new QTabWidget), m_pContents(new QTreeWidget),
       m_pIndexBox(new QLineEdit), m_pIndex(new QListWidget), m_pSearchBox(new QLineEdit), m_pResults(new QListWidget),
-      m_pBrowser(new QTextBrowser) {
+      m_pBrowser(new CHelpPage) {
     setWindowTitle(QStringLiteral("Zorvane Help"));
     setAccessibleName(QStringLiteral("Zorvane Help"));
     setWindowIcon(QGuiApplication::windowIcon()); // the program's icon, set at start
@@ -87,13 +88,12 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     m_pTabs->setWhatsThis(QStringLiteral("Three ways to a page: the contents, the index of sections, and a search."));
 
     auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setAccessibleName(QStringLiteral("Ways to a page, and the page"));
     splitter->addWidget(m_pTabs);
     splitter->addWidget(m_pBrowser);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 560});
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    setCentralWidget(splitter);
     resize(820, 600);
 
     const auto openItem = [this](const QString& page, const QString& anchor) {
