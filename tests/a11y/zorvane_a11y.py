@@ -14,6 +14,8 @@ import pyatspi  # noqa: E402  (after the version is chosen)
 PROGRAM = os.environ.get("ZORVANE_PROGRAM", "")
 # How long one wait for the program may take; the machines that run the tests can be slow and busy.
 PATIENCE = float(os.environ.get("ZORVANE_A11Y_PATIENCE", "30"))
+# Set by a11y_session.py when a window manager runs.
+WINDOW_MANAGER = os.environ.get("ZORVANE_A11Y_WM", "")
 
 MODIFIERS = {"Control": "ctrl", "Alt": "alt", "Shift": "shift"}
 
@@ -103,7 +105,9 @@ class ProgramTest(unittest.TestCase):
         self.program = subprocess.Popen([PROGRAM])
         self.app = wait_for("the program on the accessibility bus", self.find_app)
         self.main = wait_for("the main window", lambda: find(self.app, lambda n: role(n) == "frame"))
-        # Keys go to the active window: the tests type only once the main window is.
+        # Keys go to the active window: the tests type only once the main window is. Without a
+        # window manager nobody gives a window the focus: the test does, as a click would.
+        self.focus_window()
         wait_for("the main window to be active", lambda: self.main.getState().contains(pyatspi.STATE_ACTIVE))
 
     def tearDown(self):
@@ -113,6 +117,19 @@ class ProgramTest(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.program.kill()
             self.program.wait()
+
+    def focus_window(self, title=None):
+        """Without a window manager, gives the keyboard to the program's window with that title
+        (its main window when none is named); with one, the window manager does."""
+        if WINDOW_MANAGER:
+            return
+        criteria = ["--all", "--onlyvisible", "--pid", str(self.program.pid)]
+        if title:
+            criteria += ["--name", "^%s$" % title]
+        found = wait_for("an X window of the program titled %r" % title, lambda: subprocess.run(
+            ["xdotool", "search", *criteria], capture_output=True, text=True).stdout.split())
+        # The last one found is the newest.
+        xdotool("windowfocus", "--sync", found[-1])
 
     def find_app(self):
         desktop = pyatspi.Registry.getDesktop(0)
