@@ -1,6 +1,7 @@
 #include "AboutDlg.h"
 
 #include "AppIdentity.h"
+#include "framework/Modal.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -32,5 +33,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(notice, 1, 1);
     layout->addWidget(ok, 0, 2, Qt::AlignTop);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
+    ZFixedDialogFrame(*this);
     setSizeGripEnabled(false);
 }

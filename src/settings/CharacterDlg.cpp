@@ -4,6 +4,7 @@
 
 #include "core/CharacterOrders.h"
 #include "framework/ComboAccessible.h"
+#include "framework/Modal.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -47,6 +48,7 @@ CCharacterDlg::CCharacterDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(group);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
+    ZFixedDialogFrame(*this);
 
     setTabOrder(m_pBtnOk, m_pBtnCancel);
     setTabOrder(m_pBtnCancel, m_pComboCharacter);
