@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -79,11 +80,22 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     m_pBrowser->setOpenLinks(true);
     m_pBrowser->setOpenExternalLinks(false);
 
-    m_pTabs->addTab(m_pContents, QStringLiteral("&Contents"));
+    m_pTabs->addTab(m_pContents, QStringLiteral("Contents (Alt+C)"));
     m_pTabs->addTab(LabelledColumn(QStringLiteral("&Type the first letters:"), m_pIndexBox, m_pIndex),
-                    QStringLiteral("&Index"));
+                    QStringLiteral("Index (Alt+I)"));
     m_pTabs->addTab(LabelledColumn(QStringLiteral("&Words to find:"), m_pSearchBox, m_pResults),
-                    QStringLiteral("&Search"));
+                    QStringLiteral("Search (Alt+S)"));
+    // Each tab's key goes straight to the place to type or choose in it, not to the tab.
+    const auto tabKey = [this](const char* keys, QWidget* target) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, target] {
+            m_pTabs->setCurrentIndex(m_pTabs->indexOf(target == m_pContents ? target : target->parentWidget()));
+            target->setFocus(Qt::ShortcutFocusReason);
+        });
+    };
+    tabKey("Alt+C", m_pContents);
+    tabKey("Alt+I", m_pIndexBox);
+    tabKey("Alt+S", m_pSearchBox);
     m_pTabs->setAccessibleName(QStringLiteral("Contents, index and search"));
     m_pTabs->setWhatsThis(QStringLiteral("Three ways to a page: the contents, the index of sections, and a search."));
 

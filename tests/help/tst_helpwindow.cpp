@@ -196,6 +196,31 @@ private slots:
         QCOMPARE(page->childCount(), 0);
     }
 
+    // Alt+C, Alt+I and Alt+S go to the place to choose or type in each tab, ready for the keys.
+    void tabKeysGoToTheirFields_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("index") << int(Qt::Key_I) << "Index entry";
+        QTest::newRow("search") << int(Qt::Key_S) << "Search for";
+        QTest::newRow("contents") << int(Qt::Key_C) << "Contents";
+    }
+    void tabKeysGoToTheirFields() {
+        QFETCH(int, key);
+        QFETCH(QString, field);
+        CHelpWindow window(m_guide.path());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Browser()->setFocus();
+        QTest::keyClick(&window, Qt::Key(key), Qt::AltModifier);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), field);
+        if (field == QLatin1String("Index entry")) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("the e"));
+            QCOMPARE(VisibleTexts(window.Index()).value(0), QStringLiteral("The eraser"));
+        }
+    }
+
     void opensOnceAndIsRaisedLater() {
         Help::SetGuideFolder(m_guide.path());
         Help::ShowTopic(QStringLiteral("tools.html#pen"));
