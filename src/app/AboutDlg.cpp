@@ -1,6 +1,7 @@
 #include "AboutDlg.h"
 
 #include "AppIdentity.h"
+#include "framework/Modal.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -18,7 +19,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     name->setAccessibleName(name->text());
     auto* notice =
         new QLabel(QStringLiteral("A text-art editor for the Linux desktop.\nFree to use, share and change."), this);
-    notice->setAccessibleName(QStringLiteral("Notice"));
+    // Read as one sentence after the other, as it is shown.
+    notice->setAccessibleName(notice->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     ok->setAccessibleName(QStringLiteral("OK"));
@@ -31,5 +33,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(notice, 1, 1);
     layout->addWidget(ok, 0, 2, Qt::AlignTop);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
+    ZFixedDialogFrame(*this);
     setSizeGripEnabled(false);
 }

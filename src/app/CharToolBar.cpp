@@ -1,8 +1,8 @@
 #include "CharToolBar.h"
 
 #include "Commands.h"
-#include "PaletteAccessible.h"
 #include "core/CharacterOrders.h"
+#include "framework/ComboAccessible.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,10 +22,8 @@ CCharToolBar::CCharToolBar(const QString& title, QWidget* parent, ToolBars::Acti
 void CCharToolBar::AddButtonsAndPalette() {
     const std::span<const int> table = CharacterToolBar();
     const std::size_t place = ToolBars::AddButtons(this, table, m_actions);
-    CPaletteAccessible::Install();
-    m_wndPalette = new QComboBox(this);
+    m_wndPalette = new CNamedComboBox(QStringLiteral("Palette"), this);
     m_wndPalette->setObjectName(QStringLiteral("palette"));
-    m_wndPalette->setAccessibleName(QStringLiteral("Palette"));
     // A label for assistive technology only: the toolbar shows no text.
     auto* label = new QLabel(QStringLiteral("Palette"), this);
     label->setObjectName(QStringLiteral("paletteLabel"));

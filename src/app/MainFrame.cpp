@@ -41,6 +41,8 @@ CMainFrame::CMainFrame(CZorvaneApp* app, CServices& services) : m_pApp(app), m_p
     setAccessibleName(QStringLiteral("Zorvane"));
     setWindowIcon(AppIdentity::Icon());
     m_pMdiArea->setAccessibleName(QStringLiteral("Documents"));
+    menuBar()->setAccessibleName(QStringLiteral("Menu bar"));
+    Help::InstallContextHelp();
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_pMdiArea);

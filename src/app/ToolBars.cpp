@@ -35,6 +35,9 @@ void SetUp(QToolBar* bar, const QString& name) {
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     // No menu of toolbars on a right click: the character toolbar is not shown or hidden by menu.
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    // The button that shows the tools a short toolbar has no room for is the toolbar's own.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More tools"));
 }
 
 std::size_t AddButtons(QToolBar* bar, std::span<const int> table, const ActionLookup& actions) {

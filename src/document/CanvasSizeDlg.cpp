@@ -2,6 +2,7 @@
 
 #include "core/IntegerField.h"
 #include "framework/MessageBox.h"
+#include "framework/Modal.h"
 #include "settings/Settings.h"
 
 #include <QGridLayout>
@@ -26,7 +27,6 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* parent)
       m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Dialog"));
     setAccessibleName(QStringLiteral("Canvas size")); // the caption alone says nothing
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* group = new QGroupBox(QStringLiteral("Canvas Size"), this);
     group->setAccessibleName(group->title());
@@ -67,6 +67,7 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* parent)
     layout->addWidget(group);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    ZFixedDialogFrame(*this);
 
     // The group box was made after the fields; put the tab order back to width, height, OK, Cancel.
     setTabOrder(m_pEditWidth, m_pEditHeight);

@@ -3,8 +3,13 @@
 #include "Services.h"
 
 #include <QApplication>
+#include <QDialog>
 
 int ZRunModal(QDialog& dialog) { return CServices::Current().runModal(dialog); }
+
+void ZFixedDialogFrame(QDialog& dialog) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
 
 QString ZChooseFile(const SFileDialogRequest& request) { return CServices::Current().chooseFile(request); }
 

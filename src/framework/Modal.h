@@ -15,6 +15,10 @@ class QWidget;
 // Runs a dialog modally and gives QDialog::Accepted or Rejected.
 int ZRunModal(QDialog& dialog);
 
+// Gives a dialog of fixed size the frame that suits it: a title and a close button, no minimise,
+// maximise or help button.
+void ZFixedDialogFrame(QDialog& dialog);
+
 // A request for a file name from the platform's open or save dialog.
 struct SFileDialogRequest {
     bool save = false;

@@ -6,9 +6,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QUrl>
 #include <QWhatsThis>
 
@@ -26,6 +30,94 @@ QPointer<CHelpWindow>& TheWindow() {
     static QPointer<CHelpWindow> window;
     return window;
 }
+
+// The note of What's This: a small window beside the pointer that stays until the next click or
+// key. Qt's own note does not show inside a modal dialog (its popup waits for the next click), so
+// the program shows its own, everywhere alike. Assistive technology reads it as a labelled window.
+class CWhatsThisNote : public QLabel {
+public:
+    CWhatsThisNote(const QString& text, const QPoint& at)
+        : QLabel(text, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        setObjectName(QStringLiteral("whatsThisNote"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setWindowTitle(QStringLiteral("What's This"));
+        setAccessibleName(text);
+        setAccessibleDescription(QStringLiteral("What's This"));
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setAutoFillBackground(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setMargin(6);
+        setMaximumWidth(360);
+        adjustSize();
+        // Below and right of the pointer, kept on its screen.
+        QRect place(at + QPoint(8, 12), size());
+        if (const QScreen* screen = QGuiApplication::screenAt(at)) {
+            const QRect room = screen->availableGeometry();
+            place.moveRight(std::min(place.right(), room.right()));
+            place.moveBottom(std::min(place.bottom(), room.bottom()));
+        }
+        move(place.topLeft());
+    }
+};
+
+// Shows the notes in place of Qt's and closes the note shown at the next click or key. Shift+F1
+// in a modal dialog, where the main window's keys do not reach, enters What's This mode too.
+class CWhatsThisFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::ShiftModifier &&
+                QApplication::activeModalWidget() && !QWhatsThis::inWhatsThisMode()) {
+                Close();
+                QWhatsThis::enterWhatsThisMode();
+                return true;
+            }
+            if (m_note && watched->isWidgetType())
+                Close();
+            return false;
+        }
+        case QEvent::WhatsThis: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const QString text = widget ? NoteOf(widget) : QString();
+            if (text.isEmpty())
+                return false;
+            Close();
+            // The note ends the mode, as Qt's own does.
+            QWhatsThis::leaveWhatsThisMode();
+            m_note = new CWhatsThisNote(text, static_cast<QHelpEvent*>(event)->globalPos());
+            m_note->show();
+            event->accept();
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            if (m_note && watched->isWidgetType())
+                Close();
+            return false;
+        default: return false;
+        }
+    }
+
+private:
+    // A widget without a note of its own explains itself by its parent's, as Qt does.
+    static QString NoteOf(QWidget* widget) {
+        for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
+            if (!widget->whatsThis().isEmpty())
+                return widget->whatsThis();
+        return {};
+    }
+    void Close() {
+        if (m_note)
+            m_note->close();
+    }
+
+    QPointer<CWhatsThisNote> m_note;
+};
 
 // The topic of the item highlighted in the menu now open, if any; closes the open menus.
 QString TakeMenuTopic() {
@@ -63,7 +155,19 @@ void CloseWindow() { delete TheWindow().data(); }
 
 void SetGuideFolder(const QString& folder) { GuideFolder() = folder; }
 
-void EnterContextHelp() { QWhatsThis::enterWhatsThisMode(); }
+void InstallContextHelp() {
+    static QPointer<CWhatsThisFilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new CWhatsThisFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void EnterContextHelp() {
+    InstallContextHelp();
+    QWhatsThis::enterWhatsThisMode();
+}
 
 QString OnlineAddress() {
     const QString stored = Settings::OnlineAddress();

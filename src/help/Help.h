@@ -32,6 +32,9 @@ void SetGuideFolder(const QString& folder);
 
 // Enters the "What's This?" mode: the next click explains the control clicked.
 void EnterContextHelp();
+// Makes What's This work in every window, modal dialogs included (Shift+F1 there enters the mode),
+// with the program's own note; the main window calls it once it exists.
+void InstallContextHelp();
 
 // The web site, from the setting "OnlineAddress" (an https address) or the built-in one.
 QString OnlineAddress();

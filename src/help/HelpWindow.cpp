@@ -1,11 +1,13 @@
 #include "HelpWindow.h"
 
+#include "HelpPageAccessible.h"
+
 #include <QFile>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -51,9 +53,9 @@ QWidget* LabelledColumn(const QString& label, QLineEdit* box, QListWidget* list)
 } // namespace
 
 CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
-    : QWidget(parent), m_strRoot(root), m_pTabs(new QTabWidget), m_pContents(new QTreeWidget),
+    : QMainWindow(parent), m_strRoot(root), m_pTabs(new QTabWidget), m_pContents(new QTreeWidget),
       m_pIndexBox(new QLineEdit), m_pIndex(new QListWidget), m_pSearchBox(new QLineEdit), m_pResults(new QListWidget),
-      m_pBrowser(new QTextBrowser) {
+      m_pBrowser(new CHelpPage) {
     setWindowTitle(QStringLiteral("Zorvane Help"));
     setAccessibleName(QStringLiteral("Zorvane Help"));
     setWindowIcon(QGuiApplication::windowIcon()); // the program's icon, set at start
@@ -78,22 +80,32 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     m_pBrowser->setOpenLinks(true);
     m_pBrowser->setOpenExternalLinks(false);
 
-    m_pTabs->addTab(m_pContents, QStringLiteral("&Contents"));
+    m_pTabs->addTab(m_pContents, QStringLiteral("Contents (Alt+C)"));
     m_pTabs->addTab(LabelledColumn(QStringLiteral("&Type the first letters:"), m_pIndexBox, m_pIndex),
-                    QStringLiteral("&Index"));
+                    QStringLiteral("Index (Alt+I)"));
     m_pTabs->addTab(LabelledColumn(QStringLiteral("&Words to find:"), m_pSearchBox, m_pResults),
-                    QStringLiteral("&Search"));
+                    QStringLiteral("Search (Alt+S)"));
+    // Each tab's key goes straight to the place to type or choose in it, not to the tab.
+    const auto tabKey = [this](const char* keys, QWidget* target) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, target] {
+            m_pTabs->setCurrentIndex(m_pTabs->indexOf(target == m_pContents ? target : target->parentWidget()));
+            target->setFocus(Qt::ShortcutFocusReason);
+        });
+    };
+    tabKey("Alt+C", m_pContents);
+    tabKey("Alt+I", m_pIndexBox);
+    tabKey("Alt+S", m_pSearchBox);
     m_pTabs->setAccessibleName(QStringLiteral("Contents, index and search"));
     m_pTabs->setWhatsThis(QStringLiteral("Three ways to a page: the contents, the index of sections, and a search."));
 
     auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setAccessibleName(QStringLiteral("Ways to a page, and the page"));
     splitter->addWidget(m_pTabs);
     splitter->addWidget(m_pBrowser);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 560});
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    setCentralWidget(splitter);
     resize(820, 600);
 
     const auto openItem = [this](const QString& page, const QString& anchor) {

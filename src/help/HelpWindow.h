@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QMainWindow>
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 
 class QLineEdit;
 class QListWidget;
@@ -14,7 +14,7 @@ class QTreeWidget;
 // Zorvane's help window: the guide's pages in a browser of their own, with the contents, an index
 // of every section and a search over the pages' text. The pages are read from a folder (the
 // program's resources unless told otherwise); a folder without the guide gives a page that says so.
-class CHelpWindow : public QWidget {
+class CHelpWindow : public QMainWindow {
     Q_OBJECT
 public:
     // root: the folder holding "pages.txt" (the pages in reading order) and the pages it names.

@@ -3,10 +3,13 @@
 #include "Settings.h"
 
 #include "core/CharacterOrders.h"
+#include "framework/ComboAccessible.h"
+#include "framework/Modal.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,7 +21,7 @@ CCharacterDlg::CCharacterDlg(QWidget* parent) : QDialog(parent) {
     m_pBtnOk->setDefault(true);
     m_pBtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* group = new QGroupBox(QStringLiteral("Config"), this);
-    m_pComboCharacter = new QComboBox(group);
+    m_pComboCharacter = new CNamedComboBox(QStringLiteral("Character"), group);
     m_pComboCharacter->setEditable(true);
     // A typed text is what OK stores; it does not join the list.
     m_pComboCharacter->setInsertPolicy(QComboBox::NoInsert);
@@ -27,7 +30,7 @@ CCharacterDlg::CCharacterDlg(QWidget* parent) : QDialog(parent) {
     m_pBtnOk->setAccessibleName(QStringLiteral("OK"));
     m_pBtnCancel->setAccessibleName(QStringLiteral("Cancel"));
     group->setAccessibleName(QStringLiteral("Config"));
-    m_pComboCharacter->setAccessibleName(QStringLiteral("Character"));
+    m_pComboCharacter->lineEdit()->setAccessibleName(QStringLiteral("Character"));
     m_pComboCharacter->setWhatsThis(
         QStringLiteral("Pick one of the 94 printable characters, or type any text, to keep it for next time. The "
                        "pen's character does not change: it comes from the palette."));
@@ -45,6 +48,7 @@ CCharacterDlg::CCharacterDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(group);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
+    ZFixedDialogFrame(*this);
 
     setTabOrder(m_pBtnOk, m_pBtnCancel);
     setTabOrder(m_pBtnCancel, m_pComboCharacter);

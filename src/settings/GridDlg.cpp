@@ -4,6 +4,7 @@
 
 #include "core/IntegerField.h"
 #include "framework/MessageBox.h"
+#include "framework/Modal.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -54,6 +55,7 @@ CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     layout->addLayout(buttons, 2, 0, 1, 4);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
+    ZFixedDialogFrame(*this);
 
     setTabOrder(m_pBtnOk, m_pBtnCancel);
     setTabOrder(m_pBtnCancel, m_pCheckGrid);

@@ -154,7 +154,10 @@ QString CCanvasAccessible::text(QAccessible::Text t) const {
     case QAccessible::Name: return doc ? doc->GetTitle() : QStringLiteral("Drawing");
     case QAccessible::Description: {
         const SLines lines = LinesOf(View()->GetCellGrid());
-        return QStringLiteral("Canvas of %1 columns and %2 rows").arg(lines.columns).arg(lines.rows);
+        const QString size = QStringLiteral("Canvas of %1 columns and %2 rows").arg(lines.columns).arg(lines.rows);
+        // Where the cell cursor is comes first, counted from 1 as a reader says it.
+        const std::optional<QPoint> cell = View()->GetCellCursor();
+        return cell ? QStringLiteral("Row %1, column %2. ").arg(cell->y() + 1).arg(cell->x() + 1) + size : size;
     }
     default: return QAccessibleWidget::text(t);
     }

@@ -77,6 +77,8 @@ void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
     if (after.isValid()) {
         QAccessibleTextCursorEvent event(this, CanvasAccessible::CellCursorOffset(this, cells));
         CanvasAccessible::Announce(event);
+        QAccessibleEvent place(this, QAccessible::DescriptionChanged); // the row and column, spoken
+        CanvasAccessible::Announce(place);
     }
 }
 

@@ -30,6 +30,7 @@ namespace {
 struct SHeard {
     QList<int> carets;
     QStringList changes; // "offset:removed>inserted"
+    QStringList places;  // the description's first sentence at each change of it
 };
 SHeard* g_pHeard = nullptr;
 
@@ -43,7 +44,8 @@ void Listen(QAccessibleEvent& event) {
         g_pHeard->changes.append(QStringLiteral("%1:%2>%3")
                                      .arg(update->changePosition())
                                      .arg(update->textRemoved(), update->textInserted()));
-    }
+    } else if (event.type() == QAccessible::DescriptionChanged)
+        g_pHeard->places.append(event.accessibleInterface()->text(QAccessible::Description).section(u'.', 0, 0));
 }
 
 } // namespace
@@ -174,6 +176,9 @@ private slots:
         QTest::keyClick(View(), Qt::Key_End);
         QTest::keyClick(View(), Qt::Key_End); // no move, no news
         QCOMPARE(m_heard.carets, (QList<int>{1, 14, 24}));
+        // Each move also says the row and column, in words a screen reader speaks.
+        QCOMPARE(m_heard.places, (QStringList{"Row 1, column 2", "Row 2, column 2", "Row 2, column 12"}));
+        QVERIFY(Canvas()->text(QAccessible::Description).endsWith(QStringLiteral("12 columns and 4 rows")));
         QCOMPARE(Text()->cursorPosition(), 24);
         // Assistive technology can move the cursor too; a line's end stands for its last cell.
         Text()->setCursorPosition(2 * 13 + 5);

@@ -58,7 +58,7 @@ QStringList WithoutNote(const QWidget* window) {
 // The top-level note the What's This mode shows, if one is up.
 QWidget* ShownNote() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QWhatsThat")
+        if (w->isVisible() && w->objectName() == QLatin1String("whatsThisNote"))
             return w;
     return nullptr;
 }
@@ -244,7 +244,8 @@ private slots:
         QVERIFY(!QWhatsThis::inWhatsThisMode());
         QTRY_VERIFY(ShownNote());
         QVERIFY(view->GetTool() == toolBefore); // the click explained the pen and did not pick it
-        QWhatsThis::hideText();
+        QCOMPARE(ShownNote()->accessibleName(), Frame()->GetAction(ID_PEN)->whatsThis());
+        ShownNote()->close();
     }
 };
 

@@ -2,6 +2,8 @@
 #include "help/Help.h"
 #include "help/HelpWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,7 +23,8 @@ void WriteFile(const QString& path, const QByteArray& text) {
 void WriteGuide(const QString& folder) {
     WriteFile(folder + QStringLiteral("/pages.txt"), "# reading order\nhome.html\ntools.html\nmissing.html\n");
     WriteFile(folder + QStringLiteral("/home.html"),
-              "<html><head><title>Home</title></head><body><h1>Home</h1><p>Start here.</p></body></html>");
+              "<html><head><title>Home</title></head><body><h1>Home</h1><p>Start here, with <a href=\"tools.html\">the "
+              "<b>tools</b></a> and <a href=\"tools.html#eraser\">the eraser</a>.</p></body></html>");
     WriteFile(folder + QStringLiteral("/tools.html"),
               "<html><head><title>Tools</title></head><body><h1>Tools</h1>"
               "<h2><a name=\"pen\">The pen</a></h2><p>Stamps a character into a cell.</p>"
@@ -159,6 +162,63 @@ private slots:
         QVERIFY(window->isVisible());
         QVERIFY(window->Browser()->toPlainText().contains(QStringLiteral("Help is not installed")));
         QVERIFY(window->Browser()->toPlainText().contains(empty.path()));
+    }
+
+    // For assistive technology the window is a frame, its page a document with the page's text
+    // whose children are the page's links; pressing one follows it.
+    void pageIsADocumentWithLinksToFollow() {
+        CHelpWindow window(m_guide.path());
+        window.show();
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+        QCOMPARE(frame->role(), QAccessible::Window);
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(window.Browser());
+        QCOMPARE(page->role(), QAccessible::Document);
+        QVERIFY(page->textInterface());
+        QVERIFY(page->textInterface()->text(0, -1).startsWith(QStringLiteral("Home\nStart here, with the tools")));
+        QCOMPARE(page->childCount(), 2);
+        QStringList links;
+        for (int i = 0; i < page->childCount(); ++i) {
+            QAccessibleInterface* link = page->child(i);
+            QVERIFY(link && link->isValid());
+            QCOMPARE(link->role(), QAccessible::Link);
+            QCOMPARE(link->parent(), page);
+            QCOMPARE(page->indexOfChild(link), i);
+            QVERIFY(QAccessible::uniqueId(link) != 0);
+            links.append(link->text(QAccessible::Name));
+        }
+        // A link whose words change format on the way is still one link.
+        QCOMPARE(links, (QStringList{"the tools", "the eraser"}));
+        QAccessibleActionInterface* follow = page->child(1)->actionInterface();
+        QVERIFY(follow);
+        follow->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(window.CurrentTopic(), QStringLiteral("tools.html#eraser"));
+        // The new page's links replace the old ones: this page has none.
+        QCOMPARE(page->childCount(), 0);
+    }
+
+    // Alt+C, Alt+I and Alt+S go to the place to choose or type in each tab, ready for the keys.
+    void tabKeysGoToTheirFields_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("index") << int(Qt::Key_I) << "Index entry";
+        QTest::newRow("search") << int(Qt::Key_S) << "Search for";
+        QTest::newRow("contents") << int(Qt::Key_C) << "Contents";
+    }
+    void tabKeysGoToTheirFields() {
+        QFETCH(int, key);
+        QFETCH(QString, field);
+        CHelpWindow window(m_guide.path());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Browser()->setFocus();
+        QTest::keyClick(&window, Qt::Key(key), Qt::AltModifier);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), field);
+        if (field == QLatin1String("Index entry")) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("the e"));
+            QCOMPARE(VisibleTexts(window.Index()).value(0), QStringLiteral("The eraser"));
+        }
     }
 
     void opensOnceAndIsRaisedLater() {

@@ -1,0 +1,290 @@
+#include "HelpPageAccessible.h"
+
+#include <QAccessibleActionInterface>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// One link of the page: its text and where it leads. It has no object of its own; the page's
+// list (CHelpPage::CLinks) registers it with the accessibility cache and removes it with the page.
+class CLinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    CLinkAccessible(QTextBrowser* page, int start, int end, QString href, QString text)
+        : m_page(page), m_start(start), m_end(end), m_href(std::move(href)), m_text(std::move(text)) {}
+
+    bool isValid() const override { return !m_page.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_page ? m_page->window()->windowHandle() : nullptr; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_page.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name: return m_text;
+        case QAccessible::Value: return Target().toString();
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!m_page)
+            return {};
+        QTextCursor cursor(m_page->document());
+        cursor.setPosition(m_start);
+        const QRect first = m_page->cursorRect(cursor);
+        cursor.setPosition(m_end);
+        const QRect last = m_page->cursorRect(cursor);
+        const QRect area = first.top() == last.top() ? first.united(last) : first;
+        return QRect(m_page->viewport()->mapToGlobal(area.topLeft()), area.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::State state() const override {
+        QAccessible::State st;
+        st.focusable = true;
+        st.linked = true;
+        if (!m_page || !m_page->isVisible())
+            st.invisible = true;
+        return st;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QString localizedActionDescription(const QString&) const override { return QStringLiteral("Follows the link"); }
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction() && m_page)
+            m_page->setSource(Target());
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QUrl Target() const { return m_page ? m_page->source().resolved(QUrl(m_href)) : QUrl(); }
+
+    QPointer<QTextBrowser> m_page;
+    int m_start;
+    int m_end;
+    QString m_href;
+    QString m_text;
+};
+
+} // namespace
+
+// The links of the page now shown, made when first asked for and dropped when the page changes.
+class CHelpPage::CLinks : public QObject {
+public:
+    explicit CLinks(QTextBrowser* page) : QObject(page), m_page(page) {
+        connect(page->document(), &QTextDocument::contentsChanged, this, &CLinks::Drop);
+        connect(page, &QTextBrowser::sourceChanged, this, [this] {
+            Drop();
+            if (QAccessible::isActive()) {
+                QAccessibleEvent reorder(m_page, QAccessible::ObjectReorder);
+                QAccessible::updateAccessibility(&reorder);
+            }
+        });
+    }
+    ~CLinks() override { Drop(); }
+
+    const QList<QAccessible::Id>& Links() {
+        if (!m_bMade)
+            Make();
+        return m_links;
+    }
+
+private:
+    void Make() {
+        m_bMade = true;
+        const QTextDocument* document = m_page->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat format = fragment.charFormat();
+                if (!format.isAnchor() || format.anchorHref().isEmpty())
+                    continue;
+                const int start = fragment.position();
+                const int end = start + fragment.length();
+                // A link whose text changes format on the way is one link, not several.
+                if (m_last && m_lastHref == format.anchorHref() && m_lastEnd == start) {
+                    Replace(m_lastStart, end, format.anchorHref(), m_lastText + fragment.text());
+                    continue;
+                }
+                Add(start, end, format.anchorHref(), fragment.text());
+            }
+        }
+    }
+
+    void Add(int start, int end, const QString& href, const QString& text) {
+        auto* link = new CLinkAccessible(m_page, start, end, href, text.simplified());
+        m_links.append(QAccessible::registerAccessibleInterface(link));
+        m_last = true;
+        m_lastStart = start;
+        m_lastEnd = end;
+        m_lastHref = href;
+        m_lastText = text;
+    }
+
+    void Replace(int start, int end, const QString& href, const QString& text) {
+        QAccessible::deleteAccessibleInterface(m_links.takeLast());
+        Add(start, end, href, text);
+    }
+
+    void Drop() {
+        for (const QAccessible::Id id : std::as_const(m_links))
+            QAccessible::deleteAccessibleInterface(id);
+        m_links.clear();
+        m_bMade = false;
+        m_last = false;
+    }
+
+    QTextBrowser* m_page;
+    QList<QAccessible::Id> m_links;
+    bool m_bMade = false;
+    bool m_last = false;
+    int m_lastStart = 0;
+    int m_lastEnd = 0;
+    QString m_lastHref;
+    QString m_lastText;
+};
+
+namespace {
+
+QAccessibleInterface* PageFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(CHelpPage::staticMetaObject.className()))
+        return new CHelpPageAccessible(static_cast<CHelpPage*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+CHelpPage::CHelpPage(QWidget* parent) : QTextBrowser(parent), m_pLinks(new CLinks(this)) {
+    static const bool installed = [] {
+        QAccessible::installFactory(PageFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+const QList<QAccessible::Id>& CHelpPage::Links() { return m_pLinks->Links(); }
+
+CHelpPageAccessible::CHelpPageAccessible(CHelpPage* page) : QAccessibleWidget(page, QAccessible::Document) {}
+
+CHelpPage* CHelpPageAccessible::Page() const { return static_cast<CHelpPage*>(widget()); }
+
+void* CHelpPageAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State CHelpPageAccessible::state() const {
+    QAccessible::State st = QAccessibleWidget::state();
+    st.readOnly = true;
+    st.multiLine = true;
+    return st;
+}
+
+int CHelpPageAccessible::childCount() const { return static_cast<int>(Page()->Links().size()); }
+
+QAccessibleInterface* CHelpPageAccessible::child(int index) const {
+    const QList<QAccessible::Id>& links = Page()->Links();
+    return index >= 0 && index < links.size() ? QAccessible::accessibleInterface(links.at(index)) : nullptr;
+}
+
+int CHelpPageAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    const QList<QAccessible::Id>& links = Page()->Links();
+    for (int i = 0; i < links.size(); ++i)
+        if (QAccessible::accessibleInterface(links.at(i)) == child)
+            return i;
+    return -1;
+}
+
+void CHelpPageAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    const QTextCursor cursor = Page()->textCursor();
+    const bool has = selectionIndex == 0 && cursor.hasSelection();
+    *startOffset = has ? cursor.selectionStart() : 0;
+    *endOffset = has ? cursor.selectionEnd() : 0;
+}
+
+int CHelpPageAccessible::selectionCount() const { return Page()->textCursor().hasSelection() ? 1 : 0; }
+
+void CHelpPageAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
+
+void CHelpPageAccessible::removeSelection(int) {
+    QTextCursor cursor = Page()->textCursor();
+    cursor.clearSelection();
+    Page()->setTextCursor(cursor);
+}
+
+void CHelpPageAccessible::setSelection(int, int startOffset, int endOffset) {
+    QTextCursor cursor(Page()->document());
+    const int last = characterCount();
+    cursor.setPosition(std::clamp(startOffset, 0, last));
+    cursor.setPosition(std::clamp(endOffset, 0, last), QTextCursor::KeepAnchor);
+    Page()->setTextCursor(cursor);
+}
+
+int CHelpPageAccessible::cursorPosition() const { return Page()->textCursor().position(); }
+
+void CHelpPageAccessible::setCursorPosition(int position) {
+    QTextCursor cursor(Page()->document());
+    cursor.setPosition(std::clamp(position, 0, characterCount()));
+    Page()->setTextCursor(cursor);
+}
+
+QString CHelpPageAccessible::text(int startOffset, int endOffset) const {
+    const int last = characterCount();
+    startOffset = std::clamp(startOffset, 0, last);
+    endOffset = endOffset < 0 ? last : std::clamp(endOffset, startOffset, last);
+    QTextCursor cursor(Page()->document());
+    cursor.setPosition(startOffset);
+    cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+    // Paragraphs end in LF for assistive technology, not in the editor's separators.
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+int CHelpPageAccessible::characterCount() const { return std::max(Page()->document()->characterCount() - 1, 0); }
+
+QRect CHelpPageAccessible::characterRect(int offset) const {
+    if (offset < 0 || offset >= characterCount())
+        return {};
+    QTextCursor cursor(Page()->document());
+    cursor.setPosition(offset);
+    const QRect left = Page()->cursorRect(cursor);
+    cursor.setPosition(offset + 1);
+    const QRect right = Page()->cursorRect(cursor);
+    const int width = right.top() == left.top() ? std::max(right.left() - left.left(), 1) : 1;
+    return QRect(Page()->viewport()->mapToGlobal(left.topLeft()), QSize(width, left.height()));
+}
+
+int CHelpPageAccessible::offsetAtPoint(const QPoint& point) const {
+    const QPoint local = Page()->viewport()->mapFromGlobal(point);
+    if (!Page()->viewport()->rect().contains(local))
+        return -1;
+    return Page()->cursorForPosition(local).position();
+}
+
+void CHelpPageAccessible::scrollToSubstring(int startIndex, int) {
+    QTextCursor cursor(Page()->document());
+    cursor.setPosition(std::clamp(startIndex, 0, characterCount()));
+    Page()->setTextCursor(cursor);
+    Page()->ensureCursorVisible();
+}
+
+QString CHelpPageAccessible::attributes(int, int* startOffset, int* endOffset) const {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
