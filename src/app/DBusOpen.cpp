@@ -1,12 +1,12 @@
 #include "DBusOpen.h"
 
+#include "Addresses.h"
 #include "MainFrame.h"
 #include "ZorvaneApp.h"
 #include "zorvane/Version.h"
 
 #include <QDBusConnection>
 #include <QTimer>
-#include <QUrl>
 
 const QString& CDBusOpenAdaptor::ServiceName() {
     static const QString name = QStringLiteral(ZORVANE_APP_ID);
@@ -44,12 +44,10 @@ void CDBusOpenAdaptor::Activate(const QVariantMap&) { RaiseMainWindow(); }
 
 void CDBusOpenAdaptor::Open(const QStringList& uris, const QVariantMap&) {
     RaiseMainWindow();
-    for (const QString& uri : uris) {
-        // Only files on this machine are opened; any other address is ignored.
-        const QUrl url(uri);
-        if (url.isLocalFile())
-            m_queue.append(url.toLocalFile());
-    }
+    const SAddresses addresses = SortAddresses(uris);
+    m_queue.append(addresses.localFiles);
+    if (!addresses.refused.isEmpty())
+        QTimer::singleShot(0, this, [refused = addresses.refused] { ReportRefusedAddresses(refused); });
     if (!m_queue.isEmpty() && !m_bScheduled) {
         m_bScheduled = true;
         QTimer::singleShot(0, this, &CDBusOpenAdaptor::OpenQueuedFiles);

@@ -1,4 +1,6 @@
 // zorvane-open [FILE|URI]...: opens the files in the running Zorvane, starting it when none runs.
+// An address that is not a local file is named on standard error and left out; the exit status is
+// then 1, after the other files have been handed over.
 // It sends org.freedesktop.Application.Open (Activate with no files) to the program's bus name;
 // the bus starts the program through its service file when the name has no owner.
 
@@ -17,13 +19,15 @@ namespace {
 
 const char kUsage[] = "Usage: zorvane-open [FILE|URI]...\n"
                       "Open drawings in the running Zorvane, or start Zorvane to open them.\n"
-                      "With no file, Zorvane is started or brought to the front.\n";
+                      "With no file, Zorvane is started or brought to the front.\n"
+                      "Only local files open: file names and file: URIs.\n";
 
-// A file name becomes an absolute file URI; a URI (as a launcher's %U gives) is passed on as it is.
+// A file name becomes an absolute file URI; a file URI is passed on as it is. Any other address
+// (https:, sftp:, ...) gives an empty string: Zorvane opens local files only.
 QString UriOf(const QString& argument) {
     const QUrl url(argument, QUrl::StrictMode);
     if (!QFileInfo::exists(argument) && url.isValid() && url.scheme().size() > 1)
-        return url.toString(QUrl::FullyEncoded);
+        return url.isLocalFile() ? url.toString(QUrl::FullyEncoded) : QString();
     return QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
@@ -42,6 +46,7 @@ QVariantMap PlatformData() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList uris;
+    bool refused = false; // an address that is not a local file was left out
     bool optionsEnded = false;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) {
         if (!optionsEnded && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
@@ -60,8 +65,15 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "zorvane-open: unknown option '%s'\n%s", qPrintable(argument), kUsage);
             return 2;
         }
-        uris.append(UriOf(argument));
+        if (const QString uri = UriOf(argument); !uri.isEmpty()) {
+            uris.append(uri);
+        } else {
+            std::fprintf(stderr, "zorvane-open: %s: Zorvane opens local files only\n", qPrintable(argument));
+            refused = true;
+        }
     }
+    if (refused && uris.isEmpty())
+        return 1;
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -83,5 +95,5 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zorvane-open: Zorvane did not answer: %s\n", qPrintable(reply.errorMessage()));
         return 1;
     }
-    return 0;
+    return refused ? 1 : 0;
 }

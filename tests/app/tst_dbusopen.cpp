@@ -1,6 +1,7 @@
 // The desktop opens drawings in the running program over the session bus (a private bus: the test
 // command runs every test program on one of its own).
 #include "AppFixture.h"
+#include "MessageRecorder.h"
 #include "app/DBusOpen.h"
 #include "framework/MessageBox.h"
 #include "framework/Services.h"
@@ -66,18 +67,40 @@ private slots:
         QCOMPARE(CDBusOpenAdaptor::ServiceName(), QStringLiteral("org.zorvane.Zorvane"));
     }
 
-    void openTakesLocalFilesOnly() {
+    // Files on this machine open, whether named by a file URI or a path; any other address gets one
+    // message naming it, and the files beside it in the call still open.
+    void openTakesLocalFilesOnly_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("refused"); // as the message names it; empty: the drawing opens
         const QString drawing = ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"));
-        const QStringList uris{QStringLiteral("https://example.org/x.zvn"), QUrl::fromLocalFile(drawing).toString()};
-        QVERIFY(Open(uris));
-        QTRY_COMPARE(App().GetDocuments().size(), 1);
-        CZorvaneDoc* doc = App().GetDocuments().first();
-        QCOMPARE(doc->GetTitle(), QStringLiteral("worked_example.zvn"));
-        QCOMPARE(doc->GetDrawPosCount(), 2);
+        QTest::newRow("https") << "https://example.org/x.zvn"
+                               << "https://example.org/x.zvn";
+        QTest::newRow("sftp, password hidden") << "sftp://ann:secret@host/x.zvn"
+                                               << "sftp://ann@host/x.zvn";
+        QTest::newRow("relative path") << "worked_example.zvn"
+                                       << "worked_example.zvn";
+        QTest::newRow("file URI") << QUrl::fromLocalFile(drawing).toString() << "";
+        QTest::newRow("path") << drawing << "";
+    }
+    void openTakesLocalFilesOnly() {
+        QFETCH(QString, address);
+        QFETCH(QString, refused);
+        CMessageRecorder messages;
+        const QString other = ZorvaneTest::DataPath(QStringLiteral("count_65535.zvn"));
+        QVERIFY(Open({address, QUrl::fromLocalFile(other).toString()}));
+        const QStringList opened =
+            refused.isEmpty() ? QStringList{"count_65535.zvn", "worked_example.zvn"} : QStringList{"count_65535.zvn"};
+        QTRY_COMPARE(Titles(App()), opened);
+        if (refused.isEmpty()) {
+            QTest::qWait(50);
+            QVERIFY(messages.Texts().isEmpty());
+        } else {
+            QTRY_COMPARE(messages.Texts(), QStringList{refused + "\nZorvane opens local files only."});
+        }
         // The same file again activates its window instead of reading it twice.
-        QVERIFY(Open({QUrl::fromLocalFile(drawing).toString()}));
+        QVERIFY(Open({QUrl::fromLocalFile(other).toString()}));
         QTest::qWait(50);
-        QCOMPARE(App().GetDocuments().size(), 1);
+        QCOMPARE(Titles(App()), opened);
     }
 
     // A damaged file's message is shown after the caller has its answer: the box, which stays up
@@ -124,6 +147,45 @@ private slots:
         QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launcher.exitCode(), 0);
         QTRY_COMPARE(Titles(App()), (QStringList{"count_65535.zvn", "worked_example.zvn"}));
+    }
+
+    // An address that is not a local file is named on standard error and left out, and the launcher
+    // fails; the files beside it are handed over all the same.
+    void launcherRefusesAddressesThatAreNotLocalFiles_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("https") << "https://example.org/x.zvn" << false;
+        QTest::newRow("sftp") << "sftp://host/x.zvn" << false;
+        QTest::newRow("file URI")
+            << QUrl::fromLocalFile(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"))).toString() << true;
+    }
+    void launcherRefusesAddressesThatAreNotLocalFiles() {
+        QFETCH(QString, address);
+        QFETCH(bool, local);
+        CMessageRecorder messages;
+        QProcess launcher;
+        launcher.start(QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"),
+                       {address, ZorvaneTest::DataPath(QStringLiteral("count_65535.zvn"))});
+        QTRY_COMPARE(launcher.state(), QProcess::NotRunning);
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), local ? 0 : 1);
+        const QString error = QString::fromLocal8Bit(launcher.readAllStandardError());
+        QCOMPARE(error, local ? QString() : "zorvane-open: " + address + ": Zorvane opens local files only\n");
+        const QStringList opened =
+            local ? QStringList{"count_65535.zvn", "worked_example.zvn"} : QStringList{"count_65535.zvn"};
+        QTRY_COMPARE(Titles(App()), opened);
+        QVERIFY(messages.Texts().isEmpty());
+    }
+
+    // Nothing to hand over: the launcher fails without starting the program.
+    void launcherWithOnlyRemoteAddressesStartsNothing() {
+        QVERIFY(QDBusConnection::sessionBus().unregisterService(CDBusOpenAdaptor::ServiceName()));
+        QProcess launcher;
+        launcher.start(QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"),
+                       {QStringLiteral("sftp://host/x.zvn")});
+        QVERIFY(launcher.waitForFinished(30000));
+        QCOMPARE(launcher.exitCode(), 1);
+        QCOMPARE(launcher.readAllStandardError(), "zorvane-open: sftp://host/x.zvn: Zorvane opens local files only\n");
     }
 
     // With no program running and none the bus can start, the launcher says so and fails.

@@ -27,10 +27,7 @@ QStringList CopiesIn(const QTemporaryDir& dir, const QStringList& names) {
     return paths;
 }
 
-void Drop(CMainFrame* frame, const QStringList& paths) {
-    QList<QUrl> urls;
-    for (const QString& p : paths)
-        urls.append(QUrl::fromLocalFile(p));
+void Drop(CMainFrame* frame, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
     const QPoint at = frame->rect().center();
@@ -39,6 +36,13 @@ void Drop(CMainFrame* frame, const QStringList& paths) {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frame, &drop);
+}
+
+void Drop(CMainFrame* frame, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls.append(QUrl::fromLocalFile(p));
+    Drop(frame, urls);
 }
 
 QStringList Titles(CMainFrame* frame) {
@@ -208,6 +212,19 @@ private slots:
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Frame(), &enter);
         QVERIFY(!enter.isAccepted());
+    }
+
+    // Addresses that are not files on this machine get one message naming them; the files dropped
+    // with them open.
+    void droppedAddressesThatAreNotFilesGetOneMessage() {
+        QTemporaryDir dir;
+        const QStringList paths = CopiesIn(dir, {"local.zvn"});
+        CMessageRecorder messages;
+        Drop(Frame(), {QUrl(QStringLiteral("https://example.org/a.zvn")), QUrl::fromLocalFile(paths.at(0)),
+                       QUrl(QStringLiteral("sftp://host/b.zvn"))});
+        QCOMPARE(Titles(Frame()), QStringList{QStringLiteral("local.zvn")});
+        QCOMPARE(messages.Texts(),
+                 QStringList{"https://example.org/a.zvn\nsftp://host/b.zvn\nZorvane opens local files only."});
     }
 
     // Save As refuses a name in a folder that does not exist: the dialog says so and stays open,
