@@ -23,6 +23,7 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <cstdio>
 #include <new>
 
 static void InitResources() {
@@ -52,8 +53,27 @@ CZorvaneApp::~CZorvaneApp() {
     Help::CloseWindow();   // the help window belongs to no other window, so it goes with the program
 }
 
+namespace {
+
+// Whether the command line (the program's name first) names a file: anything but an option.
+bool NamesFiles(const QStringList& arguments) {
+    bool optionsEnded = false;
+    for (const QString& argument : arguments.mid(1)) {
+        if (optionsEnded || !argument.startsWith(u'-'))
+            return true;
+        optionsEnded = argument == QLatin1String("--");
+    }
+    return false;
+}
+
+} // namespace
+
 bool CZorvaneApp::InitInstance(const QStringList& arguments) {
-    Q_UNUSED(arguments);                                 // parsed by nobody: the program always starts with no document
+    // The program always starts with no document; a user who named files is told how to open them.
+    if (NamesFiles(arguments))
+        std::fputs("zorvane: files named on the command line are not opened; to open them, run: zorvane-open "
+                   "FILE...\n",
+                   stderr);
     QGuiApplication::setWindowIcon(AppIdentity::Icon()); // windows of no other window (help) show it too
     Skin::Startup();
     Skin::LoadSkin(QStringLiteral("Corona"));
