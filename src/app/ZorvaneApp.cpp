@@ -14,6 +14,7 @@
 #include "help/Help.h"
 #include "recovery/Recovery.h"
 #include "recovery/TerminationSignals.h"
+#include "settings/DesktopRecentFiles.h"
 #include "view/ZorvaneView.h"
 
 #include <QFileInfo>
@@ -147,7 +148,12 @@ void CZorvaneApp::Renumber(CZorvaneDoc* doc) {
 CZorvaneDoc* CZorvaneApp::CreateDocument() {
     auto* doc = new CZorvaneDoc;
     doc->setParent(this);
-    connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) { m_recentFileList.Add(path); });
+    connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) {
+        m_recentFileList.Add(path);
+        // The desktop's Recent list too; a list that cannot be written is the desktop's concern, not the user's.
+        DesktopRecentFiles::Add(path, QStringLiteral("application/x-zorvane"),
+                                {QStringLiteral("Zorvane"), QStringLiteral("zorvane-open %u")});
+    });
     m_pRecovery->Watch(doc);
     return doc;
 }

@@ -3,6 +3,7 @@
 
 #include "framework/CommandIds.h"
 #include "framework/FileDialog.h"
+#include "settings/DesktopRecentFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
@@ -98,6 +99,29 @@ private slots:
         const QSettings store = SettingsStore::Open();
         QCOMPARE(store.value(QStringLiteral("Recent File List/File1")).toString(), paths.at(1));
         QCOMPARE(store.value(QStringLiteral("Recent File List/File3")).toString(), paths.at(2));
+    }
+
+    // Opening and saving put the drawing in the desktop's Recent list too, with this program as the
+    // one that used it.
+    void openedAndSavedDrawingsJoinTheDesktopsRecentList() {
+        QFile::remove(DesktopRecentFiles::FilePath());
+        QTemporaryDir dir;
+        const QString opened = CopiesIn(dir, {"opened one.zvn"}).at(0);
+        const QString saved = dir.filePath(QStringLiteral("saved.zvn"));
+        const ZorvaneTest::CFileAnswer chooser([&](const SFileDialogRequest&) { return saved; });
+        CMessageRecorder messages;
+        QVERIFY(App().OpenDocumentFile(opened));
+        CZorvaneDoc* doc = m_fixture->NewDrawing();
+        QVERIFY(Frame()->OnCommand(ID_FILE_SAVE));
+        QCOMPARE(doc->GetPathName(), saved);
+        QFile list(DesktopRecentFiles::FilePath());
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const QByteArray xml = list.readAll();
+        for (const QString& path : {opened, saved})
+            QVERIFY2(xml.contains("<bookmark href=\"" + QUrl::fromLocalFile(path).toEncoded() + "\""), xml);
+        QCOMPARE(xml.count("<bookmark:application name=\"Zorvane\""), 2);
+        QCOMPARE(xml.count("<mime:mime-type type=\"application/x-zorvane\"/>"), 2);
+        QVERIFY(messages.Texts().isEmpty());
     }
 
     // Linux tells Cat.zvn and cat.zvn apart: opening both lists both.
