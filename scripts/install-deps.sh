@@ -5,7 +5,9 @@ packages=(cmake ninja-build g++ make qt6-base-dev qt6-base-dev-tools libgl-dev l
           xvfb xauth dbus clang-format fonts-dejavu-core clang libclang-rt-14-dev
           # the desktop files: icons drawn at build time, manual pages, their checks, the Debian package
           librsvg2-bin python3 groff-base gzip desktop-file-utils appstream shared-mime-info libxml2-utils
-          bash-completion dpkg-dev lintian)
+          bash-completion dpkg-dev lintian
+          # bringing the window forward on X11; the package checks (hardening-check)
+          libxcb1-dev devscripts)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

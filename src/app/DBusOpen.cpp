@@ -3,6 +3,7 @@
 #include "Addresses.h"
 #include "MainFrame.h"
 #include "ZorvaneApp.h"
+#include "framework/WindowActivation.h"
 #include "zorvane/Version.h"
 
 #include <QDBusConnection>
@@ -30,20 +31,15 @@ bool CDBusOpenAdaptor::Register(CZorvaneApp* app) {
     return bus.registerService(ServiceName());
 }
 
-void CDBusOpenAdaptor::RaiseMainWindow() {
-    CMainFrame* frame = m_pApp->GetMainFrame();
-    if (!frame)
-        return;
-    if (frame->isMinimized())
-        frame->showNormal();
-    frame->raise();
-    frame->activateWindow();
+void CDBusOpenAdaptor::RaiseMainWindow(const QVariantMap& platformData) {
+    if (CMainFrame* frame = m_pApp->GetMainFrame())
+        ZActivateWindow(*frame, ActivationOf(platformData));
 }
 
-void CDBusOpenAdaptor::Activate(const QVariantMap&) { RaiseMainWindow(); }
+void CDBusOpenAdaptor::Activate(const QVariantMap& platformData) { RaiseMainWindow(platformData); }
 
-void CDBusOpenAdaptor::Open(const QStringList& uris, const QVariantMap&) {
-    RaiseMainWindow();
+void CDBusOpenAdaptor::Open(const QStringList& uris, const QVariantMap& platformData) {
+    RaiseMainWindow(platformData);
     const SAddresses addresses = SortAddresses(uris);
     m_queue.append(addresses.localFiles);
     if (!addresses.refused.isEmpty())
@@ -61,4 +57,6 @@ void CDBusOpenAdaptor::OpenQueuedFiles() {
     m_bScheduled = false;
 }
 
-void CDBusOpenAdaptor::ActivateAction(const QString&, const QVariantList&, const QVariantMap&) { RaiseMainWindow(); }
+void CDBusOpenAdaptor::ActivateAction(const QString&, const QVariantList&, const QVariantMap& platformData) {
+    RaiseMainWindow(platformData);
+}

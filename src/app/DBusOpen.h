@@ -30,7 +30,8 @@ public slots:
     void ActivateAction(const QString& actionName, const QVariantList& parameter, const QVariantMap& platformData);
 
 private:
-    void RaiseMainWindow();
+    // Brings the main window forward with the startup id or activation token the desktop passed.
+    void RaiseMainWindow(const QVariantMap& platformData);
     void OpenQueuedFiles();
 
     CZorvaneApp* m_pApp;

@@ -5,6 +5,7 @@
 #include "app/DBusOpen.h"
 #include "framework/MessageBox.h"
 #include "framework/Services.h"
+#include "framework/WindowActivation.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -101,6 +102,64 @@ private slots:
         QVERIFY(Open({QUrl::fromLocalFile(other).toString()}));
         QTest::qWait(50);
         QCOMPARE(Titles(App()), opened);
+    }
+
+    // The desktop's startup id (X11) and activation token (Wayland) reach the window system's call
+    // that brings the main window forward, for Activate and for Open.
+    void platformDataReachesTheWindowSystem_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantMap>("platformData");
+        QTest::addColumn<QByteArray>("startupId");
+        QTest::addColumn<QByteArray>("token");
+        const QVariantMap both{{"desktop-startup-id", "launcher-1234_TIME5678"}, {"activation-token", "tok-9"}};
+        QTest::newRow("Activate, both") << "Activate" << both << QByteArray("launcher-1234_TIME5678")
+                                        << QByteArray("tok-9");
+        QTest::newRow("Open, both") << "Open" << both << QByteArray("launcher-1234_TIME5678") << QByteArray("tok-9");
+        QTest::newRow("Open, token only")
+            << "Open" << QVariantMap{{"activation-token", "tok-10"}} << QByteArray() << QByteArray("tok-10");
+        QTest::newRow("Activate, none") << "Activate" << QVariantMap() << QByteArray() << QByteArray();
+    }
+    void platformDataReachesTheWindowSystem() {
+        QFETCH(QString, method);
+        QFETCH(QVariantMap, platformData);
+        QFETCH(QByteArray, startupId);
+        QFETCH(QByteArray, token);
+        QList<std::pair<QWidget*, SActivation>> calls;
+        const CServiceOverride<&CServices::activateWindow> windowSystem(
+            [&](QWidget& window, const SActivation& activation) {
+                calls.append({&window, activation});
+            });
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(CDBusOpenAdaptor::ServiceName(), CDBusOpenAdaptor::ObjectPath(),
+                                           QStringLiteral("org.freedesktop.Application"), method);
+        if (method == QLatin1String("Open"))
+            call << QStringList{
+                QUrl::fromLocalFile(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"))).toString()};
+        call << platformData;
+        QDBusPendingCallWatcher watcher(Caller().asyncCall(call));
+        QTRY_VERIFY(watcher.isFinished());
+        QVERIFY(!watcher.isError());
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().first, static_cast<QWidget*>(App().GetMainFrame()));
+        QCOMPARE(calls.first().second.startupId, startupId);
+        QCOMPARE(calls.first().second.activationToken, token);
+        if (method == QLatin1String("Open"))
+            QTRY_COMPARE(Titles(App()), QStringList{"worked_example.zvn"});
+    }
+
+    void startupIdTime_data() {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<quint32>("time");
+        QTest::newRow("with a time") << QByteArray("host;1;2_TIME123456") << quint32(123456);
+        QTest::newRow("the last _TIME") << QByteArray("a_TIME1_TIME77") << quint32(77);
+        QTest::newRow("none") << QByteArray("abc") << quint32(0);
+        QTest::newRow("not a number") << QByteArray("a_TIMEx") << quint32(0);
+        QTest::newRow("too large") << QByteArray("a_TIME4294967296") << quint32(0);
+    }
+    void startupIdTime() {
+        QFETCH(QByteArray, id);
+        QFETCH(quint32, time);
+        QCOMPARE(StartupIdTime(id), time);
     }
 
     // A damaged file's message is shown after the caller has its answer: the box, which stays up
