@@ -63,7 +63,8 @@ format-check: deps
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# What CI runs: the formatting check, then the test suite.
+# The formatting check, then the test suite: the first two of CI's steps (.ci/run also builds the
+# package and runs the suite under the sanitizers and the fuzzers).
 check: format-check test
 
 bench: build

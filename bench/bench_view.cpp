@@ -4,9 +4,12 @@
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/Services.h"
+#include "settings/SettingsStore.h"
+#include "view/CanvasAccessible.h"
 #include "view/CanvasRenderer.h"
 #include "view/ZorvaneView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -175,6 +178,52 @@ void BM_PenDragMillion(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(doc.GetDrawPosCount());
 }
 BENCHMARK(BM_PenDragMillion)->Unit(benchmark::kMillisecond);
+
+// One pen click on a drawing of 1,000,000 records with the repaint that follows it: with nobody
+// listening (the anchor), and while assistive technology listens and hears of the changed cell.
+// The counter gives how often the click itself looked at the settings store.
+void BM_PenStampMillion(benchmark::State& state) {
+    const bool listening = state.range(0) != 0;
+    CZorvaneDoc doc;
+    doc.SetCanvasSize(3000, 3000);
+    for (int i = 0; i < 1000000; ++i)
+        doc.AddDrawPos((i % 375) * 8, (i / 375 % 187) * 16, static_cast<char>('!' + i % 94));
+    CZorvaneView view(&doc);
+    view.OnInitialUpdate();
+    view.resize(800, 600);
+    view.show();
+    view.RunCommand(ID_PEN);
+    QApplication::processEvents();
+    char ch = '!';
+    const CServiceOverride<&CServices::character> pen([&ch] { return ch; });
+    qint64 heard = 0;
+    CanvasAccessible::SetListener(listening ? CanvasAccessible::Listener([&heard](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::TextUpdated)
+            heard += static_cast<QAccessibleTextUpdateEvent&>(event).textInserted().size();
+    })
+                                            : CanvasAccessible::Listener());
+    unsigned long long opens = 0;
+    int i = 0;
+    const auto click = [&] {
+        ch = static_cast<char>(ch == '~' ? '!' : ch + 1); // a new character each time, so the cell takes it
+        const QPoint at(12 + (i % 90) * 8, 12 + (i / 90 % 30) * 16);
+        ++i;
+        const unsigned long long before = SettingsStore::OpenCount();
+        SendMouse(&view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(&view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        opens += SettingsStore::OpenCount() - before;
+        QApplication::processEvents();
+    };
+    click(); // the text for assistive technology is made once, at the first question
+    opens = 0;
+    i = 0;
+    for (auto _ : state)
+        click();
+    CanvasAccessible::SetListener({});
+    state.counters["settings-store opens per pen click"] = static_cast<double>(opens) / double(state.iterations());
+    state.counters["cells heard"] = static_cast<double>(heard);
+}
+BENCHMARK(BM_PenStampMillion)->ArgName("listening")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // An eraser drag of 1,000 moves over full cells of a drawing of 1,000,000 records.
 void BM_EraserDragMillion(benchmark::State& state) {

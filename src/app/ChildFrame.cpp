@@ -30,19 +30,20 @@ CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
 }
 
 void CChildFrame::ExplainSystemMenu() {
+    // Qt's own texts for its items, which it shows translated: each is found by its translation.
     static const std::pair<const char*, const char*> notes[] = {
-        {"Restore", "Gives this drawing window back its size and place from before it was minimized or maximized."},
-        {"Move", "Moves this drawing window with the arrow keys; Return ends the move."},
-        {"Size", "Changes the size of this drawing window with the arrow keys; Return ends it."},
-        {"Minimize", "Shrinks this drawing window to its title bar."},
-        {"Maximize", "Lets this drawing window fill the main window."},
-        {"Close", "Closes this drawing window; closing a drawing's last window asks about unsaved changes."},
+        {"&Restore", "Gives this drawing window back its size and place from before it was minimized or maximized."},
+        {"&Move", "Moves this drawing window with the arrow keys; Return ends the move."},
+        {"&Size", "Changes the size of this drawing window with the arrow keys; Return ends it."},
+        {"Mi&nimize", "Shrinks this drawing window to its title bar."},
+        {"Ma&ximize", "Lets this drawing window fill the main window."},
+        {"&Close", "Closes this drawing window; closing a drawing's last window asks about unsaved changes."},
     };
     if (!systemMenu())
         return;
     for (QAction* action : systemMenu()->actions())
         for (const auto& [text, note] : notes)
-            if (QString(action->text()).remove(QLatin1Char('&')) == QLatin1String(text))
+            if (action->text() == QCoreApplication::translate("QMdiSubWindow", text))
                 action->setWhatsThis(QString::fromLatin1(note));
 }
 

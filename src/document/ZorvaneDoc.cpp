@@ -23,6 +23,7 @@ CZorvaneDoc::~CZorvaneDoc() = default;
 const CDrawPos* CZorvaneDoc::AddDrawPos(int x, int y, char ch) {
     try {
         const CDrawPos& added = m_drawing.AddDrawPos(x, y, ch);
+        ++m_nRevision;
         SetModifiedFlag(true);
         emit drawingChanged();
         return &added;
@@ -35,6 +36,7 @@ const CDrawPos* CZorvaneDoc::AddDrawPos(int x, int y, char ch) {
 bool CZorvaneDoc::RemoveDrawPos(int x, int y) {
     const bool removed = m_drawing.RemoveDrawPos(x, y);
     if (removed) {
+        ++m_nRevision;
         SetModifiedFlag(true);
         emit drawingChanged();
     }
@@ -43,6 +45,7 @@ bool CZorvaneDoc::RemoveDrawPos(int x, int y) {
 
 void CZorvaneDoc::SetDrawing(CDrawing&& drawing) {
     m_drawing = std::move(drawing);
+    ++m_nRevision;
     SetModifiedFlag(false);
 }
 
@@ -85,12 +88,13 @@ QList<QWidget*> CZorvaneDoc::GetViews() const {
 
 bool CZorvaneDoc::OnNewDocument() {
     m_drawing.Clear();
+    ++m_nRevision;
     ClearPathName();
     SetModifiedFlag(false);
     CCanvasSizeDlg dlg(ZMainWindow());
     if (ZRunModal(dlg) != QDialog::Accepted)
         return false; // no drawing, nothing stored
-    m_drawing.SetSize(dlg.m_nWidth, dlg.m_nHeight);
+    SetCanvasSize(dlg.m_nWidth, dlg.m_nHeight);
     Settings::SetCanvasSize({dlg.m_nWidth, dlg.m_nHeight});
     return true;
 }

@@ -24,7 +24,10 @@ public:
     // Canvas size in pixels, set once by File New or by reading a file.
     int GetWidth() const { return m_drawing.GetWidth(); }
     int GetHeight() const { return m_drawing.GetHeight(); }
-    void SetCanvasSize(int width, int height) { m_drawing.SetSize(width, height); }
+    void SetCanvasSize(int width, int height) {
+        m_drawing.SetSize(width, height);
+        ++m_nRevision;
+    }
 
     // Appends a record and marks the document modified. On lack of memory shows "out of memory",
     // leaves the document as it was and gives null. The pointer is valid until the next change.
@@ -33,13 +36,13 @@ public:
     // that an erase-only change is not lost at close.
     bool RemoveDrawPos(int x, int y);
     int GetDrawPosCount() const { return static_cast<int>(m_drawing.GetDrawPosCount()); }
-    const CDrawPos* GetDrawPos(int index) const {
-        return index < 0 ? nullptr : m_drawing.GetDrawPos(static_cast<std::size_t>(index));
-    }
     bool IsCharAt(int x, int y, char ch) const { return m_drawing.IsCharAt(x, y, ch); }
     bool IsDrawPosAt(int x, int y) const { return m_drawing.IsDrawPosAt(x, y); }
 
     const CDrawing& GetDrawing() const { return m_drawing; }
+    // Counts the changes to the drawing: every record added or removal done, a new canvas size or
+    // drawing. Whoever keeps something worked out from the drawing knows by it whether it still holds.
+    quint64 GetRevision() const { return m_nRevision; }
     // Takes size and records from a drawing just read; the document is then unmodified.
     void SetDrawing(CDrawing&& drawing);
 
@@ -104,6 +107,7 @@ signals:
 
 private:
     CDrawing m_drawing;
+    quint64 m_nRevision = 0;
     bool m_bModified = false;
     QString m_strPathName;
     QString m_strTitle;

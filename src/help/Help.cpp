@@ -32,14 +32,8 @@ QString TakeMenuTopic() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu)
         return {};
-    QMenu* innermost = menu;
-    while (QAction* active = innermost->activeAction()) {
-        QMenu* sub = active->menu();
-        if (!sub || !sub->isVisible())
-            break;
-        innermost = sub;
-    }
-    const QAction* item = innermost->activeAction();
+    // No menu of the program has a submenu: the open menu's highlighted item is the one.
+    const QAction* item = menu->activeAction();
     const QString topic = item ? item->property(kTopicProperty).toString() : QString();
     while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         open->close();

@@ -4,16 +4,21 @@
 // It sends org.freedesktop.Application.Open (Activate with no files) to the program's bus name;
 // the bus starts the program through its service file when the name has no owner.
 
+#include "core/FileError.h"
 #include "zorvane/Version.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,13 +27,36 @@ const char kUsage[] = "Usage: zorvane-open [FILE|URI]...\n"
                       "With no file, Zorvane is started or brought to the front.\n"
                       "Only local files open: file names and file: URIs.\n";
 
+// Prints "zorvane-open: message" on standard error, file names in it escaped as the terminal needs.
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "zorvane-open: %s\n", PrintableText(message).c_str());
+}
+
 // A file name becomes an absolute file URI; a file URI is passed on as it is. Any other address
-// (https:, sftp:, ...) gives an empty string: Zorvane opens local files only.
-QString UriOf(const QString& argument) {
-    const QUrl url(argument, QUrl::StrictMode);
-    if (!QFileInfo::exists(argument) && url.isValid() && url.scheme().size() > 1)
-        return url.isLocalFile() ? url.toString(QUrl::FullyEncoded) : QString();
-    return QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()).toString(QUrl::FullyEncoded);
+// (https:, sftp:, ...) is refused: Zorvane opens local files only. A file that cannot be a drawing
+// is refused here too, with its name as it is: a FIFO or a socket
+// (which the program would refuse too), or a name that is not UTF-8 (which the program, holding
+// names as text, could not name again). Nothing when refused.
+std::optional<QString> UriOf(const QByteArray& argument) {
+    const QString name = QFile::decodeName(argument);
+    struct stat st {};
+    const bool exists = ::stat(argument.constData(), &st) == 0;
+    const QUrl url(name, QUrl::StrictMode);
+    if (!exists && url.isValid() && url.scheme().size() > 1) {
+        if (url.isLocalFile())
+            return url.toString(QUrl::FullyEncoded);
+        PrintError(argument.toStdString() + ": Zorvane opens local files only");
+        return std::nullopt;
+    }
+    if (QFile::encodeName(name) != argument) {
+        PrintError(argument.toStdString() + ": the name is not UTF-8, and Zorvane opens only files named in UTF-8");
+        return std::nullopt;
+    }
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        PrintError(FileErrorText(EFileError::NotRegular, argument.toStdString()));
+        return std::nullopt;
+    }
+    return QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
 // What the desktop gave this launch to pass focus on: X11 startup notification or Wayland activation.
@@ -48,7 +76,10 @@ int main(int argc, char* argv[]) {
     QStringList uris;
     bool refused = false; // an address that is not a local file was left out
     bool optionsEnded = false;
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+    // The arguments' own bytes: a file name need not be text in any encoding.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString argument = QFile::decodeName(bytes);
         if (!optionsEnded && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -65,12 +96,10 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "zorvane-open: unknown option '%s'\n%s", qPrintable(argument), kUsage);
             return 2;
         }
-        if (const QString uri = UriOf(argument); !uri.isEmpty()) {
-            uris.append(uri);
-        } else {
-            std::fprintf(stderr, "zorvane-open: %s: Zorvane opens local files only\n", qPrintable(argument));
+        if (const std::optional<QString> uri = UriOf(bytes))
+            uris.append(*uri);
+        else
             refused = true;
-        }
     }
     if (refused && uris.isEmpty())
         return 1;

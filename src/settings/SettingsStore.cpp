@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -22,7 +23,14 @@ namespace SettingsStore {
 // A store that is not a regular file (a FIFO, a device, a folder) could block the program or feed
 // it anything: it is treated as damaged. The program runs on the defaults, says so once on
 // standard error, and neither reads nor writes it.
+namespace {
+std::atomic<unsigned long long> g_opens{0};
+} // namespace
+
+unsigned long long OpenCount() { return g_opens.load(std::memory_order_relaxed); }
+
 QSettings Open() {
+    g_opens.fetch_add(1, std::memory_order_relaxed);
     const QString path = StorePath();
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {

@@ -11,6 +11,9 @@ namespace SettingsStore {
 
 // One look at the store: values read through the same object come from one reading of the file.
 QSettings Open();
+// How many looks at the store this process has taken, for the benchmark and tests that hold the
+// tools to one look per step.
+unsigned long long OpenCount();
 
 // The stored number, or def when the key is missing or does not hold a 32-bit integer.
 int GetProfileInt(const QSettings& store, const QString& section, const QString& key, int def);

@@ -1,12 +1,14 @@
 #include "CanvasAccessible.h"
 
 #include "ZorvaneView.h"
-#include "core/TextExport.h"
 #include "document/ZorvaneDoc.h"
 
 #include <QMenu>
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
+#include <span>
 
 namespace {
 
@@ -24,12 +26,47 @@ struct SLines {
     int Size() const { return columns < 1 ? 0 : rows * LineLength(); }
 };
 
-SLines LinesOf(const CZorvaneView* view) {
-    const CZorvaneView::SCellGrid cells = view->GetCellGrid();
+SLines LinesOf(const CZorvaneView::SCellGrid& cells) {
     SLines lines{cells.columns, cells.rows};
     if (lines.columns < 1 || lines.rows < 1)
         lines = {};
     return lines;
+}
+
+CCanvasAccessible* AccessibleOf(const CZorvaneView* view) {
+    // Made by the factory below for every view; the same object while the view lives.
+    return dynamic_cast<CCanvasAccessible*>(QAccessible::queryAccessibleInterface(const_cast<CZorvaneView*>(view)));
+}
+
+// The whole text: spaces, an LF at each line's end, and every record in the drawing's order on the
+// cell the export puts it in (truncating division), so the last one in a cell wins.
+std::string MakeText(const CDrawing& drawing, const CZorvaneView::SCellGrid& cells, const SLines& lines) {
+    const auto lineLength = static_cast<std::size_t>(lines.LineLength());
+    std::string text(static_cast<std::size_t>(lines.Size()), ' ');
+    for (std::size_t end = lineLength - 1; end < text.size(); end += lineLength)
+        text[end] = '\n';
+    drawing.Records().ForEachRun([&](std::span<const CDrawPos> run) {
+        for (const CDrawPos& record : run) {
+            const int column = record.GetX() / cells.cellWidth;
+            const int row = record.GetY() / cells.cellHeight;
+            if (column >= 0 && column < lines.columns && row >= 0 && row < lines.rows)
+                text[static_cast<std::size_t>(row) * lineLength + static_cast<std::size_t>(column)] = record.GetChar();
+        }
+    });
+    return text;
+}
+
+// One cell of that text: the last record whose corner falls in it, or a space. Under truncating
+// division the first column and row reach to a pixel less than one cell left of or above the canvas.
+char CellCharacter(const CDrawing& drawing, const CZorvaneView::SCellGrid& cells, int column, int row) {
+    const auto first = [](int index, int size) {
+        return index == 0 ? 1 - std::int64_t{size} : std::int64_t{index} * size;
+    };
+    char ch = ' ';
+    drawing.ForEachCornerIn(first(column, cells.cellWidth), first(row, cells.cellHeight),
+                            (std::int64_t{column} + 1) * cells.cellWidth, (std::int64_t{row} + 1) * cells.cellHeight,
+                            [&ch](const CDrawPos& record) { ch = record.GetChar(); });
+    return ch;
 }
 
 CanvasAccessible::Listener& InstalledListener() {
@@ -61,21 +98,15 @@ void Install() {
 }
 
 QString Text(const CZorvaneView* view) {
-    const CZorvaneDoc* doc = view->GetDocument();
-    if (!doc || LinesOf(view).Size() == 0)
+    const CCanvasAccessible* canvas = AccessibleOf(view);
+    if (!canvas)
         return {};
-    const CZorvaneView::SCellGrid cells = view->GetCellGrid();
-    TextExport::SResult result = TextExport::Build(doc->GetDrawing(), cells.cellWidth, cells.cellHeight);
-    if (!result)
-        return {};
-    std::string& text = result.text;
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const std::string& text = canvas->KeptText(view->GetCellGrid());
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int CellOffset(const CZorvaneView* view, const QPoint& corner) {
-    const SLines lines = LinesOf(view);
-    const CZorvaneView::SCellGrid cells = view->GetCellGrid();
+int CellOffset(const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+    const SLines lines = LinesOf(cells);
     // The export's truncating division decides the cell.
     const int column = corner.x() / cells.cellWidth;
     const int row = corner.y() / cells.cellHeight;
@@ -84,17 +115,25 @@ int CellOffset(const CZorvaneView* view, const QPoint& corner) {
     return row * lines.LineLength() + column;
 }
 
-int CellCursorOffset(const CZorvaneView* view) {
-    const std::optional<QPoint> cell = view->GetCellCursor();
-    return cell ? cell->y() * LinesOf(view).LineLength() + cell->x() : 0;
+int CellCursorOffset(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells) {
+    const std::optional<QPoint> cell = view->GetCellCursor(cells);
+    return cell ? cell->y() * LinesOf(cells).LineLength() + cell->x() : 0;
 }
 
-char CellText(const CZorvaneView* view, const QPoint& corner) {
+char CellText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
     if (!IsListened())
         return 0;
-    const int offset = CellOffset(view, corner);
-    const QString text = offset < 0 ? QString() : Text(view);
-    return offset >= 0 && offset < text.size() ? text.at(offset).toLatin1() : char(0);
+    const int offset = CellOffset(cells, corner);
+    const CCanvasAccessible* canvas = offset < 0 ? nullptr : AccessibleOf(view);
+    if (!canvas)
+        return 0;
+    const std::string& text = canvas->KeptText(cells);
+    return offset < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(offset)] : char(0);
+}
+
+char CellChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+    CCanvasAccessible* canvas = IsListened() ? AccessibleOf(view) : nullptr;
+    return canvas ? canvas->CellChanged(cells, corner) : char(0);
 }
 
 } // namespace CanvasAccessible
@@ -114,7 +153,7 @@ QString CCanvasAccessible::text(QAccessible::Text t) const {
     switch (t) {
     case QAccessible::Name: return doc ? doc->GetTitle() : QStringLiteral("Drawing");
     case QAccessible::Description: {
-        const SLines lines = LinesOf(View());
+        const SLines lines = LinesOf(View()->GetCellGrid());
         return QStringLiteral("Canvas of %1 columns and %2 rows").arg(lines.columns).arg(lines.rows);
     }
     default: return QAccessibleWidget::text(t);
@@ -160,33 +199,78 @@ void CCanvasAccessible::selection(int, int* startOffset, int* endOffset) const {
     *endOffset = 0;
 }
 
-int CCanvasAccessible::cursorPosition() const { return CanvasAccessible::CellCursorOffset(View()); }
+int CCanvasAccessible::cursorPosition() const {
+    return CanvasAccessible::CellCursorOffset(View(), View()->GetCellGrid());
+}
 
 void CCanvasAccessible::setCursorPosition(int position) {
-    const SLines lines = LinesOf(View());
+    const CZorvaneView::SCellGrid cells = View()->GetCellGrid();
+    const SLines lines = LinesOf(cells);
     if (lines.Size() == 0)
         return;
     position = std::clamp(position, 0, lines.Size() - 1);
     // A line's LF stands for the line's last cell.
-    View()->SetCellCursor(std::min(position % lines.LineLength(), lines.columns - 1), position / lines.LineLength());
+    View()->SetCellCursor(std::min(position % lines.LineLength(), lines.columns - 1), position / lines.LineLength(),
+                          cells);
 }
 
 QString CCanvasAccessible::text(int startOffset, int endOffset) const {
-    const QString all = CanvasAccessible::Text(View());
-    startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
-    endOffset = endOffset < 0 ? static_cast<int>(all.size()) : std::clamp(endOffset, startOffset, int(all.size()));
-    return all.mid(startOffset, endOffset - startOffset);
+    const std::string& all = KeptText(View()->GetCellGrid());
+    const int size = static_cast<int>(all.size());
+    startOffset = std::clamp(startOffset, 0, size);
+    endOffset = endOffset < 0 ? size : std::clamp(endOffset, startOffset, size);
+    return QString::fromLatin1(all.data() + startOffset, endOffset - startOffset);
 }
 
-int CCanvasAccessible::characterCount() const { return LinesOf(View()).Size(); }
+bool CCanvasAccessible::SKept::Holds(const CZorvaneDoc* document, quint64 atRevision,
+                                     const CZorvaneView::SCellGrid& cells) const {
+    return made && doc == document && revision == atRevision && cellWidth == cells.cellWidth &&
+           cellHeight == cells.cellHeight && columns == cells.columns && rows == cells.rows;
+}
+
+const std::string& CCanvasAccessible::KeptText(const CZorvaneView::SCellGrid& cells) const {
+    const CZorvaneDoc* doc = View()->GetDocument();
+    const quint64 revision = doc ? doc->GetRevision() : 0;
+    if (m_kept.Holds(doc, revision, cells))
+        return m_kept.text;
+    m_kept = SKept{doc, revision, cells.cellWidth, cells.cellHeight, cells.columns, cells.rows, false, {}};
+    const SLines lines = LinesOf(cells);
+    if (doc && lines.Size() > 0) {
+        try {
+            m_kept.text = MakeText(doc->GetDrawing(), cells, lines);
+        } catch (const std::bad_alloc&) {
+            return m_kept.text; // empty, and made again at the next question
+        }
+    }
+    m_kept.made = true;
+    return m_kept.text;
+}
+
+char CCanvasAccessible::CellChanged(const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+    const CZorvaneDoc* doc = View()->GetDocument();
+    const int offset = CanvasAccessible::CellOffset(cells, corner);
+    if (!doc || offset < 0)
+        return 0;
+    if (doc->GetRevision() > 0 && m_kept.Holds(doc, doc->GetRevision() - 1, cells) &&
+        offset < static_cast<int>(m_kept.text.size())) {
+        const SLines lines = LinesOf(cells);
+        m_kept.text[static_cast<std::size_t>(offset)] =
+            CellCharacter(doc->GetDrawing(), cells, offset % lines.LineLength(), offset / lines.LineLength());
+        m_kept.revision = doc->GetRevision();
+    }
+    const std::string& text = KeptText(cells);
+    return offset < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(offset)] : char(0);
+}
+
+int CCanvasAccessible::characterCount() const { return LinesOf(View()->GetCellGrid()).Size(); }
 
 QRect CCanvasAccessible::characterRect(int offset) const {
-    const SLines lines = LinesOf(View());
+    const CZorvaneView::SCellGrid cells = View()->GetCellGrid();
+    const SLines lines = LinesOf(cells);
     if (offset < 0 || offset >= lines.Size())
         return {};
     const int column = offset % lines.LineLength();
     const int row = offset / lines.LineLength();
-    const CZorvaneView::SCellGrid cells = View()->GetCellGrid();
     const int cellWidth = cells.cellWidth;
     const int cellHeight = cells.cellHeight;
     const QPoint corner = View()->CanvasRect().topLeft() + QPoint(column * cellWidth, row * cellHeight);
@@ -198,7 +282,7 @@ int CCanvasAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint pixel = View()->mapFromGlobal(point) - View()->CanvasRect().topLeft();
     if (pixel.x() < 0 || pixel.y() < 0)
         return -1;
-    return CanvasAccessible::CellOffset(View(), pixel);
+    return CanvasAccessible::CellOffset(View()->GetCellGrid(), pixel);
 }
 
 QString CCanvasAccessible::attributes(int, int* startOffset, int* endOffset) const {

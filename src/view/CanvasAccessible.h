@@ -1,18 +1,21 @@
 #pragma once
 
+#include "ZorvaneView.h"
+
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
 #include <QPoint>
 #include <QString>
 
 #include <functional>
+#include <string>
 
-class CZorvaneView;
-
-// The canvas as assistive technology reads it: a text of one line per grid row, the drawing as
-// the export writes it at the current cell size but with LF line ends, and the cell cursor as
-// its caret. The name is the document's title, the description the canvas size in cells. While
-// the view's context menu is open it is the canvas's child.
+// The canvas as assistive technology reads it: a text of one line per grid row, one character per
+// whole cell as the export writes it at the current cell size, each line ended by an LF, and the
+// cell cursor as its caret. The name is the document's title, the description the canvas size in
+// cells. While the view's context menu is open it is the canvas's child.
+// The text is made once and kept: the view brings it up to date cell by cell as it stamps and
+// erases, and any other change (of the drawing or of the grid) has it made afresh when next asked.
 class CCanvasAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit CCanvasAccessible(CZorvaneView* view);
@@ -39,9 +42,29 @@ public:
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
+    // The kept text for a grid, made afresh first when it no longer holds.
+    const std::string& KeptText(const CZorvaneView::SCellGrid& cells) const;
+    // After the drawing's one change since the text was kept, at the cell holding a corner: that
+    // cell's character in the kept text, brought up to date.
+    char CellChanged(const CZorvaneView::SCellGrid& cells, const QPoint& corner);
+
 private:
     CZorvaneView* View() const;
     QList<QWidget*> OpenMenus() const;
+
+    // The text of a drawing at one of its revisions and on one grid; Latin-1 bytes.
+    struct SKept {
+        const CZorvaneDoc* doc = nullptr;
+        quint64 revision = 0;
+        int cellWidth = 0;
+        int cellHeight = 0;
+        int columns = 0;
+        int rows = 0;
+        bool made = false;
+        std::string text;
+        bool Holds(const CZorvaneDoc* document, quint64 atRevision, const CZorvaneView::SCellGrid& cells) const;
+    };
+    mutable SKept m_kept;
 };
 
 namespace CanvasAccessible {
@@ -50,13 +73,17 @@ namespace CanvasAccessible {
 void Install();
 // The canvas's text for assistive technology.
 QString Text(const CZorvaneView* view);
-// The place in that text of the cell holding a canvas position; -1 when the export leaves it out.
-int CellOffset(const CZorvaneView* view, const QPoint& corner);
+// The place in that text of the cell holding a canvas position on a grid; -1 when the export
+// leaves it out.
+int CellOffset(const CZorvaneView::SCellGrid& cells, const QPoint& corner);
 // The caret: the place of the cell cursor; 0 when there is none.
-int CellCursorOffset(const CZorvaneView* view);
+int CellCursorOffset(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells);
 // The character the text shows for the cell holding a canvas position, while assistive
 // technology listens; 0 otherwise, or when the cell is not in the text.
-char CellText(const CZorvaneView* view, const QPoint& corner);
+char CellText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner);
+// The same just after the view changed that cell, and only it, in the drawing: the kept text
+// follows the change in that one cell.
+char CellChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner);
 
 // Whether anyone hears the canvas's events: assistive technology, or a listener a test installed.
 bool IsListened();

@@ -130,12 +130,13 @@ void CZorvaneView::OnPaint(const QRect& exposed) {
     const QRect area = exposed.intersected(canvas);
     if (area.isEmpty())
         return;
+    const SCellGrid cells = GetCellGrid(); // read at every paint, never kept
     QPainter painter(this);
     painter.translate(canvas.topLeft());
     RenderCanvas(painter, m_pDocument->GetDrawing(), area.translated(-canvas.topLeft()),
-                 GridStyleFromSettings()); // read at every paint, never kept
+                 SGridStyle{cells.shown, cells.cellWidth, cells.cellHeight});
     if (hasFocus())
-        DrawCellCursor(painter);
+        DrawCellCursor(painter, cells);
 }
 
 void CZorvaneView::mousePressEvent(QMouseEvent* event) {
@@ -180,75 +181,75 @@ void CZorvaneView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void CZorvaneView::OnLButtonDown(const QPoint& point) {
+void CZorvaneView::OnLButtonDown(const QPoint& point) { OnLButtonDown(point, GetCellGrid()); }
+
+void CZorvaneView::OnLButtonDown(const QPoint& point, const SCellGrid& cells) {
     m_bCapture = true;
-    if (const std::optional<QPoint> corner = CellCornerAt(point)) {
-        const Settings::SGrid grid = Settings::Grid();
-        SetCellCursor(corner->x() / grid.CellWidth(), corner->y() / grid.CellHeight());
-    }
+    if (const std::optional<QPoint> corner = CellCornerAt(point, cells))
+        SetCellCursor(corner->x() / cells.cellWidth, corner->y() / cells.cellHeight, cells);
     if (m_eTool == ToolPen)
-        PenStep(point);
+        PenStep(point, cells);
     else if (m_eTool == ToolEraser)
-        EraserStep(point);
+        EraserStep(point, cells);
 }
 
 void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
+    // A move without the capture places nothing, and reads nothing.
+    if (!m_bCapture || !m_pDocument)
+        return;
     if (m_eTool == ToolPen && (buttons & Qt::LeftButton))
-        PenStep(point);
+        PenStep(point, GetCellGrid());
     else if (m_eTool == ToolEraser)
-        EraserStep(point);
+        EraserStep(point, GetCellGrid());
 }
 
 void CZorvaneView::OnLButtonUp() { m_bCapture = false; }
 
-std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point) const {
+std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point, const SCellGrid& cells) const {
     const QRect canvas = CanvasRect();
     // The canvas pixel under the cursor's hot spot.
     const int cx = point.x() - canvas.left();
     const int cy = point.y() - canvas.top();
     if (canvas.isEmpty() || cx < 0 || cy < 0 || cx >= canvas.width() || cy >= canvas.height())
         return std::nullopt;
-    const Settings::SGrid grid = Settings::Grid();
-    const int cellWidth = grid.CellWidth();
-    const int cellHeight = grid.CellHeight();
-    return QPoint(cellWidth * (cx / cellWidth), cellHeight * (cy / cellHeight));
+    return QPoint(cells.cellWidth * (cx / cells.cellWidth), cells.cellHeight * (cy / cells.cellHeight));
 }
 
-void CZorvaneView::PenStep(const QPoint& point) {
+void CZorvaneView::PenStep(const QPoint& point, const SCellGrid& cells) {
     if (!m_bCapture || !m_pDocument)
         return;
-    const std::optional<QPoint> corner = CellCornerAt(point);
+    const std::optional<QPoint> corner = CellCornerAt(point, cells);
     if (!corner)
         return;
-    StampCell(*corner, CServices::Current().character());
+    StampCell(*corner, CServices::Current().character(), cells);
 }
 
-void CZorvaneView::StampCell(const QPoint& corner, char ch) {
+void CZorvaneView::StampCell(const QPoint& corner, char ch, const SCellGrid& cells) {
     if (m_pDocument->IsCharAt(corner.x(), corner.y(), ch))
         return;
-    const char before = CanvasAccessible::CellText(this, corner);
+    const char before = CanvasAccessible::CellText(this, cells, corner);
     if (!m_pDocument->AddDrawPos(corner.x(), corner.y(), ch))
         return;
     UpdateBlock(corner);
-    NotifyCellChanged(corner, before);
+    NotifyCellChanged(corner, before, cells);
 }
 
-void CZorvaneView::EraserStep(const QPoint& point) {
+void CZorvaneView::EraserStep(const QPoint& point, const SCellGrid& cells) {
     if (!m_bCapture || !m_pDocument)
         return;
-    const std::optional<QPoint> corner = CellCornerAt(point);
+    const std::optional<QPoint> corner = CellCornerAt(point, cells);
     if (!corner)
         return;
-    EraseCell(*corner);
+    EraseCell(*corner, cells);
 }
 
-void CZorvaneView::EraseCell(const QPoint& corner) {
-    const char before = CanvasAccessible::CellText(this, corner);
+void CZorvaneView::EraseCell(const QPoint& corner, const SCellGrid& cells) {
+    const char before = CanvasAccessible::CellText(this, cells, corner);
     // Only the block of the removed records changes; nothing else needs painting again.
     if (!m_pDocument->RemoveDrawPos(corner.x(), corner.y()))
         return;
     UpdateBlock(corner);
-    NotifyCellChanged(corner, before);
+    NotifyCellChanged(corner, before, cells);
 }
 
 void CZorvaneView::UpdateBlock(const QPoint& corner) {

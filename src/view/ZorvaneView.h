@@ -43,22 +43,27 @@ public:
     // view and its document.
     void OnRButtonDown(const QPoint& globalPos);
 
-    // The grid in force on this canvas, read once: the cell size, and the whole cells the export
-    // writes (a strip narrower than a cell at the right or bottom is no column or row).
+    // The grid in force on this canvas, read from the settings in one look: the cell size, the
+    // whole cells the export writes (a strip narrower than a cell at the right or bottom is no
+    // column or row), and whether its lines show. A step of a tool reads it once and passes it on.
     struct SCellGrid {
         int cellWidth = 8;
         int cellHeight = 16;
         int columns = 0;
         int rows = 0;
+        bool shown = true;
     };
     SCellGrid GetCellGrid() const;
     // The cell cursor of keyboard drawing, on the cells the export writes (whole cells only): its
     // column and row, or nothing when the canvas has no whole cell. It starts on the top-left cell.
-    std::optional<QPoint> GetCellCursor() const;
+    std::optional<QPoint> GetCellCursor() const { return GetCellCursor(GetCellGrid()); }
+    std::optional<QPoint> GetCellCursor(const SCellGrid& cells) const;
     // The cell cursor's frame in the view's coordinates; empty when there is no cursor.
-    QRect CellCursorRect() const;
+    QRect CellCursorRect() const { return CellCursorRect(GetCellGrid()); }
+    QRect CellCursorRect(const SCellGrid& cells) const;
     // Moves the cell cursor, kept on the canvas, and announces the move.
-    void SetCellCursor(int column, int row);
+    void SetCellCursor(int column, int row) { SetCellCursor(column, row, GetCellGrid()); }
+    void SetCellCursor(int column, int row, const SCellGrid& cells);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,27 +85,28 @@ private:
     void SetTool(ETool tool);
     void OnPaint(const QRect& exposed);
     void OnLButtonDown(const QPoint& point);
+    void OnLButtonDown(const QPoint& point, const SCellGrid& cells);
     void OnMouseMove(Qt::MouseButtons buttons, const QPoint& point);
     void OnLButtonUp();
     // The corner of the cell under a view point, or nothing when the point is off the canvas.
-    std::optional<QPoint> CellCornerAt(const QPoint& point) const;
-    void PenStep(const QPoint& point);
-    void EraserStep(const QPoint& point);
+    std::optional<QPoint> CellCornerAt(const QPoint& point, const SCellGrid& cells) const;
+    void PenStep(const QPoint& point, const SCellGrid& cells);
+    void EraserStep(const QPoint& point, const SCellGrid& cells);
     // The two placement steps on a cell corner, shared by the mouse and the keys.
-    void StampCell(const QPoint& corner, char ch);
-    void EraseCell(const QPoint& corner);
+    void StampCell(const QPoint& corner, char ch, const SCellGrid& cells);
+    void EraseCell(const QPoint& corner, const SCellGrid& cells);
     // Keyboard drawing; false for a key the view leaves to others.
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
     // Space and Return: the current tool, exactly as a left click on the cursor cell's top-left pixel.
-    void ApplyToolAtCellCursor();
-    void TypeCharacter(char ch);
-    void EraseAtCellCursor();
-    void MoveCellCursorBy(int columns, int rows);
+    void ApplyToolAtCellCursor(const SCellGrid& cells);
+    void TypeCharacter(char ch, const SCellGrid& cells);
+    void EraseAtCellCursor(const SCellGrid& cells);
+    void MoveCellCursorBy(int columns, int rows, const SCellGrid& cells);
     // The cell cursor's corner in canvas pixels.
-    std::optional<QPoint> CellCursorCorner() const;
-    void DrawCellCursor(QPainter& painter) const;
+    std::optional<QPoint> CellCursorCorner(const SCellGrid& cells) const;
+    void DrawCellCursor(QPainter& painter, const SCellGrid& cells) const;
     // Tells assistive technology that the text of the cell at a corner may have changed.
-    void NotifyCellChanged(const QPoint& corner, char before);
+    void NotifyCellChanged(const QPoint& corner, char before, const SCellGrid& cells);
     // Repaints the 8 x 16 glyph block at a canvas position.
     void UpdateBlock(const QPoint& corner);
 

@@ -30,15 +30,14 @@ bool IsUnshifted(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::Key
 
 CZorvaneView::SCellGrid CZorvaneView::GetCellGrid() const {
     const Settings::SGrid grid = Settings::Grid();
-    SCellGrid cells{grid.CellWidth(), grid.CellHeight(), 0, 0};
+    SCellGrid cells{grid.CellWidth(), grid.CellHeight(), 0, 0, grid.shown};
     const QRect canvas = CanvasRect();
     cells.columns = canvas.width() / cells.cellWidth;
     cells.rows = canvas.height() / cells.cellHeight;
     return cells;
 }
 
-std::optional<QPoint> CZorvaneView::GetCellCursor() const {
-    const SCellGrid cells = GetCellGrid();
+std::optional<QPoint> CZorvaneView::GetCellCursor(const SCellGrid& cells) const {
     if (cells.columns < 1 || cells.rows < 1)
         return std::nullopt;
     // The grid may have changed since the cursor last moved: it stays on the canvas all the same.
@@ -46,47 +45,44 @@ std::optional<QPoint> CZorvaneView::GetCellCursor() const {
                   std::clamp(m_ptCellCursor.y(), 0, cells.rows - 1));
 }
 
-std::optional<QPoint> CZorvaneView::CellCursorCorner() const {
-    const std::optional<QPoint> cell = GetCellCursor();
+std::optional<QPoint> CZorvaneView::CellCursorCorner(const SCellGrid& cells) const {
+    const std::optional<QPoint> cell = GetCellCursor(cells);
     if (!cell)
         return std::nullopt;
-    const SCellGrid cells = GetCellGrid();
     return QPoint(cell->x() * cells.cellWidth, cell->y() * cells.cellHeight);
 }
 
-QRect CZorvaneView::CellCursorRect() const {
-    const std::optional<QPoint> corner = CellCursorCorner();
+QRect CZorvaneView::CellCursorRect(const SCellGrid& cells) const {
+    const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (!corner)
         return {};
-    const SCellGrid cells = GetCellGrid();
     // One pixel around the cell, so the glyph inside stays whole.
     const QRect cell(CanvasRect().topLeft() + *corner, QSize(cells.cellWidth, cells.cellHeight));
     return cell.adjusted(-1, -1, 1, 1);
 }
 
-void CZorvaneView::SetCellCursor(int column, int row) {
-    const QRect before = CellCursorRect();
-    const SCellGrid cells = GetCellGrid();
+void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
+    const QRect before = CellCursorRect(cells);
     m_ptCellCursor =
         QPoint(std::clamp(column, 0, std::max(cells.columns - 1, 0)), std::clamp(row, 0, std::max(cells.rows - 1, 0)));
-    const QRect after = CellCursorRect();
+    const QRect after = CellCursorRect(cells);
     if (after == before)
         return;
     update(before);
     update(after);
     if (after.isValid()) {
-        QAccessibleTextCursorEvent event(this, CanvasAccessible::CellCursorOffset(this));
+        QAccessibleTextCursorEvent event(this, CanvasAccessible::CellCursorOffset(this, cells));
         CanvasAccessible::Announce(event);
     }
 }
 
-void CZorvaneView::MoveCellCursorBy(int columns, int rows) {
-    if (const std::optional<QPoint> cell = GetCellCursor())
-        SetCellCursor(cell->x() + columns, cell->y() + rows);
+void CZorvaneView::MoveCellCursorBy(int columns, int rows, const SCellGrid& cells) {
+    if (const std::optional<QPoint> cell = GetCellCursor(cells))
+        SetCellCursor(cell->x() + columns, cell->y() + rows, cells);
 }
 
-void CZorvaneView::DrawCellCursor(QPainter& painter) const {
-    const QRect frame = CellCursorRect();
+void CZorvaneView::DrawCellCursor(QPainter& painter, const SCellGrid& cells) const {
+    const QRect frame = CellCursorRect(cells);
     if (!frame.isValid())
         return;
     // The painter counts from the canvas; the frame may reach one pixel into the view's margin.
@@ -120,71 +116,71 @@ bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
         contextMenuEvent(&event);
         return true;
     }
-    if (!IsPlainKey(modifiers) || !GetCellCursor())
+    const SCellGrid cells = GetCellGrid(); // one look for the whole key
+    if (!IsPlainKey(modifiers) || !GetCellCursor(cells))
         return false;
     if (IsUnshifted(modifiers)) {
-        const SCellGrid cells = GetCellGrid();
         const int page =
             std::max(1, visibleRegion().boundingRect().intersected(CanvasRect()).height() / cells.cellHeight);
         switch (key) {
-        case Qt::Key_Left: MoveCellCursorBy(-1, 0); return true;
-        case Qt::Key_Right: MoveCellCursorBy(1, 0); return true;
-        case Qt::Key_Up: MoveCellCursorBy(0, -1); return true;
-        case Qt::Key_Down: MoveCellCursorBy(0, 1); return true;
-        case Qt::Key_Home: SetCellCursor(0, GetCellCursor()->y()); return true;
-        case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor()->y()); return true;
-        case Qt::Key_PageUp: MoveCellCursorBy(0, -page); return true;
-        case Qt::Key_PageDown: MoveCellCursorBy(0, page); return true;
+        case Qt::Key_Left: MoveCellCursorBy(-1, 0, cells); return true;
+        case Qt::Key_Right: MoveCellCursorBy(1, 0, cells); return true;
+        case Qt::Key_Up: MoveCellCursorBy(0, -1, cells); return true;
+        case Qt::Key_Down: MoveCellCursorBy(0, 1, cells); return true;
+        case Qt::Key_Home: SetCellCursor(0, GetCellCursor(cells)->y(), cells); return true;
+        case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor(cells)->y(), cells); return true;
+        case Qt::Key_PageUp: MoveCellCursorBy(0, -page, cells); return true;
+        case Qt::Key_PageDown: MoveCellCursorBy(0, page, cells); return true;
         case Qt::Key_Space:
         case Qt::Key_Return:
-        case Qt::Key_Enter: ApplyToolAtCellCursor(); return true;
-        case Qt::Key_Delete: EraseAtCellCursor(); return true;
+        case Qt::Key_Enter: ApplyToolAtCellCursor(cells); return true;
+        case Qt::Key_Delete: EraseAtCellCursor(cells); return true;
         case Qt::Key_Backspace:
-            MoveCellCursorBy(-1, 0);
-            EraseAtCellCursor();
+            MoveCellCursorBy(-1, 0, cells);
+            EraseAtCellCursor(cells);
             return true;
         default: break;
         }
     }
     // Shift only makes capitals and symbols here.
     if (text.size() == 1 && text.at(0).unicode() >= 0x21 && text.at(0).unicode() <= 0x7E) {
-        TypeCharacter(static_cast<char>(text.at(0).unicode()));
+        TypeCharacter(static_cast<char>(text.at(0).unicode()), cells);
         return true;
     }
     return false;
 }
 
-void CZorvaneView::ApplyToolAtCellCursor() {
-    const std::optional<QPoint> corner = CellCursorCorner();
+void CZorvaneView::ApplyToolAtCellCursor(const SCellGrid& cells) {
+    const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (!corner)
         return;
     const QPoint point = CanvasRect().topLeft() + *corner;
-    OnLButtonDown(point);
+    OnLButtonDown(point, cells);
     OnLButtonUp();
 }
 
-void CZorvaneView::TypeCharacter(char ch) {
-    const std::optional<QPoint> corner = CellCursorCorner();
+void CZorvaneView::TypeCharacter(char ch, const SCellGrid& cells) {
+    const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (!corner || !m_pDocument)
         return;
     CServices::Current().chooseCharacter(ch);
-    StampCell(*corner, ch);
-    MoveCellCursorBy(1, 0);
+    StampCell(*corner, ch, cells);
+    MoveCellCursorBy(1, 0, cells);
 }
 
-void CZorvaneView::EraseAtCellCursor() {
-    const std::optional<QPoint> corner = CellCursorCorner();
+void CZorvaneView::EraseAtCellCursor(const SCellGrid& cells) {
+    const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (corner && m_pDocument)
-        EraseCell(*corner);
+        EraseCell(*corner, cells);
 }
 
-void CZorvaneView::NotifyCellChanged(const QPoint& corner, char before) {
+void CZorvaneView::NotifyCellChanged(const QPoint& corner, char before, const SCellGrid& cells) {
     if (!CanvasAccessible::IsListened())
         return;
-    const int offset = CanvasAccessible::CellOffset(this, corner);
+    const int offset = CanvasAccessible::CellOffset(cells, corner);
     if (offset < 0)
         return;
-    const char after = CanvasAccessible::CellText(this, corner);
+    const char after = CanvasAccessible::CellChanged(this, cells, corner);
     QAccessibleTextUpdateEvent event(this, offset, QString(QLatin1Char(before)), QString(QLatin1Char(after)));
     CanvasAccessible::Announce(event);
 }

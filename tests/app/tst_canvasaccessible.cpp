@@ -70,6 +70,15 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(nothing written)");
     }
 
+    // The same with LF line ends: every line of the export ends in CR LF, whose CR goes.
+    QByteArray ExportedWithLf() {
+        QByteArray text = Exported();
+        for (qsizetype end = text.indexOf("\r\n"); end >= 0; end = text.indexOf("\r\n", end + 1))
+            text.remove(end, 1);
+        return text;
+    }
+    QByteArray WholeText() const { return Text()->text(0, Text()->characterCount()).toLatin1(); }
+
 private slots:
     void initTestCase() {
         CanvasAccessible::SetListener(Listen);
@@ -105,6 +114,8 @@ private slots:
             << QSize(30, 30) << QSize(10, 10) << QList<SPlaced>{{20, 20, '#'}, {8, 16, 'o'}, {10, 0, '@'}};
         QTest::newRow("old grid corners under a new grid")
             << QSize(32, 32) << QSize(16, 16) << QList<SPlaced>{{8, 0, 'a'}, {0, 16, 'b'}, {24, 16, 'c'}};
+        QTest::newRow("a record of byte 0x0D is a character like any other")
+            << QSize(32, 32) << QSize(8, 16) << QList<SPlaced>{{8, 0, '\r'}, {24, 16, '\r'}, {16, 16, 'x'}};
     }
     void textIsTheExport() {
         QFETCH(QSize, canvas);
@@ -115,8 +126,7 @@ private slots:
         QVERIFY(doc);
         for (const SPlaced& r : records)
             doc->AddDrawPos(r.x, r.y, r.ch);
-        QByteArray expected = Exported();
-        expected.replace("\r\n", "\n");
+        const QByteArray expected = ExportedWithLf();
         QVERIFY(Text());
         QCOMPARE(Text()->text(0, Text()->characterCount()).toLatin1(), expected);
         QCOMPARE(Text()->characterCount(), int(expected.size()));
@@ -125,6 +135,28 @@ private slots:
         int end = -1;
         const QString line = Text()->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
         QCOMPARE(line.toLatin1(), expected.left(expected.indexOf('\n') + 1));
+    }
+
+    // The text follows every change, whichever way it came: a stamp, an erase that lays an older
+    // record in the cell bare, a record added to the document, a new grid.
+    void textFollowsEveryChange() {
+        CZorvaneDoc* doc = NewDrawing(40, 32); // 5 columns, 6 places per line
+        QVERIFY(doc);
+        doc->AddDrawPos(9, 17, 'o'); // off the grid, in cell (1, 1)
+        QCOMPARE(WholeText(), ExportedWithLf());
+        const QPoint cell11 = View()->CanvasRect().topLeft() + QPoint(8, 16);
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        QTest::mouseClick(View(), Qt::LeftButton, {}, cell11);
+        QCOMPARE(WholeText().at(6 + 1), 'a');
+        QCOMPARE(WholeText(), ExportedWithLf());
+        QVERIFY(Frame()->OnCommand(ID_ERASER));
+        QTest::mouseClick(View(), Qt::LeftButton, {}, cell11);
+        QCOMPARE(WholeText().at(6 + 1), 'o');
+        QCOMPARE(WholeText(), ExportedWithLf());
+        doc->AddDrawPos(0, 0, 'z');
+        QCOMPARE(WholeText(), ExportedWithLf());
+        Settings::SetGrid({true, 10, 10});
+        QCOMPARE(WholeText(), ExportedWithLf());
     }
 
     // Name, role and description; the caret is the cell cursor and its moves are announced.
@@ -150,6 +182,9 @@ private slots:
         QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(11, 0)));
         const QRect cellRect = Text()->characterRect(13 + 2);
         QCOMPARE(cellRect, QRect(View()->mapToGlobal(View()->CanvasRect().topLeft() + QPoint(16, 16)), QSize(8, 16)));
+        // A line's LF sits just after its last cell, with no width of its own.
+        QCOMPARE(Text()->characterRect(13 + 12),
+                 QRect(View()->mapToGlobal(View()->CanvasRect().topLeft() + QPoint(96, 16)), QSize(0, 16)));
         QCOMPARE(Text()->offsetAtPoint(cellRect.center()), 13 + 2);
         QCOMPARE(Text()->offsetAtPoint(View()->mapToGlobal(QPoint(2, 2))), -1);
         // The name follows the document's title.

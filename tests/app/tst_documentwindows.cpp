@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTranslator>
 
 // The document windows inside the main frame: the Window menu's Cascade and Tile, the window keys,
 // the window menu of a document window, and the questions on the way out.
@@ -51,6 +52,8 @@ private slots:
             << QSize(640, 520) << QList<QSize>{{200, 100}, {2000, 1500}, {200, 100}} << 1 << false;
         QTest::newRow("more drawings than one diagonal holds")
             << QSize(520, 420) << QList<QSize>(9, QSize(200, 160)) << -1 << true;
+        QTest::newRow("wide, short drawings start a new diagonal by their width")
+            << QSize(640, 520) << QList<QSize>(6, QSize(560, 40)) << -1 << true;
     }
     // Cascade lays the windows diagonally from the top-left corner, the active one on top; none is
     // shrunk below its canvas while the area can show it.
@@ -196,6 +199,32 @@ private slots:
         QVERIFY2(!items.contains(QStringLiteral("Stay on Top")), qPrintable(items.join(QLatin1Char('|'))));
         for (const char* item : {"Restore", "Move", "Size", "Minimize", "Maximize", "Close"})
             QVERIFY2(items.contains(QLatin1String(item)), item);
+    }
+
+    // The window menu's items are explained in whatever language Qt shows them in.
+    void windowMenuNotesInAnotherLanguage() {
+        // A language whose texts for Qt's window menu are none of the English ones.
+        class CTranslator : public QTranslator {
+        public:
+            bool isEmpty() const override { return false; }
+            QString translate(const char* context, const char* source, const char*, int) const override {
+                if (QByteArray(context) != "QMdiSubWindow")
+                    return {};
+                return QStringLiteral("~") + QString::fromLatin1(source).toUpper() + QStringLiteral("~");
+            }
+        } translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        CZorvaneDoc* doc = NewDrawing(QSize(100, 60));
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(doc);
+        QStringList items;
+        for (QAction* action : Frame()->GetActiveFrame()->systemMenu()->actions())
+            if (!action->isSeparator()) {
+                items.append(action->text());
+                QVERIFY2(!action->whatsThis().isEmpty(), qPrintable(action->text()));
+            }
+        QCOMPARE(items.size(), 6);
+        QVERIFY2(items.contains(QStringLiteral("~MI&NIMIZE~")), qPrintable(items.join(QLatin1Char('|'))));
     }
 
     // Exit asks document by document in the order they were opened or created, whatever the order

@@ -6,6 +6,7 @@
 #include "core/Glyphs.h"
 #include "framework/CommandIds.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 #include "view/ZorvaneView.h"
 
 #include <QComboBox>
@@ -22,18 +23,12 @@ QPoint Over(int a, int b) { return QPoint(CZorvaneView::kCanvasOffset + a, CZorv
 
 } // namespace
 
-class TestDrawingTools : public QObject {
+class TestDrawingTools : public QObject, private ZorvaneTest::CAppTest {
     Q_OBJECT
 private:
-    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
     CZorvaneDoc* m_pDoc = nullptr;
-    CMainFrame* Frame() const { return m_fixture->Frame(); }
-    CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
 
-    void Choose(char ch) {
-        QComboBox* palette = Frame()->m_wndCharBar->m_wndPalette;
-        palette->setCurrentIndex(palette->findText(QString(QLatin1Char(ch))));
-    }
+    void Choose(char ch) { m_fixture->ChooseCharacter(QString(QLatin1Char(ch))); }
     void Click(const QPoint& at) {
         QTest::mousePress(View(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(View(), Qt::LeftButton, {}, at);
@@ -63,9 +58,8 @@ private:
 private slots:
     void init() {
         m_fixture = std::make_unique<ZorvaneTest::CAppFixture>();
-        m_pDoc = m_fixture->NewDrawing(100, 64);
+        m_pDoc = m_fixture->NewShownDrawing(100, 64);
         QVERIFY(m_pDoc);
-        QVERIFY(QTest::qWaitForWindowExposed(View()));
     }
     void cleanup() { m_fixture.reset(); }
 
@@ -189,6 +183,48 @@ private slots:
         QVERIFY(Frame()->OnCommand(ID_PEN));
         Click(Over(25, 25));
         QCOMPARE(Records(m_pDoc).last(), (SRecord{24, 16, 'a'}));
+    }
+
+    // Each step of a tool looks at the settings store once, for the grid, however many cells,
+    // cursor frames and texts it works out; the repaint it asks for is a step of its own.
+    void oneSettingsLookPerStep_data() {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("records"); // after it, of the two there were
+        QTest::newRow("pen click") << int(ID_PEN) << "click" << 3;
+        QTest::newRow("pen drag onto a new cell") << int(ID_PEN) << "drag" << 4;
+        QTest::newRow("eraser click") << int(ID_ERASER) << "click" << 1;
+        QTest::newRow("eraser drag onto a new cell") << int(ID_ERASER) << "drag" << 0;
+        QTest::newRow("pen by Space") << int(ID_PEN) << "space" << 3;
+        QTest::newRow("arrow key") << int(ID_PEN) << "right" << 2;
+    }
+    void oneSettingsLookPerStep() {
+        QFETCH(int, tool);
+        QFETCH(QString, step);
+        QFETCH(int, records);
+        QVERIFY(Frame()->OnCommand(tool));
+        m_pDoc->AddDrawPos(16, 16, 'q');
+        m_pDoc->AddDrawPos(24, 16, 'q');
+        // Events sent straight to the view, so no repaint runs in between.
+        const auto key = [this](int code) {
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, code == Qt::Key_Space ? " " : "");
+            QApplication::sendEvent(View(), &press);
+        };
+        if (step == "drag")
+            SendMouse(QEvent::MouseButtonPress, Over(17, 17), Qt::LeftButton, Qt::LeftButton);
+        const unsigned long long before = SettingsStore::OpenCount();
+        if (step == "click") {
+            SendMouse(QEvent::MouseButtonPress, Over(17, 17), Qt::LeftButton, Qt::LeftButton);
+            SendMouse(QEvent::MouseButtonRelease, Over(17, 17), Qt::LeftButton, Qt::NoButton);
+        } else if (step == "drag") {
+            SendMouse(QEvent::MouseMove, Over(25, 17), Qt::NoButton, Qt::LeftButton);
+        } else if (step == "space") {
+            key(Qt::Key_Space);
+        } else {
+            key(Qt::Key_Right);
+        }
+        QCOMPARE(SettingsStore::OpenCount() - before, 1ULL);
+        QCOMPARE(m_pDoc->GetDrawPosCount(), records);
     }
 
     // The second press of a double-click takes no capture: nothing placed, also by the moves after it.

@@ -199,11 +199,15 @@ private slots:
         QTest::newRow("File > Save As") << "&File" << int(ID_FILE_SAVE_AS) << "commands.html#file-save-as";
         QTest::newRow("Option > Charater") << "&Option" << int(ID_CHARACTER) << "commands.html#option-charater";
         QTest::newRow("Help > Online") << "&Help" << int(ID_ONLINE) << "commands.html#online";
+        // Items the menu makes as it opens: the first recent file, the first window of the list.
+        QTest::newRow("File > a recent file") << "&File" << 0 << "commands.html#recent-files";
+        QTest::newRow("Window > a window of the list") << "&Window" << 0 << "commands.html#window-list";
     }
     void f1InAMenuOpensThePageOfTheHighlightedItem() {
         QFETCH(QString, menuTitle);
         QFETCH(int, id);
         QFETCH(QString, topic);
+        m_fixture->App().GetRecentFileList().Add(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")));
         QVERIFY(m_fixture->NewDrawing());
         QMenu* menu = nullptr;
         for (QAction* title : Frame()->menuBar()->actions())
@@ -212,7 +216,13 @@ private slots:
         QVERIFY(menu);
         Frame()->menuBar()->setActiveAction(menu->menuAction());
         QTRY_VERIFY(menu->isVisible());
-        menu->setActiveAction(Frame()->GetAction(id));
+        QAction* item = id ? Frame()->GetAction(id) : nullptr;
+        for (QAction* shown : menu->actions())
+            if (!item && (shown->objectName() == QStringLiteral("recentFile1") ||
+                          shown->text() == QStringLiteral("&1 Zorvane1")))
+                item = shown;
+        QVERIFY(item);
+        menu->setActiveAction(item);
         QTest::keyClick(menu, Qt::Key_F1);
         QTRY_VERIFY(HelpWindow() && HelpWindow()->isVisible());
         QCOMPARE(HelpWindow()->CurrentTopic(), topic);

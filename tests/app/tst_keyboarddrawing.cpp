@@ -38,19 +38,11 @@ QKeyCombination KeyOf(const QString& name) {
 
 } // namespace
 
-class TestKeyboardDrawing : public QObject {
+class TestKeyboardDrawing : public QObject, private ZorvaneTest::CAppTest {
     Q_OBJECT
 private:
-    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
     CZorvaneDoc* m_pDoc = nullptr;
-    CMainFrame* Frame() const { return m_fixture->Frame(); }
-    CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
-    QComboBox* Palette() const { return Frame()->m_wndCharBar->m_wndPalette; }
 
-    CZorvaneDoc* NewDrawing(int width, int height) {
-        CZorvaneDoc* doc = m_fixture->NewDrawing(width, height);
-        return doc && QTest::qWaitForWindowExposed(View()) ? doc : nullptr;
-    }
     // Types keys on the canvas, as a user would: each one a press and a release at the focused canvas.
     void Type(const QStringList& keys) {
         for (const QString& name : keys) {
@@ -73,7 +65,7 @@ private:
             const QStringList part = click.split(QLatin1Char(' '));
             if (part.first() == QLatin1String("pen")) {
                 QVERIFY(Frame()->OnCommand(ID_PEN));
-                Palette()->setCurrentIndex(Palette()->findText(part.at(1)));
+                m_fixture->ChooseCharacter(part.at(1));
                 Click(part.at(2).toInt(), part.at(3).toInt());
             } else if (part.first() == QLatin1String("eraser")) {
                 QVERIFY(Frame()->OnCommand(ID_ERASER));
@@ -93,7 +85,7 @@ private:
 private slots:
     void init() {
         m_fixture = std::make_unique<ZorvaneTest::CAppFixture>();
-        m_pDoc = NewDrawing(100, 64); // 12 whole columns and 4 rows of 8 x 16 cells
+        m_pDoc = m_fixture->NewShownDrawing(100, 64); // 12 whole columns and 4 rows of 8 x 16 cells
         QVERIFY(m_pDoc);
     }
     void cleanup() { m_fixture.reset(); }
@@ -203,10 +195,10 @@ private slots:
         const QList<SRecord> typed = Records(m_pDoc);
         const QString chosenByKeys = Palette()->currentText();
 
-        CZorvaneDoc* clicked = NewDrawing(100, 64);
+        CZorvaneDoc* clicked = m_fixture->NewShownDrawing(100, 64);
         QVERIFY(clicked && clicked != m_pDoc);
         Seed(clicked);
-        Palette()->setCurrentIndex(Palette()->findText(chosen));
+        m_fixture->ChooseCharacter(chosen);
         if (tool != 0)
             QVERIFY(Frame()->OnCommand(tool));
         Replay(clicks);
@@ -268,7 +260,7 @@ private slots:
     void noWholeCellNoCursor() {
         QFETCH(int, width);
         QFETCH(int, height);
-        CZorvaneDoc* doc = NewDrawing(width, height);
+        CZorvaneDoc* doc = m_fixture->NewShownDrawing(width, height);
         QVERIFY(doc);
         QVERIFY(Frame()->OnCommand(ID_PEN));
         View()->setFocus(Qt::TabFocusReason);

@@ -5,11 +5,15 @@
 
 #include "CanvasSizeAnswer.h"
 #include "TestEnv.h"
+#include "app/CharToolBar.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/ZorvaneApp.h"
 #include "core/DefaultCanvas.h"
 #include "document/ZorvaneDoc.h"
+#include "view/ZorvaneView.h"
+
+#include <QComboBox>
 
 #include <memory>
 
@@ -43,9 +47,32 @@ public:
                                   Services());
         return m_app->OnFileNew();
     }
+    // The same, once its canvas is on the screen.
+    CZorvaneDoc* NewShownDrawing(int width, int height) {
+        CZorvaneDoc* doc = NewDrawing(width, height);
+        return doc && QTest::qWaitForWindowExposed(ActiveView()) ? doc : nullptr;
+    }
+
+    // The view of the active document window; null without one.
+    CZorvaneView* ActiveView() const {
+        CChildFrame* frame = Frame()->GetActiveFrame();
+        return frame ? frame->GetView() : nullptr;
+    }
+    // The character palette of the tool bar, and a character chosen in it as the user would.
+    QComboBox* Palette() const { return Frame()->m_wndCharBar->m_wndPalette; }
+    void ChooseCharacter(const QString& ch) const { Palette()->setCurrentIndex(Palette()->findText(ch)); }
 
 private:
     std::unique_ptr<CZorvaneApp> m_app;
+};
+
+// A test class that starts the program afresh for each of its tests, with short ways to its parts.
+class CAppTest {
+protected:
+    std::unique_ptr<CAppFixture> m_fixture;
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
+    CZorvaneView* View() const { return m_fixture->ActiveView(); }
+    QComboBox* Palette() const { return m_fixture->Palette(); }
 };
 
 } // namespace ZorvaneTest
