@@ -70,8 +70,8 @@ check: format-check test
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
-# The Debian package, build-package/zorvane_VERSION_ARCH.deb, installing to /usr, and its debug
-# symbols, zorvane-dbgsym_VERSION_ARCH.ddeb; lintian must find no error. A build folder of its own
+# The Debian package, build-package/zorvane_VERSION_ARCH.deb, installing to /usr; lintian must find
+# no error. A build folder of its own
 # holds only what the package ships (no tests, benchmarks or fuzz targets). Every date in it is that
 # of the last commit (SOURCE_DATE_EPOCH), so two builds of one commit give the same bytes, wherever
 # they are built (scripts/check-package.sh compares two).

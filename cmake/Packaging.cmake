@@ -28,8 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-user-session | dbus-x11")
 set(CPACK_STRIP_FILES ON)
-# The debug symbols, stripped from the programs, go to a package of their own,
-# zorvane-dbgsym_VERSION_ARCH.ddeb, found by the programs' build IDs under /usr/lib/debug/.build-id.
+# Asks for the stripped debug symbols in a package of their own; CPack 3.25 makes none for a package
+# without components yet, so the symbols stay in the build folder's programs.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Installed with DESTDIR, so the D-Bus service names /usr/bin/zorvane. Debian's triggers update the
