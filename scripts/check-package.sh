@@ -7,6 +7,7 @@
 #   BIND_NOW and PIE in every program, and lintian reports no hardening-* tag.
 # Usage: scripts/check-package.sh [PACKAGE_BUILD]   (default build-package; built when missing)
 set -euo pipefail
+shopt -s nullglob
 cd "$(dirname "$0")/.."
 first=${1:-build-package}
 ls "$first"/zorvane_*.deb >/dev/null 2>&1 || make package PACKAGE_BUILD="$first"
