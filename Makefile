@@ -70,9 +70,19 @@ check: format-check test
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
-# The Debian package, build/zorvane_VERSION_ARCH.deb, installing to /usr; lintian must find no error.
-package: build
-	@cd $(BUILD) && cpack -G DEB && lintian --fail-on error zorvane_*.deb
+# The Debian package, build-package/zorvane_VERSION_ARCH.deb, installing to /usr; lintian must find
+# no error. A build folder of its own
+# holds only what the package ships (no tests, benchmarks or fuzz targets). Every date in it is that
+# of the last commit (SOURCE_DATE_EPOCH), so two builds of one commit give the same bytes, wherever
+# they are built (scripts/check-package.sh compares two).
+PACKAGE_BUILD ?= build-package
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+package: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_TESTS=OFF \
+	    -DZORVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && rm -f zorvane*.deb zorvane*.ddeb && cpack -G DEB && lintian --fail-on error zorvane_*.deb
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

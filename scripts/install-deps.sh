@@ -7,7 +7,9 @@ packages=(cmake ninja-build g++ make qt6-base-dev qt6-base-dev-tools libgl-dev l
           librsvg2-bin python3 groff-base gzip desktop-file-utils appstream shared-mime-info libxml2-utils
           bash-completion dpkg-dev lintian
           # the accessibility tests: a window manager, the accessibility bus, a screen reader's view, X input
-          openbox at-spi2-core python3-pyatspi gir1.2-atspi-2.0 x11-utils xdotool)
+          openbox at-spi2-core python3-pyatspi gir1.2-atspi-2.0 x11-utils xdotool
+          # bringing the window forward on X11; the package checks (hardening-check)
+          libxcb1-dev devscripts)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,12 +1,13 @@
 #include "DBusOpen.h"
 
+#include "Addresses.h"
 #include "MainFrame.h"
 #include "ZorvaneApp.h"
+#include "framework/WindowActivation.h"
 #include "zorvane/Version.h"
 
 #include <QDBusConnection>
 #include <QTimer>
-#include <QUrl>
 
 const QString& CDBusOpenAdaptor::ServiceName() {
     static const QString name = QStringLiteral(ZORVANE_APP_ID);
@@ -30,26 +31,19 @@ bool CDBusOpenAdaptor::Register(CZorvaneApp* app) {
     return bus.registerService(ServiceName());
 }
 
-void CDBusOpenAdaptor::RaiseMainWindow() {
-    CMainFrame* frame = m_pApp->GetMainFrame();
-    if (!frame)
-        return;
-    if (frame->isMinimized())
-        frame->showNormal();
-    frame->raise();
-    frame->activateWindow();
+void CDBusOpenAdaptor::RaiseMainWindow(const QVariantMap& platformData) {
+    if (CMainFrame* frame = m_pApp->GetMainFrame())
+        ZActivateWindow(*frame, ActivationOf(platformData));
 }
 
-void CDBusOpenAdaptor::Activate(const QVariantMap&) { RaiseMainWindow(); }
+void CDBusOpenAdaptor::Activate(const QVariantMap& platformData) { RaiseMainWindow(platformData); }
 
-void CDBusOpenAdaptor::Open(const QStringList& uris, const QVariantMap&) {
-    RaiseMainWindow();
-    for (const QString& uri : uris) {
-        // Only files on this machine are opened; any other address is ignored.
-        const QUrl url(uri);
-        if (url.isLocalFile())
-            m_queue.append(url.toLocalFile());
-    }
+void CDBusOpenAdaptor::Open(const QStringList& uris, const QVariantMap& platformData) {
+    RaiseMainWindow(platformData);
+    const SAddresses addresses = SortAddresses(uris);
+    m_queue.append(addresses.localFiles);
+    if (!addresses.refused.isEmpty())
+        QTimer::singleShot(0, this, [refused = addresses.refused] { ReportRefusedAddresses(refused); });
     if (!m_queue.isEmpty() && !m_bScheduled) {
         m_bScheduled = true;
         QTimer::singleShot(0, this, &CDBusOpenAdaptor::OpenQueuedFiles);
@@ -63,4 +57,6 @@ void CDBusOpenAdaptor::OpenQueuedFiles() {
     m_bScheduled = false;
 }
 
-void CDBusOpenAdaptor::ActivateAction(const QString&, const QVariantList&, const QVariantMap&) { RaiseMainWindow(); }
+void CDBusOpenAdaptor::ActivateAction(const QString&, const QVariantList&, const QVariantMap& platformData) {
+    RaiseMainWindow(platformData);
+}

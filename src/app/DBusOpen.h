@@ -7,9 +7,10 @@
 class CZorvaneApp;
 
 // The desktop's way to open drawings in the running program: the freedesktop application
-// interface on the session bus. Open() takes local file URIs only. It answers at once and queues
-// the files; they open as File Open opens them, after the main window is brought to the front, once
-// the call has returned. A message about a bad file therefore never holds the caller.
+// interface on the session bus. Open() takes file URIs and absolute paths; any other address gets a
+// message saying that only local files open (see Addresses.h). It answers at once and queues the
+// files; they open as File Open opens them, after the main window is brought to the front, once the
+// call has returned. A message about a bad file or address therefore never holds the caller.
 class CDBusOpenAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
@@ -29,7 +30,8 @@ public slots:
     void ActivateAction(const QString& actionName, const QVariantList& parameter, const QVariantMap& platformData);
 
 private:
-    void RaiseMainWindow();
+    // Brings the main window forward with the startup id or activation token the desktop passed.
+    void RaiseMainWindow(const QVariantMap& platformData);
     void OpenQueuedFiles();
 
     CZorvaneApp* m_pApp;

@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "Addresses.h"
 #include "AppIdentity.h"
 #include "CharToolBar.h"
 #include "ChildFrame.h"
@@ -449,28 +450,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-namespace {
-QStringList DroppedFiles(const QMimeData* data) {
-    QStringList paths;
-    if (data)
-        for (const QUrl& url : data->urls())
-            if (url.isLocalFile())
-                paths.append(url.toLocalFile());
-    return paths;
-}
-} // namespace
-
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFiles(event->mimeData()).isEmpty())
+    if (event->mimeData() && event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-    const QStringList paths = DroppedFiles(event->mimeData());
-    if (paths.isEmpty())
+    if (!event->mimeData() || !event->mimeData()->hasUrls())
         return;
+    const SAddresses addresses = SortAddresses(event->mimeData()->urls());
     event->acceptProposedAction();
     activateWindow();
-    for (const QString& path : paths)
+    ReportRefusedAddresses(addresses.refused);
+    for (const QString& path : addresses.localFiles)
         m_pApp->OpenDocumentFile(path);
 }

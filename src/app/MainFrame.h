@@ -55,7 +55,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Files dropped onto the window open one after the other, as File Open opens them.
+    // Files dropped onto the window open one after the other, as File Open opens them; addresses that
+    // are not local files get one message.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

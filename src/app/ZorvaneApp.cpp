@@ -14,6 +14,7 @@
 #include "help/Help.h"
 #include "recovery/Recovery.h"
 #include "recovery/TerminationSignals.h"
+#include "settings/DesktopRecentFiles.h"
 #include "view/ZorvaneView.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <cstdio>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,8 +58,27 @@ CZorvaneApp::~CZorvaneApp() {
     Help::CloseWindow();   // the help window belongs to no other window, so it goes with the program
 }
 
+namespace {
+
+// Whether the command line (the program's name first) names a file: anything but an option.
+bool NamesFiles(const QStringList& arguments) {
+    bool optionsEnded = false;
+    for (const QString& argument : arguments.mid(1)) {
+        if (optionsEnded || !argument.startsWith(u'-'))
+            return true;
+        optionsEnded = argument == QLatin1String("--");
+    }
+    return false;
+}
+
+} // namespace
+
 bool CZorvaneApp::InitInstance(const QStringList& arguments) {
-    Q_UNUSED(arguments);                                 // parsed by nobody: the program always starts with no document
+    // The program always starts with no document; a user who named files is told how to open them.
+    if (NamesFiles(arguments))
+        std::fputs("zorvane: files named on the command line are not opened; to open them, run: zorvane-open "
+                   "FILE...\n",
+                   stderr);
     QGuiApplication::setWindowIcon(AppIdentity::Icon()); // windows of no other window (help) show it too
     Skin::Startup();
     Skin::LoadSkin(QStringLiteral("Corona"));
@@ -131,7 +152,12 @@ void CZorvaneApp::Renumber(CZorvaneDoc* doc) {
 CZorvaneDoc* CZorvaneApp::CreateDocument() {
     auto* doc = new CZorvaneDoc;
     doc->setParent(this);
-    connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) { m_recentFileList.Add(path); });
+    connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) {
+        m_recentFileList.Add(path);
+        // The desktop's Recent list too; a list that cannot be written is the desktop's concern, not the user's.
+        DesktopRecentFiles::Add(path, QStringLiteral("application/x-zorvane"),
+                                {QStringLiteral("Zorvane"), QStringLiteral("zorvane-open %u")});
+    });
     m_pRecovery->Watch(doc);
     return doc;
 }

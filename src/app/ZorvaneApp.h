@@ -29,7 +29,8 @@ public:
     ~CZorvaneApp() override;
 
     // Builds and shows the main frame with no document open; once it shows, offers the drawings an
-    // ended run left unsaved. The command line is read and discarded: a file named on it is not opened.
+    // ended run left unsaved. A file named on the command line is not opened: one line on standard
+    // error says so, and that zorvane-open opens it.
     bool InitInstance(const QStringList& arguments = {});
     // A clean exit: removes this run's recovery snapshots. Gives the exit code.
     int ExitInstance();

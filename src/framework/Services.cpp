@@ -3,6 +3,7 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "Modal.h"
+#include "WindowActivation.h"
 #include "core/CharacterOrders.h"
 
 #include <QAbstractButton>
@@ -74,7 +75,8 @@ int ShowMessageBox(const SMessageBoxRequest& request) {
 CServices::CServices()
     : messageBox(ShowMessageBox), runModal([](QDialog& dialog) { return dialog.exec(); }),
       chooseFile(CFileDialog::Choose), popupMenu([](QMenu& menu, const QPoint& at) { return menu.exec(at); }),
-      character([] { return CharacterOrders::kPalette.front(); }), chooseCharacter([](char) {}) {}
+      character([] { return CharacterOrders::kPalette.front(); }), chooseCharacter([](char) {}),
+      activateWindow(ActivateWindowWithPermission) {}
 
 CServices& CServices::Current() {
     if (g_pCurrent)

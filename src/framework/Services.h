@@ -16,9 +16,11 @@ class QMenu;
 class QPoint;
 struct SFileDialogRequest;
 struct SMessageBoxRequest;
+struct SActivation;
 
 // What the program asks of the user and the desktop outside its own painting: message boxes,
-// running a dialog modally, the platform's file dialog, popup menus, and the character the pen
+// running a dialog modally, the platform's file dialog, popup menus, bringing a window forward at the
+// desktop's request, and the character the pen
 // stamps (read, and chosen by typing on a canvas); and the main window, owner of the dialogs that name no owner of
 // their own.
 //
@@ -35,6 +37,7 @@ public:
     using PopupMenuFn = std::function<QAction*(QMenu&, const QPoint&)>;
     using CharacterFn = std::function<char()>;
     using ChooseCharacterFn = std::function<void(char)>;
+    using ActivateWindowFn = std::function<void(QWidget&, const SActivation&)>;
 
     // The real services: Qt's message box, the dialog's own modal loop, the platform's file
     // dialog, the menu's own loop; the pen stamps the palette's first character until a palette
@@ -49,6 +52,7 @@ public:
     PopupMenuFn popupMenu;
     CharacterFn character;
     ChooseCharacterFn chooseCharacter; // a character typed on a canvas becomes the palette's choice
+    ActivateWindowFn activateWindow;   // brings a window forward with the desktop's permission (WindowActivation.h)
     QPointer<QWidget> mainWindow;      // observed, not owned
 
     // The services in force: those of the innermost live scope, else a real set made on first use.

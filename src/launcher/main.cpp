@@ -1,4 +1,6 @@
 // zorvane-open [FILE|URI]...: opens the files in the running Zorvane, starting it when none runs.
+// An address that is not a local file is named on standard error and left out; the exit status is
+// then 1, after the other files have been handed over.
 // It sends org.freedesktop.Application.Open (Activate with no files) to the program's bus name;
 // the bus starts the program through its service file when the name has no owner.
 
@@ -22,15 +24,17 @@ namespace {
 
 const char kUsage[] = "Usage: zorvane-open [FILE|URI]...\n"
                       "Open drawings in the running Zorvane, or start Zorvane to open them.\n"
-                      "With no file, Zorvane is started or brought to the front.\n";
+                      "With no file, Zorvane is started or brought to the front.\n"
+                      "Only local files open: file names and file: URIs.\n";
 
 // Prints "zorvane-open: message" on standard error, file names in it escaped as the terminal needs.
 void PrintError(const std::string& message) {
     std::fprintf(stderr, "zorvane-open: %s\n", PrintableText(message).c_str());
 }
 
-// A file name becomes an absolute file URI; a URI (as a launcher's %U gives) is passed on as it is.
-// A file that cannot be a drawing is refused here, with its name as it is: a FIFO or a socket
+// A file name becomes an absolute file URI; a file URI is passed on as it is. Any other address
+// (https:, sftp:, ...) is refused: Zorvane opens local files only. A file that cannot be a drawing
+// is refused here too, with its name as it is: a FIFO or a socket
 // (which the program would refuse too), or a name that is not UTF-8 (which the program, holding
 // names as text, could not name again). Nothing when refused.
 std::optional<QString> UriOf(const QByteArray& argument) {
@@ -38,8 +42,12 @@ std::optional<QString> UriOf(const QByteArray& argument) {
     struct stat st {};
     const bool exists = ::stat(argument.constData(), &st) == 0;
     const QUrl url(name, QUrl::StrictMode);
-    if (!exists && url.isValid() && url.scheme().size() > 1)
-        return url.toString(QUrl::FullyEncoded);
+    if (!exists && url.isValid() && url.scheme().size() > 1) {
+        if (url.isLocalFile())
+            return url.toString(QUrl::FullyEncoded);
+        PrintError(argument.toStdString() + ": Zorvane opens local files only");
+        return std::nullopt;
+    }
     if (QFile::encodeName(name) != argument) {
         PrintError(argument.toStdString() + ": the name is not UTF-8, and Zorvane opens only files named in UTF-8");
         return std::nullopt;
@@ -66,7 +74,7 @@ QVariantMap PlatformData() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList uris;
-    bool refused = false;
+    bool refused = false; // an address that is not a local file was left out
     bool optionsEnded = false;
     // The arguments' own bytes: a file name need not be text in any encoding.
     for (int i = 1; i < argc; ++i) {

@@ -4,7 +4,8 @@
 // as a user would. It is built with the tests only and
 // never installed; the program itself reads nothing of the kind.
 //
-// Arguments: --answer recover|discard|later  the answer to the recovery question at start.
+// Arguments: --answer recover|discard|later  the answer to the recovery question at start; the rest
+// is the program's own command line.
 // Commands, one a line, each answered by "ok" once done:
 //   new               File New, the canvas size dialog answered with OK
 //   char C            chooses C on the character palette
@@ -33,6 +34,7 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,11 +87,18 @@ void Run(CZorvaneApp& app, const QString& line) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The program gets its command line without this build's own arguments.
     int answer = IDCANCEL;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--answer") == 0)
-            answer = AnswerOf(QString::fromLocal8Bit(argv[i + 1]));
-    return RunZorvane(argc, argv, [answer](CZorvaneApp& app) {
+    std::vector<char*> programArgs{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--answer") == 0 && i + 1 < argc)
+            answer = AnswerOf(QString::fromLocal8Bit(argv[++i]));
+        else
+            programArgs.push_back(argv[i]);
+    }
+    int programArgc = int(programArgs.size());
+    programArgs.push_back(nullptr);
+    return RunZorvane(programArgc, programArgs.data(), [answer](CZorvaneApp& app) {
         // The test hook: the application's services answer instead of a user.
         CServices& services = app.GetServices();
         services.runModal = ZorvaneTest::PressOk;

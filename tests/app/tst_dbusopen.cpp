@@ -6,6 +6,7 @@
 #include "app/DBusOpen.h"
 #include "framework/MessageBox.h"
 #include "framework/Services.h"
+#include "framework/WindowActivation.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -72,18 +73,98 @@ private slots:
         QCOMPARE(CDBusOpenAdaptor::ServiceName(), QStringLiteral("org.zorvane.Zorvane"));
     }
 
-    void openTakesLocalFilesOnly() {
+    // Files on this machine open, whether named by a file URI or a path; any other address gets one
+    // message naming it, and the files beside it in the call still open.
+    void openTakesLocalFilesOnly_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("refused"); // as the message names it; empty: the drawing opens
         const QString drawing = ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"));
-        const QStringList uris{QStringLiteral("https://example.org/x.zvn"), QUrl::fromLocalFile(drawing).toString()};
-        QVERIFY(Open(uris));
-        QTRY_COMPARE(App().GetDocuments().size(), 1);
-        CZorvaneDoc* doc = App().GetDocuments().first();
-        QCOMPARE(doc->GetTitle(), QStringLiteral("worked_example.zvn"));
-        QCOMPARE(doc->GetDrawPosCount(), 2);
+        QTest::newRow("https") << "https://example.org/x.zvn"
+                               << "https://example.org/x.zvn";
+        QTest::newRow("sftp, password hidden") << "sftp://ann:secret@host/x.zvn"
+                                               << "sftp://ann@host/x.zvn";
+        QTest::newRow("relative path") << "worked_example.zvn"
+                                       << "worked_example.zvn";
+        QTest::newRow("file URI") << QUrl::fromLocalFile(drawing).toString() << "";
+        QTest::newRow("path") << drawing << "";
+    }
+    void openTakesLocalFilesOnly() {
+        QFETCH(QString, address);
+        QFETCH(QString, refused);
+        CMessageRecorder messages;
+        const QString other = ZorvaneTest::DataPath(QStringLiteral("count_65535.zvn"));
+        QVERIFY(Open({address, QUrl::fromLocalFile(other).toString()}));
+        const QStringList opened =
+            refused.isEmpty() ? QStringList{"count_65535.zvn", "worked_example.zvn"} : QStringList{"count_65535.zvn"};
+        QTRY_COMPARE(Titles(App()), opened);
+        if (refused.isEmpty()) {
+            QTest::qWait(50);
+            QVERIFY(messages.Texts().isEmpty());
+        } else {
+            QTRY_COMPARE(messages.Texts(), QStringList{refused + "\nZorvane opens local files only."});
+        }
         // The same file again activates its window instead of reading it twice.
-        QVERIFY(Open({QUrl::fromLocalFile(drawing).toString()}));
+        QVERIFY(Open({QUrl::fromLocalFile(other).toString()}));
         QTest::qWait(50);
-        QCOMPARE(App().GetDocuments().size(), 1);
+        QCOMPARE(Titles(App()), opened);
+    }
+
+    // The desktop's startup id (X11) and activation token (Wayland) reach the window system's call
+    // that brings the main window forward, for Activate and for Open.
+    void platformDataReachesTheWindowSystem_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantMap>("platformData");
+        QTest::addColumn<QByteArray>("startupId");
+        QTest::addColumn<QByteArray>("token");
+        const QVariantMap both{{"desktop-startup-id", "launcher-1234_TIME5678"}, {"activation-token", "tok-9"}};
+        QTest::newRow("Activate, both") << "Activate" << both << QByteArray("launcher-1234_TIME5678")
+                                        << QByteArray("tok-9");
+        QTest::newRow("Open, both") << "Open" << both << QByteArray("launcher-1234_TIME5678") << QByteArray("tok-9");
+        QTest::newRow("Open, token only")
+            << "Open" << QVariantMap{{"activation-token", "tok-10"}} << QByteArray() << QByteArray("tok-10");
+        QTest::newRow("Activate, none") << "Activate" << QVariantMap() << QByteArray() << QByteArray();
+    }
+    void platformDataReachesTheWindowSystem() {
+        QFETCH(QString, method);
+        QFETCH(QVariantMap, platformData);
+        QFETCH(QByteArray, startupId);
+        QFETCH(QByteArray, token);
+        QList<std::pair<QWidget*, SActivation>> calls;
+        const CServiceOverride<&CServices::activateWindow> windowSystem(
+            [&](QWidget& window, const SActivation& activation) {
+                calls.append({&window, activation});
+            });
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(CDBusOpenAdaptor::ServiceName(), CDBusOpenAdaptor::ObjectPath(),
+                                           QStringLiteral("org.freedesktop.Application"), method);
+        if (method == QLatin1String("Open"))
+            call << QStringList{
+                QUrl::fromLocalFile(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"))).toString()};
+        call << platformData;
+        QDBusPendingCallWatcher watcher(Caller().asyncCall(call));
+        QTRY_VERIFY(watcher.isFinished());
+        QVERIFY(!watcher.isError());
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().first, static_cast<QWidget*>(App().GetMainFrame()));
+        QCOMPARE(calls.first().second.startupId, startupId);
+        QCOMPARE(calls.first().second.activationToken, token);
+        if (method == QLatin1String("Open"))
+            QTRY_COMPARE(Titles(App()), QStringList{"worked_example.zvn"});
+    }
+
+    void startupIdTime_data() {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<quint32>("time");
+        QTest::newRow("with a time") << QByteArray("host;1;2_TIME123456") << quint32(123456);
+        QTest::newRow("the last _TIME") << QByteArray("a_TIME1_TIME77") << quint32(77);
+        QTest::newRow("none") << QByteArray("abc") << quint32(0);
+        QTest::newRow("not a number") << QByteArray("a_TIMEx") << quint32(0);
+        QTest::newRow("too large") << QByteArray("a_TIME4294967296") << quint32(0);
+    }
+    void startupIdTime() {
+        QFETCH(QByteArray, id);
+        QFETCH(quint32, time);
+        QCOMPARE(StartupIdTime(id), time);
     }
 
     // A damaged file's message is shown after the caller has its answer: the box, which stays up
@@ -130,6 +211,45 @@ private slots:
         QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launcher.exitCode(), 0);
         QTRY_COMPARE(Titles(App()), (QStringList{"count_65535.zvn", "worked_example.zvn"}));
+    }
+
+    // An address that is not a local file is named on standard error and left out, and the launcher
+    // fails; the files beside it are handed over all the same.
+    void launcherRefusesAddressesThatAreNotLocalFiles_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("https") << "https://example.org/x.zvn" << false;
+        QTest::newRow("sftp") << "sftp://host/x.zvn" << false;
+        QTest::newRow("file URI")
+            << QUrl::fromLocalFile(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"))).toString() << true;
+    }
+    void launcherRefusesAddressesThatAreNotLocalFiles() {
+        QFETCH(QString, address);
+        QFETCH(bool, local);
+        CMessageRecorder messages;
+        QProcess launcher;
+        launcher.start(QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"),
+                       {address, ZorvaneTest::DataPath(QStringLiteral("count_65535.zvn"))});
+        QTRY_COMPARE(launcher.state(), QProcess::NotRunning);
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), local ? 0 : 1);
+        const QString error = QString::fromLocal8Bit(launcher.readAllStandardError());
+        QCOMPARE(error, local ? QString() : "zorvane-open: " + address + ": Zorvane opens local files only\n");
+        const QStringList opened =
+            local ? QStringList{"count_65535.zvn", "worked_example.zvn"} : QStringList{"count_65535.zvn"};
+        QTRY_COMPARE(Titles(App()), opened);
+        QVERIFY(messages.Texts().isEmpty());
+    }
+
+    // Nothing to hand over: the launcher fails without starting the program.
+    void launcherWithOnlyRemoteAddressesStartsNothing() {
+        QVERIFY(QDBusConnection::sessionBus().unregisterService(CDBusOpenAdaptor::ServiceName()));
+        QProcess launcher;
+        launcher.start(QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"),
+                       {QStringLiteral("sftp://host/x.zvn")});
+        QVERIFY(launcher.waitForFinished(30000));
+        QCOMPARE(launcher.exitCode(), 1);
+        QCOMPARE(launcher.readAllStandardError(), "zorvane-open: sftp://host/x.zvn: Zorvane opens local files only\n");
     }
 
     // A FIFO, or a link to one, is refused at once, by Open and by the launcher; the other files

@@ -3,6 +3,7 @@
 
 #include "framework/CommandIds.h"
 #include "framework/FileDialog.h"
+#include "settings/DesktopRecentFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
@@ -27,10 +28,7 @@ QStringList CopiesIn(const QTemporaryDir& dir, const QStringList& names) {
     return paths;
 }
 
-void Drop(CMainFrame* frame, const QStringList& paths) {
-    QList<QUrl> urls;
-    for (const QString& p : paths)
-        urls.append(QUrl::fromLocalFile(p));
+void Drop(CMainFrame* frame, const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
     const QPoint at = frame->rect().center();
@@ -39,6 +37,13 @@ void Drop(CMainFrame* frame, const QStringList& paths) {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frame, &drop);
+}
+
+void Drop(CMainFrame* frame, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls.append(QUrl::fromLocalFile(p));
+    Drop(frame, urls);
 }
 
 QStringList Titles(CMainFrame* frame) {
@@ -94,6 +99,29 @@ private slots:
         const QSettings store = SettingsStore::Open();
         QCOMPARE(store.value(QStringLiteral("Recent File List/File1")).toString(), paths.at(1));
         QCOMPARE(store.value(QStringLiteral("Recent File List/File3")).toString(), paths.at(2));
+    }
+
+    // Opening and saving put the drawing in the desktop's Recent list too, with this program as the
+    // one that used it.
+    void openedAndSavedDrawingsJoinTheDesktopsRecentList() {
+        QFile::remove(DesktopRecentFiles::FilePath());
+        QTemporaryDir dir;
+        const QString opened = CopiesIn(dir, {"opened one.zvn"}).at(0);
+        const QString saved = dir.filePath(QStringLiteral("saved.zvn"));
+        const ZorvaneTest::CFileAnswer chooser([&](const SFileDialogRequest&) { return saved; });
+        CMessageRecorder messages;
+        QVERIFY(App().OpenDocumentFile(opened));
+        CZorvaneDoc* doc = m_fixture->NewDrawing();
+        QVERIFY(Frame()->OnCommand(ID_FILE_SAVE));
+        QCOMPARE(doc->GetPathName(), saved);
+        QFile list(DesktopRecentFiles::FilePath());
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const QByteArray xml = list.readAll();
+        for (const QString& path : {opened, saved})
+            QVERIFY2(xml.contains("<bookmark href=\"" + QUrl::fromLocalFile(path).toEncoded() + "\""), xml);
+        QCOMPARE(xml.count("<bookmark:application name=\"Zorvane\""), 2);
+        QCOMPARE(xml.count("<mime:mime-type type=\"application/x-zorvane\"/>"), 2);
+        QVERIFY(messages.Texts().isEmpty());
     }
 
     // Linux tells Cat.zvn and cat.zvn apart: opening both lists both.
@@ -208,6 +236,19 @@ private slots:
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Frame(), &enter);
         QVERIFY(!enter.isAccepted());
+    }
+
+    // Addresses that are not files on this machine get one message naming them; the files dropped
+    // with them open.
+    void droppedAddressesThatAreNotFilesGetOneMessage() {
+        QTemporaryDir dir;
+        const QStringList paths = CopiesIn(dir, {"local.zvn"});
+        CMessageRecorder messages;
+        Drop(Frame(), {QUrl(QStringLiteral("https://example.org/a.zvn")), QUrl::fromLocalFile(paths.at(0)),
+                       QUrl(QStringLiteral("sftp://host/b.zvn"))});
+        QCOMPARE(Titles(Frame()), QStringList{QStringLiteral("local.zvn")});
+        QCOMPARE(messages.Texts(),
+                 QStringList{"https://example.org/a.zvn\nsftp://host/b.zvn\nZorvane opens local files only."});
     }
 
     // Save As refuses a name in a folder that does not exist: the dialog says so and stays open,

@@ -27,13 +27,15 @@ using CModalAnswer = CServiceOverride<&CServices::runModal>;
 using CFileAnswer = CServiceOverride<&CServices::chooseFile>;
 using CPopupAnswer = CServiceOverride<&CServices::popupMenu>;
 
-// Points the per-user settings and state (recovery snapshots) at fresh temporary folders; call before
-// the QApplication exists.
+// Points the per-user settings, state (recovery snapshots) and data (the desktop's recent files) at fresh
+// temporary folders; call before the QApplication exists.
 inline void PrepareEnvironment() {
     static QTemporaryDir configHome;
     static QTemporaryDir stateHome;
+    static QTemporaryDir dataHome;
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -127,8 +127,9 @@ private slots:
         QCOMPARE(desktop.value(QStringLiteral("StartupWMClass")).toString(), id);
         QCOMPARE(desktop.value(QStringLiteral("Icon")).toString(), id);
         QCOMPARE(desktop.value(QStringLiteral("DBusActivatable")).toString(), QStringLiteral("true"));
-        // Launchers that only run Exec hand the files over too.
-        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("zorvane-open %U"));
+        // Launchers that only run Exec hand the files over too, as paths: a desktop that can mount a
+        // remote file gives its local path.
+        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("zorvane-open %F"));
         QSettings service(Installed(QStringLiteral("share/dbus-1/services/") + id + QStringLiteral(".service")),
                           QSettings::IniFormat);
         QCOMPARE(service.value(QStringLiteral("D-BUS Service/Name")).toString(), id);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The Debian package as a packager checks it, for the commit checked out (commit first: the second
+# build is made from a clone):
+# - reproducible: a second build, from a clone in another folder into a build folder of another
+#   name, gives the same bytes (cmp) for the package and its debug symbols;
+# - hardened: hardening-check (devscripts) finds stack protector, fortified functions, RELRO with
+#   BIND_NOW and PIE in every program, and lintian reports no hardening-* tag.
+# Usage: scripts/check-package.sh [PACKAGE_BUILD]   (default build-package; built when missing)
+set -euo pipefail
+shopt -s nullglob
+cd "$(dirname "$0")/.."
+first=${1:-build-package}
+ls "$first"/zorvane_*.deb >/dev/null 2>&1 || make package PACKAGE_BUILD="$first"
+elsewhere=$(mktemp -d /tmp/zorvane-elsewhere.XXXXXX)
+trap 'rm -rf "$elsewhere"' EXIT
+git clone -q --no-local . "$elsewhere/source"
+git -C "$elsewhere/source" checkout -q "$(git rev-parse HEAD)"
+make -C "$elsewhere/source" package PACKAGE_BUILD=other-build-folder >/dev/null
+status=0
+for package in "$first"/zorvane*.deb "$first"/zorvane*.ddeb; do
+    name=$(basename "$package")
+    if cmp "$package" "$elsewhere/source/other-build-folder/$name"; then
+        echo "check-package: $name: the same bytes from two builds"
+    else
+        echo "check-package: $name differs between two builds (diffoscope shows where)" >&2
+        status=1
+    fi
+done
+
+unpacked="$elsewhere/unpacked"
+dpkg-deb -x "$first"/zorvane_*.deb "$unpacked"
+for program in zorvane zorvane-cli zorvane-open; do
+    hardening-check "$unpacked/usr/bin/$program" || status=1
+done
+if lintian "$first"/zorvane_*.deb | grep -E ' hardening-'; then
+    echo "check-package: lintian reports missing hardening" >&2
+    status=1
+fi
+exit $status

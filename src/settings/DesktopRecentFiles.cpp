@@ -1,0 +1,224 @@
+#include "DesktopRecentFiles.h"
+
+#include "core/AtomicFile.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kBookmarkNs = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
+const QString kMimeNs = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
+const QString kFreedesktopOwner = QStringLiteral("http://freedesktop.org");
+
+// What tells one version of the file from another: a writer that replaces it makes a new inode.
+struct SFileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const SFileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+SFileStamp StampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// One update of the list: the file's bytes in, the new bytes out.
+class CUpdate {
+public:
+    CUpdate(const QString& href, const QString& mimeType, const DesktopRecentFiles::SApplication& application)
+        : m_href(href), m_mimeType(mimeType), m_app(application),
+          m_now(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)) {
+        m_writer.setDevice(&m_out);
+    }
+
+    // False when the input is not well-formed XBEL.
+    bool Run(const QByteArray& input) {
+        m_out.open(QIODevice::WriteOnly);
+        if (input.trimmed().isEmpty())
+            return WriteNewFile();
+        QXmlStreamReader reader(input);
+        bool sawRoot = false;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::Invalid)
+                break;
+            if (token == QXmlStreamReader::StartElement) {
+                ++m_depth;
+                if (m_depth == 1) {
+                    if (reader.name() != QLatin1String("xbel") || !reader.namespaceUri().isEmpty())
+                        return false;
+                    sawRoot = true;
+                }
+                if (StartElement(reader))
+                    continue;
+            } else if (token == QXmlStreamReader::EndElement) {
+                EndElement(reader);
+                --m_depth;
+            }
+            m_writer.writeCurrentToken(reader);
+        }
+        return !reader.hasError() && sawRoot;
+    }
+    QByteArray Output() const { return m_out.data(); }
+
+private:
+    // Gives true when it wrote the element itself (and skipped the reader past it).
+    bool StartElement(QXmlStreamReader& reader) {
+        if (m_depth == 2 && reader.name() == QLatin1String("bookmark") && reader.namespaceUri().isEmpty() &&
+            reader.attributes().value(QLatin1String("href")) == m_href && !m_bFound) {
+            m_bFound = true;
+            m_nBookmarkDepth = m_depth;
+            m_writer.writeStartElement(QStringLiteral("bookmark"));
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                if (a.qualifiedName() != QLatin1String("modified") && a.qualifiedName() != QLatin1String("visited"))
+                    m_writer.writeAttribute(a);
+            if (!reader.attributes().hasAttribute(QLatin1String("added")))
+                m_writer.writeAttribute(QStringLiteral("added"), m_now);
+            m_writer.writeAttribute(QStringLiteral("modified"), m_now);
+            m_writer.writeAttribute(QStringLiteral("visited"), m_now);
+            for (const QXmlStreamNamespaceDeclaration& ns : reader.namespaceDeclarations())
+                m_writer.writeNamespace(ns.namespaceUri().toString(), ns.prefix().toString());
+            return true;
+        }
+        if (m_nBookmarkDepth > 0 && reader.namespaceUri() == kBookmarkNs &&
+            reader.name() == QLatin1String("application") &&
+            reader.attributes().value(QLatin1String("name")) == m_app.name && !m_bAppWritten) {
+            const qint64 count = reader.attributes().value(QLatin1String("count")).toLongLong();
+            WriteApplication(count + 1);
+            reader.skipCurrentElement();
+            --m_depth;
+            return true;
+        }
+        return false;
+    }
+
+    void EndElement(const QXmlStreamReader& reader) {
+        if (m_nBookmarkDepth > 0 && !m_bAppWritten && reader.namespaceUri() == kBookmarkNs &&
+            reader.name() == QLatin1String("applications"))
+            WriteApplication(1);
+        if (m_depth == m_nBookmarkDepth) {
+            if (!m_bAppWritten)
+                WriteInfo();
+            m_nBookmarkDepth = 0;
+        }
+        if (m_depth == 1 && !m_bFound)
+            WriteBookmark();
+    }
+
+    bool WriteNewFile() {
+        m_writer.writeStartDocument();
+        m_writer.writeCharacters(QStringLiteral("\n"));
+        m_writer.writeStartElement(QStringLiteral("xbel"));
+        m_writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+        m_writer.writeNamespace(kBookmarkNs, QStringLiteral("bookmark"));
+        m_writer.writeNamespace(kMimeNs, QStringLiteral("mime"));
+        WriteBookmark();
+        m_writer.writeEndElement();
+        m_writer.writeEndDocument();
+        return true;
+    }
+
+    void WriteBookmark() {
+        m_writer.writeCharacters(QStringLiteral("\n  "));
+        m_writer.writeStartElement(QStringLiteral("bookmark"));
+        m_writer.writeAttribute(QStringLiteral("href"), m_href);
+        m_writer.writeAttribute(QStringLiteral("added"), m_now);
+        m_writer.writeAttribute(QStringLiteral("modified"), m_now);
+        m_writer.writeAttribute(QStringLiteral("visited"), m_now);
+        WriteInfo();
+        m_writer.writeEndElement();
+        m_writer.writeCharacters(QStringLiteral("\n"));
+        m_bFound = true;
+    }
+
+    void WriteInfo() {
+        m_writer.writeStartElement(QStringLiteral("info"));
+        m_writer.writeStartElement(QStringLiteral("metadata"));
+        m_writer.writeAttribute(QStringLiteral("owner"), kFreedesktopOwner);
+        m_writer.writeEmptyElement(kMimeNs, QStringLiteral("mime-type"));
+        m_writer.writeAttribute(QStringLiteral("type"), m_mimeType);
+        m_writer.writeStartElement(kBookmarkNs, QStringLiteral("applications"));
+        WriteApplication(1);
+        m_writer.writeEndElement();
+        m_writer.writeEndElement();
+        m_writer.writeEndElement();
+    }
+
+    void WriteApplication(qint64 count) {
+        m_writer.writeEmptyElement(kBookmarkNs, QStringLiteral("application"));
+        m_writer.writeAttribute(QStringLiteral("name"), m_app.name);
+        m_writer.writeAttribute(QStringLiteral("exec"), u'\'' + m_app.exec + u'\'');
+        m_writer.writeAttribute(QStringLiteral("modified"), m_now);
+        m_writer.writeAttribute(QStringLiteral("count"), QString::number(count));
+        m_bAppWritten = true;
+    }
+
+    QString m_href;
+    QString m_mimeType;
+    DesktopRecentFiles::SApplication m_app;
+    QString m_now;
+    QBuffer m_out;
+    QXmlStreamWriter m_writer;
+    int m_depth = 0;
+    int m_nBookmarkDepth = 0; // the depth of this file's bookmark while inside it
+    bool m_bFound = false;
+    bool m_bAppWritten = false;
+};
+
+} // namespace
+
+namespace DesktopRecentFiles {
+
+QString FilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/recently-used.xbel");
+}
+
+bool Add(const QString& path, const QString& mimeType, const SApplication& application) {
+    const QString file = FilePath();
+    const QString href = QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    // Another program may replace the file between this one's reading and its writing: then the
+    // update starts again from what that program wrote.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const SFileStamp before = StampOf(file);
+        QByteArray input;
+        if (before.exists) {
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly))
+                return false;
+            input = in.readAll();
+        }
+        CUpdate update(href, mimeType, application);
+        if (!update.Run(input))
+            return false; // not ours to repair
+        const QByteArray output = update.Output();
+        CAtomicFile out;
+        if (out.Open(QFile::encodeName(file).toStdString()) != 0 || out.Write(output.constData(), output.size()) != 0)
+            return false;
+        if (!(StampOf(file) == before))
+            continue; // the file changed under us: read it again
+        return out.Commit() == 0;
+    }
+    return false;
+}
+
+} // namespace DesktopRecentFiles
