@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -104,10 +106,11 @@ void BM_PlainReadFile(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::string path = FileOf(n);
     for (auto _ : state) {
-        SFileBytes bytes;
-        if (ReadWholeFile(path, bytes))
+        std::ifstream file(path, std::ios::binary);
+        std::vector<char> bytes(BytesOf(n).size());
+        if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
             state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(bytes.data.get());
+        benchmark::DoNotOptimize(bytes.data());
     }
     Finish(state, BytesOf(n).size());
 }

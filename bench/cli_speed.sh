@@ -4,7 +4,9 @@
 #  - info and export of those 10,000,000 records against merely reading the file;
 #  - render of 10,000,000 records on an 8000 x 8000 canvas against zlib writing the same pixels
 #    (png_anchor, built beside the benchmarks);
-#  - render of 160,000 records stacked in one cell against 160,000 in distinct cells.
+#  - render of 160,000 records stacked in one cell against 160,000 in distinct cells;
+#  - the thumbnailer (render --fit 256) on canvases one pixel wide, 2^25 rows (the tallest it
+#    renders) and 2^28 rows (refused), against a square canvas of the same 32 MiB bitmap.
 # Peak memory from GNU time (%M, KB). On a busy machine compare the CPU times.
 # Usage: bench/cli_speed.sh [BUILD_DIR]   (default: build). Needs python3; uses hyperfine if present.
 set -euo pipefail
@@ -32,6 +34,9 @@ def write(name, width, height, cells, repeat):
 write('render10m.zvn', 8000, 8000, [(8 * (i % 1000), 16 * (i // 1000)) for i in range(500000)], 20)
 write('distinct160k.zvn', 8000, 8000, [(8 * (i % 1000), 16 * (i // 1000)) for i in range(160000)], 1)
 write('onecell160k.zvn', 8000, 8000, [(8, 16)], 160000)
+write('narrow25.zvn', 1, 1 << 25, [(0, 0)], 1)
+write('narrow28.zvn', 1, 1 << 28, [(0, 0)], 1)
+write('square32m.zvn', 16384, 16384, [(0, 0)], 1)
 PY
 "$cli" import big.txt -o big.zvn
 "$cli" info big.zvn
@@ -85,3 +90,10 @@ peak "$cli" render render10m.zvn -o out.png
 
 echo "== render: 160,000 records in one cell, against 160,000 in distinct cells"
 run render "$cli render onecell160k.zvn -o one.png" "$cli render distinct160k.zvn -o distinct.png"
+
+echo "== render --fit 256: canvases one pixel wide, against a square one of the same bitmap size"
+for f in square32m narrow25 narrow28; do
+  /usr/bin/time -f "%e s  %M KB peak  render --fit 256 $f.zvn (exit %x)" -o "$work/time" \
+    "$cli" render --fit 256 "$f.zvn" -o "$f.png" >/dev/null 2>&1 || true
+  tail -n 1 "$work/time"
+done

@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<CDrawPos> records;
     for (const auto block : importer.Blocks())
         records.insert(records.end(), block.begin(), block.end());
-    if (records != expected.records || importer.Count() != records.size())
+    if (records != expected.records)
         FuzzFail("other records");
     return 0;
 }

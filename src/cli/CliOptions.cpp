@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -31,6 +32,8 @@ bool Takes(ECliCommand command, std::string_view option) {
         return command == ECliCommand::Import;
     if (option == "--no-grid" || option == "--fit")
         return command == ECliCommand::Render;
+    if (option == "--max-size")
+        return command == ECliCommand::Export;
     return false;
 }
 
@@ -71,6 +74,30 @@ std::optional<SCellSize> ParseSize(const std::string& text, std::string& error) 
         return std::nullopt;
     }
     return SCellSize{*width, *height};
+}
+
+std::optional<std::uint64_t> ParseByteCount(const std::string& text, std::string& error) {
+    std::string_view digits = text;
+    unsigned shift = 0;
+    if (!digits.empty()) {
+        const std::string_view units = "KMGT";
+        if (const std::size_t unit = units.find(static_cast<char>(digits.back() & ~0x20));
+            unit != std::string_view::npos) {
+            shift = 10 * static_cast<unsigned>(unit + 1);
+            digits.remove_suffix(1);
+        }
+    }
+    std::uint64_t value = 0;
+    const auto [end, result] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || end != digits.data() + digits.size() || result == std::errc::invalid_argument) {
+        error = "'" + text + "' is not a number of bytes (digits, then K, M, G or T if wanted)";
+        return std::nullopt;
+    }
+    if (result == std::errc::result_out_of_range || value > (std::numeric_limits<std::uint64_t>::max() >> shift)) {
+        error = "'" + text + "' is too large";
+        return std::nullopt;
+    }
+    return value << shift;
 }
 
 SCliParse ParseCommandLine(const std::vector<std::string>& args) {
@@ -131,7 +158,8 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
             arg = "-o";
         if (!Takes(options.command, arg))
             return fail("'" + arg + "' is not an option of " + args[0]);
-        const bool needsValue = arg == "-o" || arg == "--cell" || arg == "--size" || arg == "--fit";
+        const bool needsValue =
+            arg == "-o" || arg == "--cell" || arg == "--size" || arg == "--fit" || arg == "--max-size";
         if (!needsValue) {
             if (hasValue)
                 return fail("'" + arg + "' takes no value");
@@ -160,6 +188,13 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         std::string error;
+        if (arg == "--max-size") {
+            const auto bytes = ParseByteCount(value, error);
+            if (!bytes)
+                return fail("--max-size " + error);
+            options.maxSize = *bytes;
+            continue;
+        }
         const auto size = ParseSize(value, error);
         if (!size)
             return fail(arg + " " + error);
@@ -178,7 +213,7 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
 
 const char* UsageText() {
     return "Usage: zorvane-cli info FILE [--json]\n"
-           "       zorvane-cli export FILE [-o OUT] [--cell WxH]\n"
+           "       zorvane-cli export FILE [-o OUT] [--cell WxH] [--max-size BYTES]\n"
            "       zorvane-cli import TEXT [-o OUT.zvn] [--cell WxH] [--size WxH]\n"
            "       zorvane-cli render FILE [-o OUT.png] [--cell WxH] [--no-grid] [--fit N]\n"
            "Try 'zorvane-cli --help' for more information.\n";
@@ -212,6 +247,10 @@ const char* HelpText() {
            "  --no-grid                render: leave out the grid lines\n"
            "  --fit N                  render: a grey picture within N x N pixels, the\n"
            "                           canvas shrunk keeping its aspect (never enlarged)\n"
+           "  --max-size BYTES         export: the largest text written (default 1G); K, M,\n"
+           "                           G and T multiply by 2^10, 2^20, 2^30 and 2^40. A larger\n"
+           "                           text, or one larger than the free space, is refused\n"
+           "                           before anything is written\n"
            "  --json                   info: print JSON\n"
            "  -h, --help               show this help and exit\n"
            "  --version                show the version and exit\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextExport.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +23,8 @@ struct SCliOptions {
     std::optional<SCellSize> size; // import's --size
     bool json = false;
     bool grid = true;
-    std::optional<std::int32_t> fit; // render's --fit: the picture within fit x fit pixels
+    std::optional<std::int32_t> fit;                      // render's --fit: the picture within fit x fit pixels
+    std::uint64_t maxSize = TextExport::kDefaultMaxBytes; // export's --max-size: the largest text written
 };
 
 struct SCliParse {
@@ -33,6 +36,10 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args);
 
 // "WxH" with both at least 1 and at most 2^31 - 1; the error names what is wrong.
 std::optional<SCellSize> ParseSize(const std::string& text, std::string& error);
+
+// A number of bytes: digits with an optional K, M, G or T (2^10, 2^20, 2^30, 2^40); the error
+// names what is wrong.
+std::optional<std::uint64_t> ParseByteCount(const std::string& text, std::string& error);
 
 // The short usage for a wrong command line, and the whole help.
 const char* UsageText();

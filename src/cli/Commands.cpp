@@ -32,6 +32,12 @@ std::string DisplayName(const std::string& path) { return IsStandardInput(path) 
 
 std::string PathToRead(const std::string& path) { return IsStandardInput(path) ? "/dev/stdin" : path; }
 
+// Standard input is read whatever it is; a named FIFO or socket is refused at once (it could keep
+// the command waiting for a writer for ever), a device is read as it is asked for.
+EFileKinds KindsToRead(const std::string& path) {
+    return IsStandardInput(path) ? EFileKinds::Any : EFileKinds::RegularOrDevice;
+}
+
 // A file error names its file in the text itself; the other messages do not, so the file goes first.
 std::string DocMessage(const SDocError& error, const std::string& name) {
     const std::string text = DocErrorMessage(error, name);
@@ -40,7 +46,7 @@ std::string DocMessage(const SDocError& error, const std::string& name) {
 
 // Reads a file through a sink, which sees the records as they come; nothing else is kept.
 bool ReadThrough(const std::string& path, IZvnRecordSink& sink) {
-    if (const SDocError error = ReadZvnFileInto(PathToRead(path), sink)) {
+    if (const SDocError error = ReadZvnFileInto(PathToRead(path), sink, KindsToRead(path))) {
         PrintError(DocMessage(error, DisplayName(path)));
         return false;
     }
@@ -72,7 +78,8 @@ public:
         m_nWidth = width;
         m_nHeight = height;
         const auto layout = TextExport::Measure(width, height, m_nCellWidth, m_nCellHeight);
-        m_bBands = layout && layout->bytes > kExportBand;
+        m_nBytes = layout ? layout->bytes : 0;
+        m_bBands = m_nBytes > kExportBand;
         if (m_bBands)
             m_records.reserve(roomHint);
         else
@@ -84,6 +91,8 @@ public:
         else if (m_error == TextExport::EError::None)
             m_builder.Place(records);
     }
+    // The size of the text (rows x (columns + 2)).
+    std::uint64_t Bytes() const { return m_nBytes; }
     // The whole text to out; the errno of a failed write in writeError.
     TextExport::EError WriteTo(IByteSink& out, int& writeError) {
         writeError = 0;
@@ -101,6 +110,7 @@ private:
     std::int32_t m_nCellHeight;
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
+    std::uint64_t m_nBytes = 0;
     bool m_bBands = false;
     TextExport::CBuilder m_builder;
     TextExport::EError m_error = TextExport::EError::None;
@@ -132,7 +142,7 @@ private:
 };
 
 bool ReadDrawing(const std::string& path, CDrawing& drawing) {
-    SZvnFileRead read = ReadZvnFile(PathToRead(path));
+    SZvnFileRead read = ReadZvnFile(PathToRead(path), KindsToRead(path));
     if (read.error) {
         PrintError(DocMessage(read.error, DisplayName(path)));
         return false;
@@ -174,6 +184,23 @@ std::optional<std::string> DefaultOutput(const std::string& input, const char* e
     return output;
 }
 
+// Opens the output, has fill write it and puts it in place, printing what fails; fill prints its
+// own failure and answers false, and the output is then dropped unwritten.
+template <class Fill> int WriteOutput(const std::string& path, Fill&& fill) {
+    COutputFile out;
+    if (!out.Open(path)) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    if (!fill(out))
+        return kExitError;
+    if (!out.Commit()) {
+        PrintError(out.Error());
+        return kExitError;
+    }
+    return 0;
+}
+
 template <typename T> void WriteNumber(COutputFile& out, T value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -208,19 +235,20 @@ void PrintError(const std::string& message) {
 }
 
 int RunInfo(const SCliOptions& options) {
-    COutputFile out;
     if (options.json) {
         // The whole file is checked before the first byte goes out.
         CDrawing drawing;
         if (!ReadDrawing(options.input, drawing))
             return kExitError;
-        out.Open("-");
-        WriteJson(out, drawing);
-    } else {
-        CCountSink count;
-        if (!ReadThrough(options.input, count))
-            return kExitError;
-        out.Open("-");
+        return WriteOutput("-", [&drawing](COutputFile& out) {
+            WriteJson(out, drawing);
+            return true;
+        });
+    }
+    CCountSink count;
+    if (!ReadThrough(options.input, count))
+        return kExitError;
+    return WriteOutput("-", [&count](COutputFile& out) {
         out.Write("Canvas:  ");
         WriteNumber(out, count.m_nWidth);
         out.Write(" x ");
@@ -228,12 +256,8 @@ int RunInfo(const SCliOptions& options) {
         out.Write(" pixels\nRecords: ");
         WriteNumber(out, count.m_nRecords);
         out.Write("\n");
-    }
-    if (!out.Commit()) {
-        PrintError(out.Error());
-        return kExitError;
-    }
-    return 0;
+        return true;
+    });
 }
 
 int RunExport(const SCliOptions& options) {
@@ -243,22 +267,25 @@ int RunExport(const SCliOptions& options) {
     CExportSink sink(options.cell.width, options.cell.height);
     if (!ReadThrough(options.input, sink))
         return kExitError;
-    COutputFile out;
-    if (!out.Open(output)) {
-        PrintError(out.Error());
+    // The text grows with the canvas, not with the file: one too large for the limit or for the
+    // room where it goes is refused before a byte is written.
+    const std::string written = COutputFile::IsStandardOutput(output) ? "/dev/stdout" : output;
+    if (const std::string refusal = TextExport::RoomRefusal(sink.Bytes(), options.maxSize, FreeSpaceFor(written));
+        !refusal.empty()) {
+        PrintError(DisplayName(options.input) + ": " + refusal +
+                   (sink.Bytes() > options.maxSize ? "; --max-size allows more" : ""));
         return kExitError;
     }
-    int writeError = 0;
-    const TextExport::EError error = sink.WriteTo(out, writeError);
-    if (error == TextExport::EError::OutOfMemory || error == TextExport::EError::BadCellSize) {
-        PrintError(DisplayName(options.input) + ": Out of memory.");
-        return kExitError; // the output is dropped unwritten
-    }
-    if (!out.Commit()) {
-        PrintError(out.Error());
-        return kExitError;
-    }
-    return 0;
+    return WriteOutput(output, [&](COutputFile& out) {
+        int writeError = 0;
+        switch (sink.WriteTo(out, writeError)) {
+        case TextExport::EError::None:
+        case TextExport::EError::WriteFailed: return true; // the output reports a failed write at its end
+        case TextExport::EError::OutOfMemory: PrintError(DisplayName(options.input) + ": not enough memory"); break;
+        case TextExport::EError::BadCellSize: PrintError("the cell size must be at least 1 x 1"); break;
+        }
+        return false;
+    });
 }
 
 int RunImport(const SCliOptions& options) {
@@ -272,8 +299,8 @@ int RunImport(const SCliOptions& options) {
         canvas = std::make_pair(options.size->width, options.size->height);
     // Every byte is checked as it is read; the first refused one ends the reading.
     TextImport::CImporter importer(options.cell.width, options.cell.height, canvas);
-    if (const SDocError error =
-            ReadFileInPieces(PathToRead(options.input), [&importer](auto bytes) { return importer.Take(bytes); })) {
+    if (const SDocError error = ReadFileInPieces(PathToRead(options.input), KindsToRead(options.input),
+                                                 [&importer](auto bytes) { return importer.Take(bytes); })) {
         PrintError(DocMessage(error, DisplayName(options.input)));
         return kExitError;
     }
@@ -283,20 +310,13 @@ int RunImport(const SCliOptions& options) {
     }
     // The records go straight to the file's writer, written once now that their count is known.
     CZvnWriter writer(importer.Width(), importer.Height(), importer.Blocks());
-    COutputFile out;
-    if (!out.Open(*output)) {
-        PrintError(out.Error());
-        return kExitError;
-    }
-    if (const SDocError error = WriteZvnTo(writer, out)) {
-        PrintError(DocMessage(error, COutputFile::IsStandardOutput(*output) ? "standard output" : *output));
-        return kExitError;
-    }
-    if (!out.Commit()) {
-        PrintError(out.Error());
-        return kExitError;
-    }
-    return 0;
+    return WriteOutput(*output, [&](COutputFile& out) {
+        if (const SDocError error = WriteZvnTo(writer, out)) {
+            PrintError(DocMessage(error, COutputFile::IsStandardOutput(*output) ? "standard output" : *output));
+            return false;
+        }
+        return true;
+    });
 }
 
 int RunRender(const SCliOptions& options) {
@@ -313,8 +333,10 @@ int RunRender(const SCliOptions& options) {
         PrintError(DisplayName(options.input) + ": the canvas is " + size + " pixels: there is nothing to render");
         return kExitError;
     case CanvasRaster::ESizeCheck::TooLarge:
-        PrintError(DisplayName(options.input) + ": the canvas is " + size + " pixels, too large to render (at most " +
-                   std::to_string(CanvasRaster::kMaxPixels) + " pixels)");
+        PrintError(DisplayName(options.input) + ": the canvas is " + size +
+                   " pixels, too large to render (its bitmap would take " +
+                   std::to_string(CanvasRaster::BitmapBytes(sink.m_nWidth, sink.m_nHeight)) + " bytes, at most " +
+                   std::to_string(CanvasRaster::kMaxBytes) + ")");
         return kExitError;
     }
     const CanvasRaster::CCanvasBits& canvas = *sink.m_canvas;
@@ -329,12 +351,7 @@ int RunRender(const SCliOptions& options) {
     try {
         rows.assign(static_cast<std::size_t>(band) * stride, 0);
     } catch (const std::bad_alloc&) {
-        PrintError(DisplayName(options.input) + ": Out of memory.");
-        return kExitError;
-    }
-    COutputFile out;
-    if (!out.Open(*output)) {
-        PrintError(out.Error());
+        PrintError(DisplayName(options.input) + ": not enough memory");
         return kExitError;
     }
     // With --fit the rows pass through the scaler, which sends out grey rows of the smaller picture.
@@ -342,28 +359,30 @@ int RunRender(const SCliOptions& options) {
     std::int64_t pictureHeight = sink.m_nHeight;
     if (options.fit)
         CFitScaler::FitSize(sink.m_nWidth, sink.m_nHeight, *options.fit, pictureWidth, pictureHeight);
-    CPngWriter png(out, static_cast<std::uint32_t>(pictureWidth), static_cast<std::uint32_t>(pictureHeight),
-                   options.fit ? 8 : 1);
-    std::optional<CFitScaler> scaler;
-    if (options.fit)
-        scaler.emplace(sink.m_nWidth, sink.m_nHeight, pictureWidth, pictureHeight,
-                       [&png](const std::uint8_t* row, std::size_t bytes) { return png.AddFilteredRows(row, bytes); });
-    bool ok = png.Begin();
-    for (std::int64_t y = 0; ok && y < height; y += band) {
-        const std::int64_t count = std::min(band, height - y);
-        for (std::int64_t r = 0; r < count; ++r)
-            std::memcpy(rows.data() + static_cast<std::size_t>(r) * stride + 1, canvas.Row(y + r), rowBytes);
-        ok = scaler ? scaler->AddRows(rows.data() + 1, stride, count)
-                    : png.AddFilteredRows(rows.data(), static_cast<std::size_t>(count) * stride);
-    }
-    ok = ok && png.Finish();
-    if (!ok) {
-        PrintError(DisplayName(options.input) + ": Out of memory.");
-        return kExitError; // the output is dropped unwritten
-    }
-    if (!out.Commit()) {
-        PrintError(out.Error());
-        return kExitError;
-    }
-    return 0;
+    return WriteOutput(*output, [&](COutputFile& out) {
+        CPngWriter png(out, static_cast<std::uint32_t>(pictureWidth), static_cast<std::uint32_t>(pictureHeight),
+                       options.fit ? 8 : 1);
+        std::optional<CFitScaler> scaler;
+        if (options.fit)
+            scaler.emplace(
+                sink.m_nWidth, sink.m_nHeight, pictureWidth, pictureHeight,
+                [&png](const std::uint8_t* row, std::size_t bytes) { return png.AddFilteredRows(row, bytes); });
+        if (!png.Begin()) {
+            PrintError(DisplayName(options.input) + ": not enough memory to compress the picture");
+            return false;
+        }
+        bool ok = true;
+        for (std::int64_t y = 0; ok && y < height; y += band) {
+            const std::int64_t count = std::min(band, height - y);
+            for (std::int64_t r = 0; r < count; ++r)
+                std::memcpy(rows.data() + static_cast<std::size_t>(r) * stride + 1, canvas.Row(y + r), rowBytes);
+            ok = scaler ? scaler->AddRows(rows.data() + 1, stride, count)
+                        : png.AddFilteredRows(rows.data(), static_cast<std::size_t>(count) * stride);
+        }
+        if (!ok || !png.Finish()) {
+            PrintError(DisplayName(options.input) + ": the picture could not be compressed");
+            return false;
+        }
+        return true;
+    });
 }

@@ -34,7 +34,6 @@ public:
     const std::string& Error() const { return m_strError; }
     std::int32_t Width() const { return m_nWidth; }
     std::int32_t Height() const { return m_nHeight; }
-    std::uint64_t Count() const { return m_nRecords; }
     // The records in reading order, block after block.
     std::vector<std::span<const CDrawPos>> Blocks() const;
 

@@ -3,6 +3,8 @@
 #include "ByteSink.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // An output file, chosen and written so that nothing that is not ours comes to harm.
@@ -36,9 +38,6 @@ public:
     int Commit();
     void Discard();
 
-    // True when the output is written in place rather than replaced.
-    bool InPlace() const { return m_bInPlace; }
-
     // For tests: behave as on a file system without unnamed temporary files.
     static void SetUnnamedTemporaryAllowed(bool allowed);
 
@@ -59,3 +58,9 @@ private:
 
 // True when both paths name one regular file (after following links): the same device and inode.
 bool IsSameRegularFile(const std::string& a, const std::string& b);
+
+// The bytes a CAtomicFile at path may write: what the file system that holds (or will hold) the
+// file has free for this user. A replaced file's old bytes stay until the new file is complete,
+// so they are not counted. Nothing for a device, FIFO or socket, which take what they take, or
+// where the free space cannot be told.
+std::optional<std::uint64_t> FreeSpaceFor(const std::string& path);

@@ -46,7 +46,7 @@ void PutGlyphRow(std::uint8_t* row, std::int64_t width, std::int64_t x, std::uin
 ESizeCheck CheckCanvas(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0)
         return ESizeCheck::Empty;
-    if (static_cast<std::int64_t>(width) * height > kMaxPixels)
+    if (BitmapBytes(width, height) > kMaxBytes)
         return ESizeCheck::TooLarge;
     return ESizeCheck::Fits;
 }

@@ -16,19 +16,26 @@
 // bit, a set bit white and a clear bit black: exactly a one-bit grayscale PNG row.
 namespace CanvasRaster {
 
-// The most pixels a whole canvas may have to be rendered: 2^28, 32 MiB of one-bit pixels.
-inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+// The most bytes a whole canvas's bitmap may take to be rendered: 32 MiB, 2^28 one-bit pixels. Each
+// row takes whole bytes, so a canvas narrower than 8 pixels takes a byte per row: the bound is on
+// the bytes, not the pixels.
+inline constexpr std::int64_t kMaxBytes = std::int64_t{1} << 25;
 
 enum class ESizeCheck {
     Fits,
     Empty,    // a width or height of 0 (or below) leaves no pixel to render
-    TooLarge, // more than kMaxPixels
+    TooLarge, // a bitmap of more than kMaxBytes
 };
-
-ESizeCheck CheckCanvas(std::int32_t width, std::int32_t height);
 
 // Bytes in one packed row of width pixels.
 constexpr std::size_t RowBytes(std::int64_t width) { return static_cast<std::size_t>((width + 7) / 8); }
+
+// The bytes of a width x height canvas's bitmap (both at least 1).
+constexpr std::int64_t BitmapBytes(std::int64_t width, std::int64_t height) {
+    return static_cast<std::int64_t>(RowBytes(width)) * height;
+}
+
+ESizeCheck CheckCanvas(std::int32_t width, std::int32_t height);
 
 // Renders the rows [y0, y0 + rows) of the canvas, full width, into out: row r starts at
 // out + r x stride and takes RowBytes(width) bytes (stride is at least that; the bytes between
@@ -38,7 +45,7 @@ void RenderRows(const CDrawing& drawing, const SGridStyle& grid, std::int64_t y0
                 std::size_t stride);
 
 // The whole canvas at once, for painting records one after another as a file is read: no
-// drawing and no index is needed, and the bits take at most kMaxPixels / 8 bytes.
+// drawing and no index is needed, and the bits take at most kMaxBytes.
 class CCanvasBits {
 public:
     // The blank canvas, white with the grid. The canvas must fit (CheckCanvas). Throws

@@ -17,7 +17,8 @@ std::string DocErrorMessage(const SDocError& error, std::string_view path) {
     case SDocError::EStage::None: break;
     case SDocError::EStage::File: return FileErrorText(error.file, path);
     case SDocError::EStage::Format: return "Unexpected file format.";
-    case SDocError::EStage::Open: return "Failed to open document.";
+    // A read stops short of the end only when the records do not fit into memory.
+    case SDocError::EStage::Open: return "Not enough memory to open the document.";
     case SDocError::EStage::Save: return "Failed to save document.";
     }
     return {};

@@ -19,7 +19,8 @@ struct SDocError {
 
     static SDocError FromFile(EFileError kind) { return {EStage::File, kind, EZvnError::None}; }
     static SDocError FromErrno(int error) { return FromFile(FileErrorFromErrno(error)); }
-    // A codec error while reading: bad format, or the records did not fit.
+    // A codec error while reading: bad format (stage Format), or the records did not fit into
+    // memory (stage Open).
     static SDocError FromRead(EZvnError error);
     // A codec error while writing.
     static SDocError FromWrite(EZvnError error);

@@ -249,16 +249,6 @@ bool CDrawing::IsCharAt(std::int32_t x, std::int32_t y, char ch) const {
     return false;
 }
 
-const CDrawPos* CDrawing::GetDrawPos(std::size_t index) const {
-    if (index >= GetDrawPosCount())
-        return nullptr;
-    if (m_nDead == 0)
-        return &m_records[index];
-    auto it = Records().begin();
-    std::advance(it, static_cast<std::ptrdiff_t>(index));
-    return &*it;
-}
-
 bool CDrawing::CollectCornersIn(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                                 CFoundIds& found) const {
     if (x0 >= x1 || y0 >= y1 || GetDrawPosCount() == 0)

@@ -50,17 +50,11 @@ public:
     bool IsCharAt(std::int32_t x, std::int32_t y, char ch) const;
 
     std::size_t GetDrawPosCount() const { return m_records.size() - m_nDead; }
-    // The record at index in list order, or null when index is not below the count. Constant time
-    // while nothing has been removed since the list was last compacted; a walk otherwise.
-    const CDrawPos* GetDrawPos(std::size_t index) const;
-
     // The live records in list order, for whole-drawing passes (saving, exporting).
     class CRecordIterator;
     class CRecordRange;
     CRecordRange Records() const;
 
-    // Calls fn for every record in list order.
-    template <class Fn> void ForEach(Fn&& fn) const;
     // Calls fn, in list order, for every record whose top-left corner lies in the rectangle
     // [x0, x1) x [y0, y1) (half-open, canvas pixels). Only the tiles under the rectangle are
     // visited; a small area costs no heap allocation.
@@ -211,11 +205,6 @@ template <class Fn> void CDrawing::CRecordRange::ForEachRun(Fn&& fn) const {
         if (i != first)
             fn(std::span<const CDrawPos>(records.data() + first, i - first));
     }
-}
-
-template <class Fn> void CDrawing::ForEach(Fn&& fn) const {
-    for (const CDrawPos& record : Records())
-        fn(record);
 }
 
 template <class Fn>

@@ -51,6 +51,7 @@ std::string_view TemplateOf(EFileError kind) {
     case EFileError::LockViolation: return "A locking violation occurred while accessing %1.";
     case EFileError::DiskFull: return "Disk full while accessing %1.";
     case EFileError::EndOfFile: return "An attempt was made to access %1 past its end.";
+    case EFileError::NotRegular: return "%1 is not a regular file.";
     }
     return "An unknown error occurred while accessing %1.";
 }

@@ -18,6 +18,7 @@ enum class EFileError {
     LockViolation,
     DiskFull,
     EndOfFile,
+    NotRegular, // a FIFO, socket or device where a file is wanted
 };
 
 // The kind of an errno value from a failed file operation.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -95,6 +96,42 @@ SResult Build(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cell
     drawing.Records().ForEachRun([&builder](std::span<const CDrawPos> run) { builder.Place(run); });
     result.text = builder.Take();
     return result;
+}
+
+namespace {
+
+// "1352 bytes", or with the size in binary units beside it: "4294967296 bytes (4.0 GiB)".
+std::string SizeText(std::uint64_t bytes) {
+    std::string text = std::to_string(bytes) + " bytes";
+    static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (bytes < 1024)
+        return text;
+    std::size_t unit = 0;
+    // Tenths of the unit, rounded; a unit of 2^10k bytes for k = unit + 1.
+    while (unit + 1 < std::size(kUnits) && bytes >> (10 * (unit + 1)) >= 1024)
+        ++unit;
+    const unsigned shift = 10 * static_cast<unsigned>(unit + 1);
+    const std::uint64_t whole = bytes >> shift;
+    const std::uint64_t rest = bytes - (whole << shift);
+    std::uint64_t tenths =
+        static_cast<std::uint64_t>((static_cast<long double>(rest) * 10 / (std::uint64_t{1} << shift)) + 0.5L);
+    std::uint64_t shown = whole;
+    if (tenths == 10) {
+        ++shown;
+        tenths = 0;
+    }
+    return text + " (" + std::to_string(shown) + "." + std::to_string(tenths) + " " + kUnits[unit] + ")";
+}
+
+} // namespace
+
+std::string RoomRefusal(std::uint64_t bytes, std::uint64_t maxBytes, std::optional<std::uint64_t> free) {
+    if (bytes > maxBytes)
+        return "the text would take " + SizeText(bytes) + ", more than the limit of " + SizeText(maxBytes);
+    if (free && bytes > *free)
+        return "the text would take " + SizeText(bytes) + ", more than the " + SizeText(*free) +
+               " free where it would be written";
+    return {};
 }
 
 } // namespace TextExport

@@ -39,6 +39,14 @@ struct SResult {
 
 inline constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 
+// The largest text written unless asked for more: a text grows with the canvas, not with the
+// drawing, so a tiny file could otherwise fill a disk.
+inline constexpr std::uint64_t kDefaultMaxBytes = std::uint64_t{1} << 30;
+
+// Why a text of bytes may not be written where free bytes are free (nothing: not known) within
+// maxBytes, as a sentence naming its size; empty when it may.
+std::string RoomRefusal(std::uint64_t bytes, std::uint64_t maxBytes, std::optional<std::uint64_t> free);
+
 // The columns, rows and file size for a canvas; nothing when a cell size is below 1.
 std::optional<SLayout> Measure(std::int32_t width, std::int32_t height, std::int32_t cellWidth,
                                std::int32_t cellHeight);

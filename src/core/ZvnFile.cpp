@@ -8,115 +8,68 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 // Closes the descriptor on every way out.
 class CFd {
 public:
-    explicit CFd(int fd) : m_fd(fd) {}
-    ~CFd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    CFd() = default;
+    ~CFd() { Reset(-1); }
     CFd(const CFd&) = delete;
     CFd& operator=(const CFd&) = delete;
     int Get() const { return m_fd; }
-    // Closes now, giving the errno of a failed close (which can report a lost write), or 0.
-    int Close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
+    void Reset(int fd) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
     }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
-
-// 0, or the errno of the failure.
-int ReadAll(int fd, unsigned char* out, std::size_t size, std::size_t& got) {
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, out + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            break; // the file shrank meanwhile: what was read is the file
-        got += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 
 std::unique_ptr<unsigned char[]> Allocate(std::size_t size) {
     return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size == 0 ? 1 : size]);
 }
 
-// Reads a pipe or a device, whose size is not known in advance.
-SDocError ReadStream(int fd, SFileBytes& out) {
-    std::vector<unsigned char> bytes;
-    try {
-        unsigned char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return SDocError::FromErrno(errno);
-            }
-            if (n == 0)
-                break;
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-    } catch (const std::bad_alloc&) {
-        return SDocError::FromRead(EZvnError::NoMemory);
+bool Accepts(EFileKinds kinds, mode_t mode) {
+    if (S_ISREG(mode))
+        return true;
+    switch (kinds) {
+    case EFileKinds::Regular: return false;
+    case EFileKinds::RegularOrDevice: return S_ISCHR(mode) || S_ISBLK(mode);
+    case EFileKinds::Any: return true;
     }
-    out.data = Allocate(bytes.size());
-    if (!out.data)
-        return SDocError::FromRead(EZvnError::NoMemory);
-    std::copy(bytes.begin(), bytes.end(), out.data.get());
-    out.size = bytes.size();
-    return {};
+    return false;
 }
 
-} // namespace
-
-namespace {
-// Checks a file just opened for reading: a folder is refused; size is 0 when not a plain file.
-SDocError CheckOpened(const CFd& fd, std::uint64_t& size) {
-    if (fd.Get() < 0)
-        return SDocError::FromErrno(errno);
+// Opens path to read without waiting (a FIFO with no writer would block the open itself) and
+// checks what it is before a byte is read: a folder, and a kind of file the caller does not take,
+// is refused. size is 0 when it is not a regular file.
+SDocError OpenToRead(const std::string& path, EFileKinds kinds, CFd& fd, std::uint64_t& size) {
+    fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
+    if (fd.Get() < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; it is told apart from a failing device by its kind.
+        if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            return SDocError::FromFile(EFileError::NotRegular);
+        return SDocError::FromErrno(error);
+    }
     if (::fstat(fd.Get(), &st) != 0)
         return SDocError::FromErrno(errno);
     if (S_ISDIR(st.st_mode))
         return SDocError::FromErrno(EISDIR);
+    if (!Accepts(kinds, st.st_mode))
+        return SDocError::FromFile(EFileError::NotRegular);
+    // What is read on purpose is then read as any file is: a read waits for its bytes.
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return SDocError::FromErrno(errno);
     size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     return {};
 }
-} // namespace
-
-SDocError ReadWholeFile(const std::string& path, SFileBytes& out) {
-    out = {};
-    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    std::uint64_t fileSize = 0;
-    if (const SDocError error = CheckOpened(fd, fileSize))
-        return error;
-    if (fileSize == 0) // not a plain file (a pipe, say), or an empty one: read to the end
-        return ReadStream(fd.Get(), out);
-    const auto size = static_cast<std::size_t>(fileSize);
-    out.data = Allocate(size);
-    if (!out.data)
-        return SDocError::FromRead(EZvnError::NoMemory);
-    if (const int error = ReadAll(fd.Get(), out.data.get(), size, out.size); error != 0)
-        return SDocError::FromErrno(error);
-    return {};
-}
-
-namespace {
 
 // A file read through the codec's window; remembers why a read failed.
 class CFdSource : public IZvnByteSource {
@@ -142,15 +95,11 @@ private:
     int m_nError = 0;
 };
 
-} // namespace
-
-namespace {
-
 // Opens path and runs read over it; a failure of the file itself outranks what the reader saw.
-template <class Read> SDocError ReadThroughFile(const std::string& path, Read&& read) {
-    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+template <class Read> SDocError ReadThroughFile(const std::string& path, EFileKinds kinds, Read&& read) {
+    CFd fd;
     std::uint64_t size = 0;
-    if (const SDocError error = CheckOpened(fd, size))
+    if (const SDocError error = OpenToRead(path, kinds, fd, size))
         return error;
     CFdSource source(fd.Get(), size);
     const EZvnError error = read(source);
@@ -159,28 +108,25 @@ template <class Read> SDocError ReadThroughFile(const std::string& path, Read&& 
 
 } // namespace
 
-SDocError ReadFileInPieces(const std::string& path, const std::function<bool(std::span<const unsigned char>)>& take) {
-    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    std::uint64_t size = 0;
-    if (const SDocError error = CheckOpened(fd, size))
-        return error;
-    constexpr std::size_t kPiece = std::size_t{1} << 18;
-    const auto buffer = Allocate(kPiece);
-    if (!buffer)
-        return SDocError::FromRead(EZvnError::NoMemory);
-    CFdSource source(fd.Get(), size);
-    for (;;) {
-        const std::ptrdiff_t n = source.Read(buffer.get(), kPiece);
-        if (n < 0)
-            return SDocError::FromErrno(source.Error());
-        if (n == 0 || !take({buffer.get(), static_cast<std::size_t>(n)}))
-            return {};
-    }
+SDocError ReadFileInPieces(const std::string& path, EFileKinds kinds,
+                           const std::function<bool(std::span<const unsigned char>)>& take) {
+    return ReadThroughFile(path, kinds, [&take](IZvnByteSource& source) {
+        constexpr std::size_t kPiece = std::size_t{1} << 18;
+        const auto buffer = Allocate(kPiece);
+        if (!buffer)
+            return EZvnError::NoMemory;
+        for (;;) {
+            // A failed read is the file's failure, which the caller sees first.
+            const std::ptrdiff_t n = source.Read(buffer.get(), kPiece);
+            if (n <= 0 || !take({buffer.get(), static_cast<std::size_t>(n)}))
+                return EZvnError::None;
+        }
+    });
 }
 
-SZvnFileRead ReadZvnFile(const std::string& path) {
+SZvnFileRead ReadZvnFile(const std::string& path, EFileKinds kinds) {
     SZvnFileRead result;
-    result.error = ReadThroughFile(path, [&result](IZvnByteSource& source) {
+    result.error = ReadThroughFile(path, kinds, [&result](IZvnByteSource& source) {
         SZvnRead read = ReadZvn(source);
         result.drawing = std::move(read.drawing);
         return read.error;
@@ -188,8 +134,8 @@ SZvnFileRead ReadZvnFile(const std::string& path) {
     return result;
 }
 
-SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink) {
-    return ReadThroughFile(path, [&sink](IZvnByteSource& source) { return ReadZvnStream(source, sink); });
+SDocError ReadZvnFileInto(const std::string& path, IZvnRecordSink& sink, EFileKinds kinds) {
+    return ReadThroughFile(path, kinds, [&sink](IZvnByteSource& source) { return ReadZvnStream(source, sink); });
 }
 
 SDocError WriteZvnTo(CZvnWriter& writer, IByteSink& sink) {

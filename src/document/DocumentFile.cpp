@@ -6,7 +6,8 @@
 #include <QFile>
 
 SDocError ReadDrawingFile(const QString& path, CDrawing& drawing) {
-    SZvnFileRead read = ReadZvnFile(QFile::encodeName(path).toStdString());
+    // Only a regular file is read: a FIFO or a device could hold the interface for ever.
+    SZvnFileRead read = ReadZvnFile(QFile::encodeName(path).toStdString(), EFileKinds::Regular);
     if (read)
         drawing = std::move(read.drawing);
     return read.error;
@@ -17,5 +18,6 @@ SDocError WriteDrawingFile(const QString& path, const CDrawing& drawing) {
 }
 
 QString DocErrorText(const SDocError& error, const QString& path) {
-    return QString::fromStdString(DocErrorMessage(error, path.toStdString()));
+    // The name goes in as the file system spells it, and the message comes back the same way.
+    return QFile::decodeName(QByteArray::fromStdString(DocErrorMessage(error, QFile::encodeName(path).toStdString())));
 }

@@ -7,7 +7,7 @@
 
 // Reading and writing drawings for the program, with their failures turned into messages.
 
-// Reads the drawing stored at path.
+// Reads the drawing stored at path, a regular file (or a link to one); anything else is refused unread.
 SDocError ReadDrawingFile(const QString& path, CDrawing& drawing);
 
 // Writes the drawing to path through the core's atomic file (see CAtomicFile): a file there is

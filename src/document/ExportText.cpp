@@ -58,11 +58,26 @@ void WriteText(const QString& path, const std::string& text) {
     }
 }
 
+// The text is refused, naming its size, when it is larger than the limit or the room where it goes.
+bool RefusedForRoom(std::uint64_t bytes, const std::optional<std::uint64_t>& free) {
+    std::string refusal = TextExport::RoomRefusal(bytes, TextExport::kDefaultMaxBytes, free);
+    if (refusal.empty())
+        return false;
+    refusal[0] = 'T';
+    ZMessageBox(QString::fromStdString(refusal + "."));
+    return true;
+}
+
 } // namespace
 
 void CZorvaneDoc::ExportText() {
     const Settings::SGrid grid = Settings::Grid();
-    TextExport::SResult result = TextExport::Build(GetDrawing(), grid.CellWidth(), grid.CellHeight(), TextSizeLimit());
+    const CDrawing& drawing = GetDrawing();
+    const auto layout =
+        TextExport::Measure(drawing.GetWidth(), drawing.GetHeight(), grid.CellWidth(), grid.CellHeight());
+    if (layout && RefusedForRoom(layout->bytes, std::nullopt))
+        return;
+    TextExport::SResult result = TextExport::Build(drawing, grid.CellWidth(), grid.CellHeight(), TextSizeLimit());
     if (!result) {
         ZMessageBox(QStringLiteral("Out of memory."));
         return;
@@ -74,7 +89,7 @@ void CZorvaneDoc::ExportText() {
     request.defaultSuffix = QStringLiteral("txt");
     request.owner = ZMainWindow();
     const QString path = ZChooseFile(request);
-    if (path.isEmpty())
+    if (path.isEmpty() || RefusedForRoom(result.text.size(), FreeSpaceFor(QFile::encodeName(path).toStdString())))
         return;
 
     CWaitCursor wait;

@@ -36,9 +36,6 @@ public:
     // that an erase-only change is not lost at close.
     bool RemoveDrawPos(int x, int y);
     int GetDrawPosCount() const { return static_cast<int>(m_drawing.GetDrawPosCount()); }
-    const CDrawPos* GetDrawPos(int index) const {
-        return index < 0 ? nullptr : m_drawing.GetDrawPos(static_cast<std::size_t>(index));
-    }
     bool IsCharAt(int x, int y, char ch) const { return m_drawing.IsCharAt(x, y, ch); }
     bool IsDrawPosAt(int x, int y) const { return m_drawing.IsDrawPosAt(x, y); }
 

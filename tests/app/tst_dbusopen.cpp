@@ -1,6 +1,7 @@
 // The desktop opens drawings in the running program over the session bus (a private bus: the test
 // command runs every test program on one of its own).
 #include "AppFixture.h"
+#include "FifoWatch.h"
 #include "MessageRecorder.h"
 #include "app/DBusOpen.h"
 #include "framework/MessageBox.h"
@@ -17,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +186,63 @@ private slots:
         QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launcher.exitCode(), 0);
         QTRY_COMPARE(Titles(App()), (QStringList{"count_65535.zvn", "worked_example.zvn"}));
+    }
+
+    // A FIFO, or a link to one, is refused at once, by Open and by the launcher; the other files
+    // still open.
+    void fifoIsRefusedAtOnce() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.zvn"));
+        const QString link = dir.filePath(QStringLiteral("link.zvn"));
+        QVERIFY(ZorvaneTest::MakeFifo(fifo));
+        QVERIFY(QFile::link(fifo, link));
+        CMessageRecorder messages;
+        {
+            ZorvaneTest::CFifoWatch watch(fifo);
+            QVERIFY(Open({QUrl::fromLocalFile(link).toString()}));
+            QTRY_COMPARE(messages.Texts().size(), 1);
+            QVERIFY2(!watch.Stop(), "the open waited for a writer");
+        }
+        QCOMPARE(messages.Texts(), QStringList{link + QStringLiteral(" is not a regular file.")});
+        QVERIFY(App().GetDocuments().isEmpty());
+
+        ZorvaneTest::CFifoWatch watch(fifo);
+        QProcess launcher;
+        launcher.start(QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"),
+                       {fifo, ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"))});
+        QTRY_COMPARE(launcher.state(), QProcess::NotRunning);
+        QCOMPARE(launcher.exitCode(), 1);
+        QCOMPARE(launcher.readAllStandardError(), "zorvane-open: " + fifo.toLocal8Bit() + " is not a regular file.\n");
+        QTRY_COMPARE(Titles(App()), QStringList{"worked_example.zvn"});
+        QVERIFY2(!watch.Stop(), "the program waited for a writer");
+        QCOMPARE(messages.Texts().size(), 1);
+    }
+
+    // A name that is not UTF-8 is reported as it is, its odd byte escaped, instead of as another name.
+    void launcherNamesANonUtf8FileAsItIs() {
+        QTemporaryDir dir;
+        const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xE9.zvn";
+        QFile file(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+        ::close(fd);
+        // The argument's own bytes reach the launcher through the shell's printf.
+        CMessageRecorder messages;
+        QProcess launcher;
+        launcher.start(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1/$(printf 'caf\\351.zvn')\""),
+                        QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"), dir.path()});
+        QTRY_COMPARE(launcher.state(), QProcess::NotRunning);
+        QCOMPARE(launcher.exitCode(), 1);
+        QCOMPARE(launcher.readAllStandardError(),
+                 "zorvane-open: " + QFile::encodeName(dir.path()) +
+                     "/caf\\xE9.zvn: the name is not UTF-8, and Zorvane opens only files named in UTF-8\n");
+        QTest::qWait(100);
+        QVERIFY(messages.Texts().isEmpty());
+        QVERIFY(App().GetDocuments().isEmpty());
     }
 
     // With no program running and none the bus can start, the launcher says so and fails.

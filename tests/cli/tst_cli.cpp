@@ -1,5 +1,7 @@
 #include "CliRun.h"
 #include "DataPath.h"
+#include "FifoWatch.h"
+#include "ScratchMount.h"
 #include "core/Glyphs.h"
 #include "core/ZvnCodec.h"
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -102,6 +105,27 @@ QImage ExpectedCanvas(const CDrawing& drawing, bool grid, int cw, int ch) {
     return image;
 }
 
+// A .zvn file of count records (count at least 1) written directly: the first with its class, the
+// rest with the class index, all 'a' at (0, 0).
+QByteArray ManyRecords(int width, int height, quint32 count) {
+    QByteArray bytes;
+    const auto put32 = [&bytes](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(static_cast<char>(v >> (8 * i)));
+    };
+    put32(static_cast<quint32>(width));
+    put32(static_cast<quint32>(height));
+    bytes.append("\xff\xff", 2);
+    put32(count);
+    bytes.append("\xff\xff\x01\x00\x08\x00"
+                 "CDrawPos",
+                 14);
+    const QByteArray record("\0\0\0\0\0\0\0\0a", 9);
+    bytes.append(record);
+    bytes.append(QByteArray("\x01\x80", 2).append(record).repeated(static_cast<qsizetype>(count) - 1));
+    return bytes;
+}
+
 QString FirstDifference(const QImage& actual, const QImage& expected) {
     if (actual.size() != expected.size())
         return QStringLiteral("size %1x%2, expected %3x%4")
@@ -143,6 +167,12 @@ private slots:
             << QStringList{"--cell", "1x1"} << QByteArray("!~\n}\"")
             << Saved(MakeDrawing(2, 2, {{0, 0, '!'}, {1, 0, '~'}, {0, 1, '}'}, {1, 1, '"'}}));
         QTest::newRow("empty text") << QStringList{} << QByteArray() << Saved(MakeDrawing(0, 0, {}));
+        // With a canvas size the last corner may lie on the largest coordinate, 2^31 - 1.
+        QTest::newRow("last corner on 2^31 - 1")
+            << QStringList{"--cell", "2147483647x2147483647", "--size", "2147483647x2147483647"} << QByteArray("ab\ncd")
+            << Saved(MakeDrawing(
+                   0x7FFFFFFF, 0x7FFFFFFF,
+                   {{0, 0, 'a'}, {0x7FFFFFFF, 0, 'b'}, {0, 0x7FFFFFFF, 'c'}, {0x7FFFFFFF, 0x7FFFFFFF, 'd'}}));
         QTest::newRow("lines of spaces only")
             << QStringList{} << QByteArray("  \n \n") << Saved(MakeDrawing(16, 32, {}));
     }
@@ -248,8 +278,9 @@ private slots:
         QCOMPARE(object["height"].toInteger(-1), read.drawing.GetHeight());
         const QJsonArray records = object["records"].toArray();
         QCOMPARE(static_cast<std::size_t>(records.size()), read.drawing.GetDrawPosCount());
+        const std::vector<CDrawPos> list(read.drawing.Records().begin(), read.drawing.Records().end());
         for (qsizetype i = 0; i < records.size(); ++i) {
-            const CDrawPos& pos = *read.drawing.GetDrawPos(static_cast<std::size_t>(i));
+            const CDrawPos& pos = list[static_cast<std::size_t>(i)];
             const QJsonObject record = records[i].toObject();
             QCOMPARE(record.size(), 3);
             QCOMPARE(record["x"].toInteger(-1), pos.GetX());
@@ -317,6 +348,73 @@ private slots:
         QCOMPARE(toFile.exitCode, 0);
         QCOMPARE(toFile.out, QByteArray());
         QCOMPARE(ReadAll(out), expected);
+    }
+
+    // The text grows with the canvas, not the file: one over the limit is refused before a byte is
+    // written, naming its size; --max-size moves the limit.
+    void exportRefusesATextOverTheLimit_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("message"); // empty: written
+        QTest::newRow("a 2^31 - 1 square canvas")
+            << 0x7FFFFFFF << 0x7FFFFFFF << QStringList{}
+            << QByteArray("the text would take 36028796884746239 bytes (32.0 PiB), more than the limit of "
+                          "1073741824 bytes (1.0 GiB); --max-size allows more");
+        QTest::newRow("one cell a pixel, 2^31 - 1 square, a larger limit")
+            << 0x7FFFFFFF << 0x7FFFFFFF << QStringList{"--cell", "1x1", "--max-size", "1024T"}
+            << QByteArray("the text would take 4611686018427387903 bytes (4.0 EiB), more than the limit of "
+                          "1125899906842624 bytes (1.0 PiB); --max-size allows more");
+        QTest::newRow("one byte over --max-size")
+            << 400 << 208 << QStringList{"--max-size", "675"}
+            << QByteArray("the text would take 676 bytes, more than the limit of 675 bytes; --max-size allows more");
+        QTest::newRow("just within --max-size") << 400 << 208 << QStringList{"--max-size", "676"} << QByteArray();
+        QTest::newRow("within --max-size 1k") << 400 << 208 << QStringList{"--max-size", "1k"} << QByteArray();
+    }
+    void exportRefusesATextOverTheLimit() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        const QString file = SaveDrawing(dir, QStringLiteral("d.zvn"), MakeDrawing(width, height, {{8, 16, 'a'}}));
+        const QString output = dir.filePath(QStringLiteral("d.txt"));
+        WriteAll(output, "the old text");
+        const SRun toFile = Run(QStringList{"export", file, "-o", output} + options);
+        const SRun toOutput = Run(QStringList{"export", file} + options);
+        if (message.isEmpty()) {
+            QCOMPARE(toFile.exitCode, 0);
+            QCOMPARE(ReadAll(output), ExpectedText(50, 13, {{1, 1, 'a'}}));
+            QCOMPARE(toOutput.out, ExpectedText(50, 13, {{1, 1, 'a'}}));
+            return;
+        }
+        for (const SRun& run : {toFile, toOutput}) {
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.out, QByteArray());
+            QCOMPARE(run.err, "zorvane-cli: " + file.toLocal8Bit() + ": " + message + "\n");
+        }
+        QCOMPARE(ReadAll(output), QByteArray("the old text"));
+    }
+
+    // A text larger than the free space where it goes is refused the same way.
+    void exportRefusesATextLargerThanTheFreeSpace() {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs the superuser");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkdir(folder));
+        CScratchMount mount(folder, QStringLiteral("size=64k"));
+        if (!mount.IsMounted())
+            QSKIP("cannot mount a small file system here");
+        const QString file = SaveDrawing(dir, QStringLiteral("d.zvn"), MakeDrawing(64000, 160, {{8, 16, 'a'}}));
+        const QString output = folder + QStringLiteral("/d.txt");
+        const SRun run = Run({"export", file, "-o", output});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("zorvane-cli: " + file.toLocal8Bit() +
+                                    ": the text would take 80020 bytes (78.1 KiB), more than the "),
+                 run.err.constData());
+        QVERIFY2(run.err.endsWith(" free where it would be written\n"), run.err.constData());
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void importThenExportGivesTheTextBack_data() {
@@ -414,9 +512,15 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("too large") << 1 << 0x7FFFFFFF << QByteArray("too large to render");
         QTest::newRow("just over 2^28 pixels") << 16385 << 16384 << QByteArray("too large to render");
+        // Fewer pixels than the bound, but a byte per row: the bitmap's bytes are what is bounded.
+        QTest::newRow("1 x 2^28") << 1 << (1 << 28)
+                                  << QByteArray("too large to render (its bitmap would take 268435456 bytes, "
+                                                "at most 33554432)");
+        QTest::newRow("2 x 2^27") << 2 << (1 << 27) << QByteArray("too large to render");
         QTest::newRow("negative width") << -1 << 208 << QByteArray("nothing to render");
         QTest::newRow("zero height") << 400 << 0 << QByteArray("nothing to render");
     }
+    // Refused the same as a picture and as a thumbnail, within 100 MB of memory.
     void renderRefusesCanvasesItCannotPaint() {
         QFETCH(int, width);
         QFETCH(int, height);
@@ -424,10 +528,70 @@ private slots:
         QTemporaryDir dir;
         const QString file = SaveDrawing(dir, QStringLiteral("d.zvn"), MakeDrawing(width, height, {{0, 0, 'a'}}));
         WriteAll(dir.filePath(QStringLiteral("d.png")), "the old picture");
-        const SRun run = Run({"render", file});
+        for (const QStringList& fit : {QStringList{}, QStringList{"--fit", "256"}}) {
+            const SRun run = Run(QStringList{"render", file} + fit, {}, {}, 0, qint64{100} << 20);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(message), run.err.constData());
+            QCOMPARE(ReadAll(dir.filePath(QStringLiteral("d.png"))), QByteArray("the old picture"));
+        }
+    }
+
+    // Where memory runs out, the message says so: a drawing read whole for --json, a canvas's bitmap.
+    void runningOutOfMemoryIsSaid_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("args");   // the file follows
+        QTest::addColumn<QStringList>("within"); // the same file within the memory
+        QTest::newRow("info --json of 3,000,000 records")
+            << ManyRecords(400, 208, 3000000) << QStringList{"info", "--json"} << QStringList{"info"};
+        QTest::newRow("render --fit of a 32 MiB bitmap")
+            << ManyRecords(16384, 16384, 1) << QStringList{"render", "-o", "-", "--fit", "256"}
+            << QStringList{"info", "--json"};
+    }
+    void runningOutOfMemoryIsSaid() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, within);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("d.zvn"));
+        WriteAll(path, file);
+        constexpr qint64 kMemory = qint64{28} << 20;
+        QCOMPARE(Run(within + QStringList{path}, {}, {}, 0, kMemory).exitCode, 0);
+        const SRun run = Run(args + QStringList{path}, {}, {}, 0, kMemory);
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(message), run.err.constData());
-        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("d.png"))), QByteArray("the old picture"));
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, "zorvane-cli: " + path.toLocal8Bit() + ": Not enough memory to open the document.\n");
+    }
+
+    // A FIFO named on the command line, or a link to one, is refused before anything waits for a
+    // writer (a file manager's thumbnailer runs on whatever it shows); a device is read as asked.
+    void namedFifosAreRefusedAtOnce_data() {
+        QTest::addColumn<QStringList>("args"); // %1: the file
+        QTest::newRow("info") << QStringList{"info", "%1"};
+        QTest::newRow("info --json") << QStringList{"info", "--json", "%1"};
+        QTest::newRow("render --fit") << QStringList{"render", "--fit", "256", "%1", "-o", "-"};
+        QTest::newRow("export") << QStringList{"export", "%1"};
+        QTest::newRow("import") << QStringList{"import", "%1", "-o", "-"};
+    }
+    void namedFifosAreRefusedAtOnce() {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.zvn"));
+        const QString link = dir.filePath(QStringLiteral("link.zvn"));
+        QVERIFY(ZorvaneTest::MakeFifo(fifo));
+        QVERIFY(QFile::link(fifo, link));
+        for (const QString& path : {fifo, link}) {
+            QStringList withPath = args;
+            withPath.replaceInStrings(QStringLiteral("%1"), path);
+            ZorvaneTest::CFifoWatch watch(fifo);
+            const SRun run = Run(withPath);
+            QVERIFY2(!watch.Stop(), "the command waited for a writer");
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.out, QByteArray());
+            QCOMPARE(run.err, "zorvane-cli: " + path.toLocal8Bit() + " is not a regular file.\n");
+        }
+        args.replaceInStrings(QStringLiteral("%1"), QStringLiteral("/dev/null"));
+        if (args.first() == QStringLiteral("info")) // an empty file is an empty drawing
+            QCOMPARE(Run(args).exitCode, 0);
     }
 
     void wrongCommandLinesExitWithUsage_data() {

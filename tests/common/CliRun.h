@@ -22,17 +22,24 @@ struct SRun {
 };
 
 // Runs the program with input on its standard input, in folder when one is given;
-// fileSizeLimit (bytes, 0: none) caps what it may write to a file, as a full disk would.
+// fileSizeLimit (bytes, 0: none) caps what it may write to a file, as a full disk would;
+// memoryLimit (bytes, 0: none) caps its address space, so a larger need fails as no memory.
 inline SRun Run(const QStringList& args, const QByteArray& input = {}, const QString& folder = {},
-                qint64 fileSizeLimit = 0) {
+                qint64 fileSizeLimit = 0, qint64 memoryLimit = 0) {
     QProcess process;
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
-    if (fileSizeLimit > 0)
-        process.setChildProcessModifier([fileSizeLimit] {
-            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+    if (fileSizeLimit > 0 || memoryLimit > 0)
+        process.setChildProcessModifier([fileSizeLimit, memoryLimit] {
+            if (fileSizeLimit > 0) {
+                const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+            }
+            if (memoryLimit > 0) {
+                const rlimit limit{static_cast<rlim_t>(memoryLimit), static_cast<rlim_t>(memoryLimit)};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
         });
     process.start(kCli, args);
     if (!process.waitForStarted())

@@ -16,10 +16,8 @@ struct SRecord {
 
 inline QList<SRecord> Records(const CZorvaneDoc* doc) {
     QList<SRecord> list;
-    for (int i = 0; i < doc->GetDrawPosCount(); ++i) {
-        const CDrawPos* p = doc->GetDrawPos(i);
-        list.append({p->GetX(), p->GetY(), p->GetChar()});
-    }
+    for (const CDrawPos& p : doc->GetDrawing().Records())
+        list.append({p.GetX(), p.GetY(), p.GetChar()});
     return list;
 }
 

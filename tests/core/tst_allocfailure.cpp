@@ -76,8 +76,6 @@ void Sweep(const std::function<Fixture()>& setUp, const std::function<void(Fixtu
 void CheckDrawing(const CDrawing& d, const std::vector<CDrawPos>& list) {
     QCOMPARE(d.GetDrawPosCount(), list.size());
     QVERIFY(std::vector<CDrawPos>(d.Records().begin(), d.Records().end()) == list);
-    for (std::size_t i = 0; i < list.size(); i += 7)
-        QCOMPARE(*d.GetDrawPos(i), list[i]);
     for (const CDrawPos& r : list) {
         QVERIFY(d.IsDrawPosAt(r.GetX(), r.GetY()));
         QVERIFY(d.IsCharAt(r.GetX(), r.GetY(), r.GetChar()));
@@ -192,8 +190,11 @@ private slots:
                 std::size_t n = 0;
                 for (const CDrawPos& r : c.drawing.Records())
                     n += r.GetByte();
-                c.drawing.ForEach([&n](const CDrawPos& r) { n -= r.GetByte(); });
-                if (n != 0 || c.drawing.GetDrawPos(c.list.size() - 1) == nullptr)
+                c.drawing.Records().ForEachRun([&n](std::span<const CDrawPos> run) {
+                    for (const CDrawPos& r : run)
+                        n -= r.GetByte();
+                });
+                if (n != 0)
                     c.list.clear(); // the check then fails
             },
             [](SDrawingCase& c, bool failed) {

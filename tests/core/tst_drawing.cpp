@@ -9,7 +9,8 @@ namespace {
 
 std::vector<CDrawPos> Records(const CDrawing& d) {
     std::vector<CDrawPos> out;
-    d.ForEach([&](const CDrawPos& r) { out.push_back(r); });
+    for (const CDrawPos& r : d.Records())
+        out.push_back(r);
     return out;
 }
 
@@ -50,8 +51,6 @@ private slots:
         const std::vector<CDrawPos> expected{{0, 0, 'x'}, {16, 16, 'z'}, {24, 16, 'y'}};
         QVERIFY(Records(d) == expected);
         QCOMPARE(d.GetDrawPosCount(), std::size_t(3));
-        QCOMPARE(*d.GetDrawPos(1), CDrawPos(16, 16, 'z'));
-        QVERIFY(d.GetDrawPos(3) == nullptr);
         QVERIFY(!d.RemoveDrawPos(8, 16));
     }
 
@@ -134,8 +133,7 @@ private slots:
             }
         }
         QCOMPARE(d.GetDrawPosCount(), ref.list.size());
-        for (std::size_t i = 0; i < ref.list.size(); ++i)
-            QCOMPARE(*d.GetDrawPos(i), ref.list[i]);
+        QVERIFY(Records(d) == ref.list);
     }
 
     // A cell holding depth records among neighbours placed before, between and after them, added
@@ -227,8 +225,6 @@ private slots:
         std::erase_if(list, [](const CDrawPos& r) { return r.GetX() == 0 && r.GetY() != 0; });
         QCOMPARE(d.GetDrawPosCount(), list.size());
         QVERIFY(Records(d) == list);
-        for (std::size_t i = 0; i < list.size(); i += 97)
-            QCOMPARE(*d.GetDrawPos(i), list[i]);
         QVERIFY(d.IsCharAt(8, 32, 'd'));
         QVERIFY(d.RemoveDrawPos(8, 32));
         QVERIFY(!d.IsDrawPosAt(8, 32));

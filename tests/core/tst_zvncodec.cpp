@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(read.drawing.GetWidth(), 400);
         QCOMPARE(read.drawing.GetHeight(), 208);
         QCOMPARE(read.drawing.GetDrawPosCount(), std::size_t{2});
-        QCOMPARE(*read.drawing.GetDrawPos(0), CDrawPos(8, 16, 'a'));
-        QCOMPARE(*read.drawing.GetDrawPos(1), CDrawPos(16, 16, 'b'));
+        QVERIFY(std::vector<CDrawPos>(read.drawing.Records().begin(), read.drawing.Records().end()) ==
+                (std::vector<CDrawPos>{{8, 16, 'a'}, {16, 16, 'b'}}));
         // The indexes of a drawing just read answer like those of one drawn by hand.
         QVERIFY(read.drawing.IsCharAt(16, 16, 'b'));
         QVERIFY(!read.drawing.IsCharAt(16, 16, 'a'));
@@ -230,7 +230,7 @@ private slots:
 
     void otherFailureMessages() {
         QCOMPARE(DocErrorMessage(SDocError::FromRead(EZvnError::NoMemory), "p"),
-                 std::string("Failed to open document."));
+                 std::string("Not enough memory to open the document."));
         QCOMPARE(DocErrorMessage(SDocError::FromWrite(EZvnError::NoMemory), "p"),
                  std::string("Failed to save document."));
         QCOMPARE(DocErrorMessage(SDocError::FromErrno(ENOSPC), "p"), std::string("Disk full while accessing p."));

@@ -1,3 +1,4 @@
+#include "FifoWatch.h"
 #include "FileFaults.h"
 #include "MessageRecorder.h"
 #include "TestEnv.h"
@@ -319,6 +320,24 @@ private slots:
         QCOMPARE(doc.GetDrawPosCount(), records);
         QVERIFY(!doc.IsModified());
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // A FIFO, or a link to one, is refused without waiting for a writer that may never come.
+    void openRefusesAFifoAtOnce() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.zvn"));
+        const QString link = dir.filePath(QStringLiteral("link.zvn"));
+        QVERIFY(ZorvaneTest::MakeFifo(fifo));
+        QVERIFY(QFile::link(fifo, link));
+        for (const QString& path : {fifo, link}) {
+            CMessageRecorder messages;
+            CZorvaneDoc doc;
+            ZorvaneTest::CFifoWatch watch(fifo);
+            const bool opened = doc.OnOpenDocument(path);
+            QVERIFY2(!watch.Stop(), "the open waited for a writer");
+            QVERIFY(!opened);
+            QCOMPARE(messages.Texts(), QStringList{path + QStringLiteral(" is not a regular file.")});
+        }
     }
 };
 

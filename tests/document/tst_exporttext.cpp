@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 
 #include <climits>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +50,28 @@ QByteArray ExampleText() {
 }
 
 bool RunAsRoot() { return geteuid() == 0; }
+
+// A limit on the size of the files this program writes, for its life: a write past it fails with
+// EFBIG, as on a full disk.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 } // namespace
 
@@ -185,6 +209,7 @@ private slots:
         QCOMPARE(OtherFiles(m_pDir->path(), {QStringLiteral("old.txt")}), QStringList());
     }
 
+    // A text over the limit is refused before it is built, however little memory it would take to try.
     void tooLargeIsRefusedBeforeTheDialog() {
         m_pDoc->SetCanvasSize(INT_MAX, INT_MAX);
         SettingsStore::WriteProfileInt(Settings::kSection, Settings::kKeyGridWidth, 1);
@@ -192,7 +217,9 @@ private slots:
         m_strAnswer = PathIn(QStringLiteral("out.txt"));
         CMessageRecorder messages;
         m_pDoc->ExportText();
-        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Out of memory.")});
+        QCOMPARE(messages.Texts(),
+                 QStringList{QStringLiteral("The text would take 4611686018427387903 bytes (4.0 EiB), "
+                                            "more than the limit of 1073741824 bytes (1.0 GiB).")});
         QCOMPARE(messages.Requests().first().icon, EMbIcon::Exclamation);
         QVERIFY(m_requests.isEmpty());
         QVERIFY(!QFile::exists(m_strAnswer));
@@ -242,15 +269,16 @@ private slots:
     }
 
     // A full disk during the export: one message, and the file that was there stays whole.
+    // A text larger than the room left is refused before a byte is written, naming its size.
     void fullDiskLeavesTheOldFile_data() {
         QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("small text, refused at the flush") << 400 << "Disk full while accessing %1.";
-        QTest::newRow("large text, refused at the write") << 80000 << "An unknown error occurred while accessing %1.";
+        QTest::addColumn<QString>("size");
+        QTest::newRow("small text") << 400 << "676 bytes";
+        QTest::newRow("large text") << 80000 << "130026 bytes (127.0 KiB)";
     }
     void fullDiskLeavesTheOldFile() {
         QFETCH(int, width);
-        QFETCH(QString, message);
+        QFETCH(QString, size);
         if (!RunAsRoot())
             QSKIP("mounting a small file system needs the superuser");
         const QString folder = PathIn(QStringLiteral("small"));
@@ -267,10 +295,40 @@ private slots:
 
         CMessageRecorder messages;
         m_pDoc->ExportText();
+        QCOMPARE(messages.Texts().size(), 1);
+        const QString text = messages.Texts().first();
+        QVERIFY2(text.startsWith(QStringLiteral("The text would take %1, more than the ").arg(size)) &&
+                     text.endsWith(QStringLiteral(" free where it would be written.")),
+                 qPrintable(text));
+        QCOMPARE(ReadAll(m_strAnswer), QByteArray("the old text"));
+        QCOMPARE(OtherFiles(folder, {QStringLiteral("old.txt"), QStringLiteral("filler")}), QStringList());
+    }
+
+    // A write refused on the way (a file size limit, as a disk filled meanwhile by another program
+    // would) leaves the old file; a refusal held back by the buffer comes at the flush.
+    void failedWriteLeavesTheOldFile_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("small text, refused at the flush") << 400 << "Disk full while accessing %1.";
+        QTest::newRow("large text, refused at the write") << 80000 << "An unknown error occurred while accessing %1.";
+    }
+    void failedWriteLeavesTheOldFile() {
+        QFETCH(int, width);
+        QFETCH(QString, message);
+        m_pDoc->SetCanvasSize(width, m_pDoc->GetHeight());
+        MakeExampleDrawing();
+        m_strAnswer = PathIn(QStringLiteral("old.txt"));
+        WriteAll(m_strAnswer, "the old text");
+
+        CMessageRecorder messages;
+        {
+            const CFileSizeLimit limit(100);
+            m_pDoc->ExportText();
+        }
         QCOMPARE(messages.Texts(), QStringList{message.arg(m_strAnswer)});
         QCOMPARE(messages.Requests().first().icon, EMbIcon::Stop);
         QCOMPARE(ReadAll(m_strAnswer), QByteArray("the old text"));
-        QCOMPARE(OtherFiles(folder, {QStringLiteral("old.txt"), QStringLiteral("filler")}), QStringList());
+        QCOMPARE(OtherFiles(m_pDir->path(), {QStringLiteral("old.txt")}), QStringList());
     }
 
     // Under "ALL FILE(*.*)" the dialog lists names without a dot too, and both filters read as written.

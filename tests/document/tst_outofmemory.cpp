@@ -3,17 +3,23 @@
 #include "TestEnv.h"
 #include "document/ZorvaneDoc.h"
 
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<bool> g_failNextAllocation{false};
-}
+std::atomic<std::size_t> g_failAbove{0}; // bytes: any larger allocation fails (0: none)
+} // namespace
 
-// Fails the next allocation once when armed; otherwise the ordinary allocator.
+// Fails the next allocation once when armed, or every one above a size; otherwise the ordinary
+// allocator.
 void* operator new(std::size_t size) {
     if (g_failNextAllocation.exchange(false))
+        throw std::bad_alloc();
+    if (const std::size_t above = g_failAbove; above != 0 && size > above)
         throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1))
         return p;
@@ -48,6 +54,26 @@ private slots:
         // The document still works afterwards.
         QVERIFY(doc.AddDrawPos(0, 16, 'z'));
         QCOMPARE(doc.GetDrawPosCount(), existing + 1);
+    }
+
+    // A drawing whose records do not fit into memory: the message says so, and no document opens.
+    void openSaysMemoryRanOut() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.zvn"));
+        {
+            CZorvaneDoc big;
+            for (int i = 0; i < 100000; ++i)
+                QVERIFY(big.AddDrawPos(i % 400 * 8, i / 400 * 16, 'a'));
+            QVERIFY(big.DoSave(path));
+        }
+        CMessageRecorder messages;
+        CZorvaneDoc doc;
+        g_failAbove = 256 * 1024;
+        const bool opened = doc.OnOpenDocument(path);
+        g_failAbove = 0;
+        QVERIFY(!opened);
+        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Not enough memory to open the document.")});
+        QCOMPARE(doc.GetDrawPosCount(), 0);
     }
 };
 

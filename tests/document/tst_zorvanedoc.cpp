@@ -73,7 +73,6 @@ private slots:
         QVERIFY(!doc.IsModified());
         QVERIFY(doc.RemoveDrawPos(8, 16));
         QVERIFY(doc.IsModified());
-        QVERIFY(doc.GetDrawPos(-1) == nullptr);
     }
 };
 
