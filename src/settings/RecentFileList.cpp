@@ -37,13 +37,27 @@ void CRecentFileList::Add(const QString& path) {
     m_arrNames.prepend(absolute);
     while (m_arrNames.size() > m_nSize)
         m_arrNames.removeLast();
-    WriteList();
+    Changed();
 }
 
 void CRecentFileList::Remove(int index) {
     if (index < 0 || index >= m_arrNames.size())
         return;
     m_arrNames.removeAt(index);
+    Changed();
+}
+
+void CRecentFileList::Changed() {
+    if (m_nHolds > 0)
+        m_bChangedWhileHeld = true;
+    else
+        WriteList();
+}
+
+void CRecentFileList::ReleaseWrites() {
+    if (m_nHolds == 0 || --m_nHolds > 0 || !m_bChangedWhileHeld)
+        return;
+    m_bChangedWhileHeld = false;
     WriteList();
 }
 

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The recently used document files, newest first, kept in section "Recent File List" (File1,
-// File2, ...) of the store. Every change is written at once, so a crash loses no entry.
+// File2, ...) of the store. Every change is written at once, so a crash loses no entry, except
+// while writes are held: then the list is written once, when the last hold ends.
 class CRecentFileList {
 public:
     explicit CRecentFileList(int size = 3) : m_nSize(size) {}
@@ -17,6 +18,11 @@ public:
     void Add(const QString& path);
     void Remove(int index);
 
+    // Holds the writes for a batch of opens, whose every file would otherwise write the store (and
+    // wait for the disk) in turn; the holds nest.
+    void HoldWrites() { ++m_nHolds; }
+    void ReleaseWrites();
+
     int GetSize() const { return m_nSize; }
     int GetCount() const { return static_cast<int>(m_arrNames.size()); }
     QString GetPath(int index) const { return m_arrNames.value(index); }
@@ -27,6 +33,11 @@ public:
     static QString GetDisplayName(const QString& path, const QString& currentDir, int maxLength = 30);
 
 private:
+    // Writes the list now, or once the holds end.
+    void Changed();
+
     int m_nSize;
     QStringList m_arrNames;
+    int m_nHolds = 0;
+    bool m_bChangedWhileHeld = false;
 };

@@ -7,6 +7,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Services.h"
 #include "framework/WindowActivation.h"
+#include "settings/Settings.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -16,6 +17,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -196,6 +198,60 @@ private slots:
         QCOMPARE(shown.first(), QStringLiteral("Unexpected file format."));
         QTRY_VERIFY(answeredWhileShown);
         QVERIFY(App().GetDocuments().isEmpty());
+    }
+
+    // Many files open one per turn of the event loop: a timer ticks between any two of them, and
+    // the files that could not be opened are told in one message, which names a few. (bench_open
+    // opens two thousand.)
+    void manyFilesOpenOnePerTurnWithOneReport() {
+        QFile source(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")));
+        QFile damagedSource(ZorvaneTest::DataPath(QStringLiteral("cut_in_payload.zvn")));
+        QVERIFY(source.open(QIODevice::ReadOnly) && damagedSource.open(QIODevice::ReadOnly));
+        const QByteArray drawing = source.readAll();
+        const QByteArray damaged = damagedSource.readAll();
+        constexpr int kFiles = 600;
+        QTemporaryDir dir;
+        QStringList uris;
+        int failing = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString path = dir.filePath(QStringLiteral("drawing%1.zvn").arg(i));
+            uris.append(QUrl::fromLocalFile(path).toString());
+            if (i % 100 == 7) { // missing
+                ++failing;
+                continue;
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const bool bad = i % 500 == 3;
+            failing += bad ? 1 : 0;
+            file.write(bad ? damaged : drawing);
+        }
+        CMessageRecorder messages;
+        qsizetype seen = 0;
+        qsizetype largestStep = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const qsizetype now = App().GetDocuments().size();
+            largestStep = std::max(largestStep, now - seen);
+            seen = now;
+        });
+        tick.start(0);
+        QVERIFY(Open(uris));
+        QTRY_COMPARE_WITH_TIMEOUT(App().GetDocuments().size(), kFiles - failing, 120000);
+        QTRY_COMPARE(messages.Texts().size(), 1);
+        QCOMPARE(largestStep, 1);
+        const QStringList lines = messages.Texts().first().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), QStringLiteral("%1 files could not be opened:").arg(failing));
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("drawing3.zvn: ")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral("Unexpected file format.")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).startsWith(QStringLiteral("drawing7.zvn: ")), qPrintable(lines.at(2)));
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.last(), QStringLiteral("and %1 more.").arg(failing - 5));
+        // The recent files were written once, at the end: the last three files opened.
+        QCOMPARE(Settings::RecentFiles(3), (QStringList{dir.filePath("drawing599.zvn"), dir.filePath("drawing598.zvn"),
+                                                        dir.filePath("drawing597.zvn")}));
+        for (CZorvaneDoc* doc : App().GetDocuments())
+            doc->SetModifiedFlag(false);
     }
 
     // zorvane-open, the desktop file's command, hands its files to the running program: a file

@@ -149,6 +149,29 @@ private slots:
         QCOMPARE(stored(), QStringList{QStringLiteral("/d/one.zvn")});
     }
 
+    // A batch holds the writes: the store takes the list once, when the outer hold ends.
+    void recentFilesHeldForABatch() {
+        const auto stored = [] {
+            CRecentFileList reread(3);
+            reread.ReadList();
+            return reread.GetPath(0);
+        };
+        CRecentFileList list(3);
+        list.Add(QStringLiteral("/d/one.zvn"));
+        list.HoldWrites();
+        list.HoldWrites();
+        list.Add(QStringLiteral("/d/two.zvn"));
+        list.Remove(1);
+        QCOMPARE(stored(), QStringLiteral("/d/one.zvn"));
+        list.ReleaseWrites();
+        QCOMPARE(stored(), QStringLiteral("/d/one.zvn"));
+        list.ReleaseWrites();
+        QCOMPARE(stored(), QStringLiteral("/d/two.zvn"));
+        list.ReleaseWrites(); // one too many changes nothing
+        list.Add(QStringLiteral("/d/three.zvn"));
+        QCOMPARE(stored(), QStringLiteral("/d/three.zvn"));
+    }
+
     // Paths are told apart as the file system tells files apart: by case on Linux, and a link is the
     // file it points to.
     void recentFilesAreFilesNotSpellings_data() {
