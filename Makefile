@@ -73,8 +73,8 @@ bench: build
 # The Debian package, build-package/zorvane_VERSION_ARCH.deb, installing to /usr; lintian must find
 # no error. A build folder of its own
 # holds only what the package ships (no tests, benchmarks or fuzz targets). Every date in it is that
-# of the last commit (SOURCE_DATE_EPOCH), so two builds of one commit give the same bytes, wherever
-# they are built (scripts/check-package.sh compares two).
+# of the last commit (SOURCE_DATE_EPOCH) and build paths are mapped away, so that two builds of one
+# commit can give the same bytes wherever they are built (scripts/check-package.sh compares two).
 PACKAGE_BUILD ?= build-package
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
