@@ -291,7 +291,7 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("offered");
         QTest::newRow("commands") << "zorvane-cli "
-                                  << "--help --version export import info render";
+                                  << "--help --version export import info picture render";
         QTest::newRow("a command by its start") << "zorvane-cli re"
                                                 << "render";
         QTest::newRow("options of info") << "zorvane-cli info x.zvn -"
@@ -302,6 +302,10 @@ private slots:
                                          << "b.txt sub";
         QTest::newRow("a picture after -o of render") << "zorvane-cli render a.zvn -o "
                                                       << "c.png sub";
+        QTest::newRow("pictures for picture") << "zorvane-cli picture "
+                                              << "c.png sub";
+        QTest::newRow("a drawing after -o of picture") << "zorvane-cli picture c.png -o "
+                                                       << "a.zvn sub";
     }
     void completion() {
         QFETCH(QString, line);
@@ -312,8 +316,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        // bash-completion runs completions with extglob on, as here.
         const QString script =
-            QStringLiteral("cd \"$1\" && source \"$0\" && read -ra COMP_WORDS <<< \"$2\" && "
+            QStringLiteral("shopt -s extglob && cd \"$1\" && source \"$0\" && read -ra COMP_WORDS <<< \"$2\" && "
                            "if [[ $2 == *' ' ]]; then COMP_WORDS+=(''); fi && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && "
                            "_zorvane_cli && printf '%s\\n' \"${COMPREPLY[@]}\" | sort | tr '\\n' ' '");
         const SRun run =
