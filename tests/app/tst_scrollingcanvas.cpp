@@ -177,9 +177,9 @@ private slots:
         View()->setFocus(Qt::TabFocusReason);
         for (const QKeyCombination& key : keys) {
             QTest::keyClick(View(), key.key(), key.keyboardModifiers());
-            const QRect cell = CursorCell();
-            QVERIFY2(Seen().contains(cell),
-                     qPrintable(QStringLiteral("cell at %1, %2 out of sight").arg(cell.x()).arg(cell.y())));
+            const QRect shown = CursorCell();
+            QVERIFY2(Seen().contains(shown),
+                     qPrintable(QStringLiteral("cell at %1, %2 out of sight").arg(shown.x()).arg(shown.y())));
         }
         QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(cell));
         QVERIFY(Seen().contains(View()->CellCursorRect()));
