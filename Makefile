@@ -70,9 +70,9 @@ check: format-check test
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
-# The Debian package, build-package/zorvane_VERSION_ARCH.deb, installing to /usr; lintian must find
-# no error. A build folder of its own
-# holds only what the package ships (no tests, benchmarks or fuzz targets). Every date in it is that
+# The Debian package, build-package/zorvane_VERSION_ARCH.deb, installing to /usr, and its debug
+# symbols, zorvane-dbgsym_VERSION_ARCH.ddeb; lintian must find no error in either. A build folder of
+# its own holds only what the package ships (no tests, benchmarks or fuzz targets). Every date in it is that
 # of the last commit (SOURCE_DATE_EPOCH) and build paths are mapped away, so that two builds of one
 # commit can give the same bytes wherever they are built (scripts/check-package.sh compares two).
 PACKAGE_BUILD ?= build-package
@@ -82,7 +82,9 @@ package: deps
 	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_TESTS=OFF \
 	    -DZORVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	@cd $(PACKAGE_BUILD) && rm -f zorvane*.deb zorvane*.ddeb && cpack -G DEB && lintian --fail-on error zorvane_*.deb
+	@cd $(PACKAGE_BUILD) && rm -f zorvane*.deb zorvane*.ddeb && cpack -G DEB && \
+	    $(CURDIR)/scripts/repack-dbgsym.sh zorvane-dbgsym_*.ddeb && \
+	    lintian --fail-on error zorvane_*.deb zorvane-dbgsym_*.ddeb
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD)

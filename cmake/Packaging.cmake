@@ -27,9 +27,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-user-session | dbus-x11")
-set(CPACK_STRIP_FILES ON)
-# Asks for the stripped debug symbols in a package of their own; CPack 3.25 makes none for a package
-# without components yet, so the symbols stay in the build folder's programs.
+# The programs' debug symbols go to a package of their own, zorvane-dbgsym_VERSION_ARCH.ddeb
+# (/usr/lib/debug/.build-id/), and CPack strips them from the programs it packages: CPack's own
+# stripping (CPACK_STRIP_FILES) would leave it nothing to split off.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Installed with DESTDIR, so the D-Bus service names /usr/bin/zorvane. Debian's triggers update the
