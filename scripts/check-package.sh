@@ -5,12 +5,12 @@
 #   name, gives the same bytes (cmp) for the package and its debug symbols;
 # - hardened: hardening-check (devscripts) finds stack protector, fortified functions, RELRO with
 #   BIND_NOW and PIE in every program, and lintian reports no hardening-* tag.
-# Usage: scripts/check-package.sh [PACKAGE_BUILD]   (default build-package; built when missing)
+# Usage: scripts/check-package.sh [PACKAGE_BUILD]   (default build-package; brought up to date first)
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
 first=${1:-build-package}
-ls "$first"/zorvane_*.deb >/dev/null 2>&1 || make package PACKAGE_BUILD="$first"
+make package PACKAGE_BUILD="$first" >/dev/null
 elsewhere=$(mktemp -d /tmp/zorvane-elsewhere.XXXXXX)
 trap 'rm -rf "$elsewhere"' EXIT
 git clone -q --no-local . "$elsewhere/source"
