@@ -10,12 +10,9 @@ class CZorvaneApp;
 // The desktop's way to open drawings in the running program: the freedesktop application
 // interface on the session bus. Open() takes file URIs and absolute paths; any other address gets a
 // message saying that only local files open (see Addresses.h). It answers at once and queues the
-// files; they open as File Open opens them, after the main window is brought to the front, once the
-// call has returned. A message about a bad file or address therefore never holds the caller.
-// The queue opens one file per turn of the event loop, so the window repaints, further calls are
-// answered and a termination signal is heard between any two files. The files that could not be
-// opened are told in one message once the queue is empty: one file's own message, or for several
-// a list of the first few and how many more.
+// files in the program's open queue (OpenQueue.h); they open as File Open opens them, after the main
+// window is brought to the front, once the call has returned. A message about a bad file or address
+// therefore never holds the caller.
 class CDBusOpenAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
@@ -37,17 +34,6 @@ public slots:
 private:
     // Brings the main window forward with the startup id or activation token the desktop passed.
     void RaiseMainWindow(const QVariantMap& platformData);
-    // Opens the oldest queued file and comes back at the next turn; with the queue empty, reports.
-    void OpenNextQueuedFile();
-    void ReportFailures();
-
-    struct SFailure {
-        QString path;
-        QString message; // what a box of its own would have said
-    };
 
     CZorvaneApp* m_pApp;
-    QStringList m_queue;        // files asked for and not yet opened, oldest first
-    QList<SFailure> m_failures; // of the files opened since the last report
-    bool m_bScheduled = false;  // an OpenNextQueuedFile() is on its way
 };

@@ -6,6 +6,7 @@
 #include "ChildFrame.h"
 #include "Commands.h"
 #include "DocumentWindowCommands.h"
+#include "OpenQueue.h"
 #include "ToolBars.h"
 #include "WindowArrange.h"
 #include "ZorvaneApp.h"
@@ -462,6 +463,5 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     activateWindow();
     ReportRefusedAddresses(addresses.refused);
-    for (const QString& path : addresses.localFiles)
-        m_pApp->OpenDocumentFile(path);
+    m_pApp->GetOpenQueue().Append(addresses.localFiles);
 }

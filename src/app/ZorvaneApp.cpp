@@ -5,6 +5,7 @@
 #include "ChildFrame.h"
 #include "DBusOpen.h"
 #include "MainFrame.h"
+#include "OpenQueue.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/MessageBox.h"
@@ -14,7 +15,6 @@
 #include "help/Help.h"
 #include "recovery/Recovery.h"
 #include "recovery/TerminationSignals.h"
-#include "settings/DesktopRecentFiles.h"
 #include "view/ZorvaneView.h"
 
 #include <QDir>
@@ -38,7 +38,7 @@ static void InitResources() {
 
 CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services, std::unique_ptr<CRecovery> recovery)
     : m_pServices(std::move(services)), m_servicesInForce(*m_pServices),
-      m_pRecovery(recovery ? std::move(recovery) : std::make_unique<CRecovery>()) {
+      m_pRecovery(recovery ? std::move(recovery) : std::make_unique<CRecovery>()), m_pOpenQueue(new COpenQueue(this)) {
     InitResources();
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -83,6 +83,8 @@ bool CZorvaneApp::InitInstance(const QStringList& arguments) {
     Skin::Startup();
     Skin::LoadSkin(QStringLiteral("Corona"));
     m_recentFileList.ReadList();
+    m_recentFileList.ShareWithDesktop(QStringLiteral("application/x-zorvane"),
+                                      {QStringLiteral("Zorvane"), QStringLiteral("zorvane-open %u")});
     m_pMainFrame = std::make_unique<CMainFrame>(this, *m_pServices);
     m_pServices->mainWindow = m_pMainFrame.get();
     CDBusOpenAdaptor::Register(this);
@@ -112,6 +114,8 @@ int CZorvaneApp::ExitInstance() {
 
 void CZorvaneApp::OnTerminationSignal(int signalNumber) {
     m_pRecovery->WriteAllNow();
+    // Files opened so far in a batch still under way stay in the recent lists.
+    m_recentFileList.WriteHeldNow();
     CTerminationSignals::EndBy(signalNumber);
 }
 
@@ -152,12 +156,7 @@ void CZorvaneApp::Renumber(CZorvaneDoc* doc) {
 CZorvaneDoc* CZorvaneApp::CreateDocument() {
     auto* doc = new CZorvaneDoc;
     doc->setParent(this);
-    connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) {
-        m_recentFileList.Add(path);
-        // The desktop's Recent list too; a list that cannot be written is the desktop's concern, not the user's.
-        DesktopRecentFiles::Add(path, QStringLiteral("application/x-zorvane"),
-                                {QStringLiteral("Zorvane"), QStringLiteral("zorvane-open %u")});
-    });
+    connect(doc, &CZorvaneDoc::addToRecentFileList, this, [this](const QString& path) { m_recentFileList.Add(path); });
     m_pRecovery->Watch(doc);
     return doc;
 }

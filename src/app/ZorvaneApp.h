@@ -13,6 +13,7 @@
 #include <memory>
 
 class CChildFrame;
+class COpenQueue;
 class CTerminationSignals;
 class CZorvaneDoc;
 
@@ -40,6 +41,8 @@ public:
     CRecentFileList& GetRecentFileList() { return m_recentFileList; }
     const CRecentFileList& GetRecentFileList() const { return m_recentFileList; }
     QList<CZorvaneDoc*> GetDocuments() const;
+    // Where files handed over together (the desktop's Open call, a drop) wait for their turn to open.
+    COpenQueue& GetOpenQueue() const { return *m_pOpenQueue; }
 
     // File New through the template: document, frame, view, then the new-document step.
     CZorvaneDoc* OnFileNew();
@@ -80,5 +83,6 @@ private:
     int m_nUntitledCount = 0;
     std::unique_ptr<CRecovery> m_pRecovery;
     std::unique_ptr<CTerminationSignals> m_pSignals;
+    COpenQueue* m_pOpenQueue;                 // a child: it goes with the application
     std::unique_ptr<CMainFrame> m_pMainFrame; // last: it goes first, while all the rest still stands
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -40,12 +41,17 @@ SFileStamp StampOf(const QString& path) {
     return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
-// One update of the list: the file's bytes in, the new bytes out.
+// One update of the list for a batch of files: the file's bytes in, the new bytes out. It reads
+// and writes the list once, whatever the number of files.
 class CUpdate {
 public:
-    CUpdate(const QString& href, const QString& mimeType, const DesktopRecentFiles::SApplication& application)
-        : m_href(href), m_mimeType(mimeType), m_app(application),
-          m_now(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)) {
+    CUpdate(const QStringList& hrefs, const QString& mimeType, const DesktopRecentFiles::SApplication& application)
+        : m_mimeType(mimeType), m_app(application), m_now(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)) {
+        for (const QString& href : hrefs)
+            if (!m_pending.contains(href)) {
+                m_pending.insert(href);
+                m_order.append(href);
+            }
         m_writer.setDevice(&m_out);
     }
 
@@ -83,9 +89,9 @@ private:
     // Gives true when it wrote the element itself (and skipped the reader past it).
     bool StartElement(QXmlStreamReader& reader) {
         if (m_depth == 2 && reader.name() == QLatin1String("bookmark") && reader.namespaceUri().isEmpty() &&
-            reader.attributes().value(QLatin1String("href")) == m_href && !m_bFound) {
-            m_bFound = true;
+            m_pending.remove(reader.attributes().value(QLatin1String("href")).toString())) {
             m_nBookmarkDepth = m_depth;
+            m_bAppWritten = false;
             m_writer.writeStartElement(QStringLiteral("bookmark"));
             for (const QXmlStreamAttribute& a : reader.attributes())
                 if (a.qualifiedName() != QLatin1String("modified") && a.qualifiedName() != QLatin1String("visited"))
@@ -119,8 +125,12 @@ private:
                 WriteInfo();
             m_nBookmarkDepth = 0;
         }
-        if (m_depth == 1 && !m_bFound)
-            WriteBookmark();
+        if (m_depth == 1 && !m_pending.isEmpty()) {
+            for (const QString& href : std::as_const(m_order))
+                if (m_pending.contains(href))
+                    WriteBookmark(href);
+            m_writer.writeCharacters(QStringLiteral("\n"));
+        }
     }
 
     bool WriteNewFile() {
@@ -130,23 +140,23 @@ private:
         m_writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
         m_writer.writeNamespace(kBookmarkNs, QStringLiteral("bookmark"));
         m_writer.writeNamespace(kMimeNs, QStringLiteral("mime"));
-        WriteBookmark();
+        for (const QString& href : std::as_const(m_order))
+            WriteBookmark(href);
+        m_writer.writeCharacters(QStringLiteral("\n"));
         m_writer.writeEndElement();
         m_writer.writeEndDocument();
         return true;
     }
 
-    void WriteBookmark() {
+    void WriteBookmark(const QString& href) {
         m_writer.writeCharacters(QStringLiteral("\n  "));
         m_writer.writeStartElement(QStringLiteral("bookmark"));
-        m_writer.writeAttribute(QStringLiteral("href"), m_href);
+        m_writer.writeAttribute(QStringLiteral("href"), href);
         m_writer.writeAttribute(QStringLiteral("added"), m_now);
         m_writer.writeAttribute(QStringLiteral("modified"), m_now);
         m_writer.writeAttribute(QStringLiteral("visited"), m_now);
         WriteInfo();
         m_writer.writeEndElement();
-        m_writer.writeCharacters(QStringLiteral("\n"));
-        m_bFound = true;
     }
 
     void WriteInfo() {
@@ -171,16 +181,16 @@ private:
         m_bAppWritten = true;
     }
 
-    QString m_href;
+    QSet<QString> m_pending; // the files whose bookmark is not written yet
+    QStringList m_order;     // the files, in the order given
     QString m_mimeType;
     DesktopRecentFiles::SApplication m_app;
     QString m_now;
     QBuffer m_out;
     QXmlStreamWriter m_writer;
     int m_depth = 0;
-    int m_nBookmarkDepth = 0; // the depth of this file's bookmark while inside it
-    bool m_bFound = false;
-    bool m_bAppWritten = false;
+    int m_nBookmarkDepth = 0;   // the depth of one of the files' bookmarks while inside it
+    bool m_bAppWritten = false; // inside that bookmark
 };
 
 } // namespace
@@ -192,9 +202,13 @@ QString FilePath() {
            QStringLiteral("/recently-used.xbel");
 }
 
-bool Add(const QString& path, const QString& mimeType, const SApplication& application) {
+bool Add(const QStringList& paths, const QString& mimeType, const SApplication& application) {
+    if (paths.isEmpty())
+        return true;
     const QString file = FilePath();
-    const QString href = QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    QStringList hrefs;
+    for (const QString& path : paths)
+        hrefs.append(QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded()));
     QDir().mkpath(QFileInfo(file).absolutePath());
     // Another program may replace the file between this one's reading and its writing: then the
     // update starts again from what that program wrote.
@@ -207,7 +221,7 @@ bool Add(const QString& path, const QString& mimeType, const SApplication& appli
                 return false;
             input = in.readAll();
         }
-        CUpdate update(href, mimeType, application);
+        CUpdate update(hrefs, mimeType, application);
         if (!update.Run(input))
             return false; // not ours to repair
         const QByteArray output = update.Output();

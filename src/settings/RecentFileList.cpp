@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 namespace {
 // Two paths name the same file when they are equal, or when both exist and the file system finds the
 // same file under them (a folder that ignores case, a link). Cat.zvn and cat.zvn on an ordinary Linux
@@ -37,7 +39,14 @@ void CRecentFileList::Add(const QString& path) {
     m_arrNames.prepend(absolute);
     while (m_arrNames.size() > m_nSize)
         m_arrNames.removeLast();
+    if (!m_desktopMimeType.isEmpty())
+        m_desktopPending.append(absolute);
     Changed();
+}
+
+void CRecentFileList::ShareWithDesktop(const QString& mimeType, const DesktopRecentFiles::SApplication& application) {
+    m_desktopMimeType = mimeType;
+    m_desktopApplication = application;
 }
 
 void CRecentFileList::Remove(int index) {
@@ -51,14 +60,26 @@ void CRecentFileList::Changed() {
     if (m_nHolds > 0)
         m_bChangedWhileHeld = true;
     else
-        WriteList();
+        WriteChanges();
 }
 
 void CRecentFileList::ReleaseWrites() {
     if (m_nHolds == 0 || --m_nHolds > 0 || !m_bChangedWhileHeld)
         return;
+    WriteChanges();
+}
+
+void CRecentFileList::WriteHeldNow() {
+    if (m_bChangedWhileHeld)
+        WriteChanges();
+}
+
+void CRecentFileList::WriteChanges() {
     m_bChangedWhileHeld = false;
     WriteList();
+    // A desktop list that cannot be written is the desktop's concern, not the user's.
+    if (!m_desktopPending.isEmpty())
+        DesktopRecentFiles::Add(std::exchange(m_desktopPending, {}), m_desktopMimeType, m_desktopApplication);
 }
 
 QString CRecentFileList::GetMenuText(int index, const QString& currentDir) const {

@@ -11,12 +11,15 @@
 //   char C            chooses C on the character palette
 //   click X Y         the pen, and a click on the active document window, over canvas pixel (X, Y)
 //   open PATH         opens a file as File Open does once the name is chosen
+//   queue PATH|PATH   hands files over together, as the desktop's Open call does (answered at
+//                     once; they open in turn afterwards)
 //   dump              "doc TITLE|PATH|MODIFIED|x,y,c;x,y,c;..." for every document, then "ok"
 // Every message box is printed as "message: TEXT" (line breaks as " / ") when it is shown.
 
 #include "app/CharToolBar.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/OpenQueue.h"
 #include "app/Run.h"
 #include "app/ZorvaneApp.h"
 #include "document/ZorvaneDoc.h"
@@ -77,6 +80,8 @@ void Run(CZorvaneApp& app, const QString& line) {
         QTest::mouseRelease(view, Qt::LeftButton, {}, at);
     } else if (command == QLatin1String("open")) {
         app.OpenDocumentFile(rest);
+    } else if (command == QLatin1String("queue")) {
+        app.GetOpenQueue().Append(rest.split(u'|'));
     } else if (command == QLatin1String("dump")) {
         for (const CZorvaneDoc* doc : app.GetDocuments())
             Say(Dump(doc));

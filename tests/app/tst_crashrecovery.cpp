@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QSettings>
+#include <QUrl>
 
 #include <csignal>
 
@@ -21,6 +22,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the desktop's bus is not this test's business
         m_process.setProcessEnvironment(env);
@@ -174,6 +176,31 @@ private slots:
         QCOMPARE(second.WaitFor(QStringLiteral("message: ")), kQuestion);
         QCOMPARE(second.Documents(), QStringList());
         QCOMPARE(SnapshotDrawings(home.path()), QStringList());
+    }
+
+    // Ended by a signal while a batch of files handed over together opens: the files opened so far
+    // stay in the program's and the desktop's recent lists, which the batch writes only once done.
+    void endedDuringABatchOfOpens() {
+        QTemporaryDir home;
+        QStringList paths;
+        for (int i = 0; i < 2000; ++i) {
+            paths.append(home.filePath(QStringLiteral("drawing%1.zvn").arg(i)));
+            QVERIFY(QFile::copy(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")), paths.last()));
+        }
+        CChild child(home.path(), QStringLiteral("later"));
+        QVERIFY(child.Started());
+        child.Send(QStringLiteral("queue ") + paths.join(u'|'));
+        QTRY_VERIFY_WITH_TIMEOUT(!child.Documents().isEmpty(), 20000);
+        QVERIFY(child.Documents().size() < paths.size()); // the batch is under way
+        child.Signal(SIGTERM);
+        QVERIFY(child.Finished());
+
+        QSettings store(home.path() + QStringLiteral("/config/Zorvane/Zorvane.ini"), QSettings::IniFormat);
+        const QString newest = store.value(QStringLiteral("Recent File List/File1")).toString();
+        QVERIFY2(paths.contains(newest), qPrintable(newest));
+        QFile desktopList(home.path() + QStringLiteral("/data/recently-used.xbel"));
+        QVERIFY(desktopList.open(QIODevice::ReadOnly));
+        QVERIFY(desktopList.readAll().contains(QUrl::fromLocalFile(newest).toEncoded()));
     }
 };
 

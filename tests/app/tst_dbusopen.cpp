@@ -200,10 +200,16 @@ private slots:
         QVERIFY(App().GetDocuments().isEmpty());
     }
 
-    // Many files open one per turn of the event loop: a timer ticks between any two of them, and
-    // the files that could not be opened are told in one message, which names a few. (bench_open
-    // opens two thousand.)
+    // Many files open one per turn of the event loop, whether the desktop's Open call or a drop
+    // hands them over: a timer ticks between any two of them, and the files that could not be
+    // opened are told in one message, which names a few. (bench_open times two thousand.)
+    void manyFilesOpenOnePerTurnWithOneReport_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("desktop's Open") << false;
+        QTest::newRow("dropped") << true;
+    }
     void manyFilesOpenOnePerTurnWithOneReport() {
+        QFETCH(bool, dropped);
         QFile source(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")));
         QFile damagedSource(ZorvaneTest::DataPath(QStringLiteral("cut_in_payload.zvn")));
         QVERIFY(source.open(QIODevice::ReadOnly) && damagedSource.open(QIODevice::ReadOnly));
@@ -236,7 +242,14 @@ private slots:
             seen = now;
         });
         tick.start(0);
-        QVERIFY(Open(uris));
+        if (dropped) {
+            QList<QUrl> urls;
+            for (const QString& uri : std::as_const(uris))
+                urls.append(QUrl(uri));
+            m_fixture->Drop(urls);
+        } else {
+            QVERIFY(Open(uris));
+        }
         QTRY_COMPARE_WITH_TIMEOUT(App().GetDocuments().size(), kFiles - failing, 120000);
         QTRY_COMPARE(messages.Texts().size(), 1);
         QCOMPARE(largestStep, 1);

@@ -28,24 +28,6 @@ QStringList CopiesIn(const QTemporaryDir& dir, const QStringList& names) {
     return paths;
 }
 
-void Drop(CMainFrame* frame, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    const QPoint at = frame->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame, &drop);
-}
-
-void Drop(CMainFrame* frame, const QStringList& paths) {
-    QList<QUrl> urls;
-    for (const QString& p : paths)
-        urls.append(QUrl::fromLocalFile(p));
-    Drop(frame, urls);
-}
-
 QStringList Titles(CMainFrame* frame) {
     QStringList titles;
     for (CChildFrame* child : frame->GetFrames())
@@ -225,8 +207,8 @@ private slots:
         QTemporaryDir dir;
         const QStringList paths = CopiesIn(dir, {"left.zvn", "right.zvn"});
         CMessageRecorder messages;
-        Drop(Frame(), paths);
-        QCOMPARE(Titles(Frame()), (QStringList{QStringLiteral("left.zvn"), QStringLiteral("right.zvn")}));
+        m_fixture->DropFiles(paths);
+        QTRY_COMPARE(Titles(Frame()), (QStringList{QStringLiteral("left.zvn"), QStringLiteral("right.zvn")}));
         QCOMPARE(App().GetRecentFileList().GetPath(0), paths.at(1));
         QVERIFY(messages.Texts().isEmpty());
 
@@ -244,9 +226,9 @@ private slots:
         QTemporaryDir dir;
         const QStringList paths = CopiesIn(dir, {"local.zvn"});
         CMessageRecorder messages;
-        Drop(Frame(), {QUrl(QStringLiteral("https://example.org/a.zvn")), QUrl::fromLocalFile(paths.at(0)),
-                       QUrl(QStringLiteral("sftp://host/b.zvn"))});
-        QCOMPARE(Titles(Frame()), QStringList{QStringLiteral("local.zvn")});
+        m_fixture->Drop({QUrl(QStringLiteral("https://example.org/a.zvn")), QUrl::fromLocalFile(paths.at(0)),
+                         QUrl(QStringLiteral("sftp://host/b.zvn"))});
+        QTRY_COMPARE(Titles(Frame()), QStringList{QStringLiteral("local.zvn")});
         QCOMPARE(messages.Texts(),
                  QStringList{"https://example.org/a.zvn\nsftp://host/b.zvn\nZorvane opens local files only."});
     }

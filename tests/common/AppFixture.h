@@ -14,6 +14,8 @@
 #include "view/ZorvaneView.h"
 
 #include <QComboBox>
+#include <QMimeData>
+#include <QUrl>
 
 #include <memory>
 
@@ -51,6 +53,24 @@ public:
     CZorvaneDoc* NewShownDrawing(int width, int height) {
         CZorvaneDoc* doc = NewDrawing(width, height);
         return doc && QTest::qWaitForWindowExposed(ActiveView()) ? doc : nullptr;
+    }
+
+    // Addresses dropped on the main window, as a file manager drops them.
+    void Drop(const QList<QUrl>& urls) const {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = Frame()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Frame(), &drop);
+    }
+    void DropFiles(const QStringList& paths) const {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        Drop(urls);
     }
 
     // The view of the active document window; null without one.

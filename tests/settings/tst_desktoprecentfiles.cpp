@@ -115,7 +115,7 @@ private slots:
 
     // With no list yet, one is made that holds the drawing, its type and this program.
     void firstEntryMakesTheList() {
-        QVERIFY(DesktopRecentFiles::Add(QStringLiteral("/tmp/a drawing.zvn"), kMime, kApp));
+        QVERIFY(DesktopRecentFiles::Add({QStringLiteral("/tmp/a drawing.zvn")}, kMime, kApp));
         const QByteArray xml = ReadList();
         QCOMPARE(Lint(), QString());
         const QString href = QStringLiteral("file:///tmp/a%20drawing.zvn");
@@ -130,9 +130,9 @@ private slots:
         const QByteArray foreign = Foreign();
         QVERIFY(!foreign.isEmpty());
         WriteList(foreign);
-        QVERIFY(DesktopRecentFiles::Add(QStringLiteral("/tmp/new.zvn"), kMime, kApp));
-        QVERIFY(DesktopRecentFiles::Add(QStringLiteral("/tmp/shared.zvn"), kMime, kApp));
-        QVERIFY(DesktopRecentFiles::Add(QStringLiteral("/tmp/new.zvn"), kMime, kApp));
+        QVERIFY(DesktopRecentFiles::Add({QStringLiteral("/tmp/new.zvn")}, kMime, kApp));
+        QVERIFY(DesktopRecentFiles::Add({QStringLiteral("/tmp/shared.zvn")}, kMime, kApp));
+        QVERIFY(DesktopRecentFiles::Add({QStringLiteral("/tmp/new.zvn")}, kMime, kApp));
         const QByteArray xml = ReadList();
         QCOMPARE(Lint(), QString());
 
@@ -165,6 +165,26 @@ private slots:
         QVERIFY(xml.contains("added=\"2026-01-01T00:00:00Z\""));
     }
 
+    // Files opened together are added in one write, each as if added alone: the bookmarks already
+    // there count this use, new ones come once each, and the other programs' entries stay.
+    void batchAddsEveryFile() {
+        WriteList(Foreign());
+        QVERIFY(DesktopRecentFiles::Add({QStringLiteral("/tmp/one.zvn")}, kMime, kApp));
+        QVERIFY(DesktopRecentFiles::Add(QStringList{QStringLiteral("/tmp/one.zvn"), QStringLiteral("/tmp/shared.zvn"),
+                                                    QStringLiteral("/tmp/two.zvn"), QStringLiteral("/tmp/one.zvn")},
+                                        kMime, kApp));
+        const QByteArray xml = ReadList();
+        QCOMPARE(Lint(), QString());
+        QCOMPARE(Applications(xml, QStringLiteral("file:///tmp/one.zvn")), QStringList{"Zorvane 'zorvane-open %u' 2"});
+        QCOMPARE(Applications(xml, QStringLiteral("file:///tmp/shared.zvn")),
+                 (QStringList{"Viewer 'viewer %u' 1", "Zorvane 'zorvane-open %u' 5"}));
+        QCOMPARE(Applications(xml, QStringLiteral("file:///tmp/two.zvn")), QStringList{"Zorvane 'zorvane-open %u' 1"});
+        QCOMPARE(MimeTypeOf(xml, QStringLiteral("file:///tmp/two.zvn")), kMime);
+        QCOMPARE(xml.count("href=\"file:///tmp/one.zvn\""), 1);
+        QCOMPARE(xml.count("href=\"file:///tmp/two.zvn\""), 1);
+        QCOMPARE(Applications(xml, QStringLiteral("file:///home/ann/letter.odt")), QStringList{"Writer 'writer %u' 3"});
+    }
+
     // A list that is not well-formed, or not a bookmark list, is left as it was.
     void damagedListIsLeftAlone_data() {
         QTest::addColumn<QByteArray>("content");
@@ -176,7 +196,7 @@ private slots:
     void damagedListIsLeftAlone() {
         QFETCH(QByteArray, content);
         WriteList(content);
-        QVERIFY(!DesktopRecentFiles::Add(QStringLiteral("/tmp/x.zvn"), kMime, kApp));
+        QVERIFY(!DesktopRecentFiles::Add({QStringLiteral("/tmp/x.zvn")}, kMime, kApp));
         QCOMPARE(ReadList(), content);
     }
 };
