@@ -491,7 +491,7 @@ int RunPicture(const SCliOptions& options) {
         convert.invert = options.invert;
         records = std::move(*PictureConvert::Convert(grey.data(), grid, convert));
     } catch (const std::bad_alloc&) {
-        PrintError(DisplayName(options.input) + ": Out of memory.");
+        PrintError(DisplayName(options.input) + ": not enough memory");
         return kExitError;
     }
 

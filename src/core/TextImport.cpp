@@ -68,7 +68,7 @@ bool CImporter::NewBlock(std::int64_t col) {
         m_blocks.emplace_back(static_cast<CDrawPos*>(::operator new(size * sizeof(CDrawPos))));
         m_blockSizes.push_back(size);
     } catch (const std::bad_alloc&) {
-        m_strError = "Out of memory.";
+        m_strError = "not enough memory";
         m_bFailed = true;
         return false;
     }

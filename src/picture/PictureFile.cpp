@@ -77,7 +77,7 @@ SPicture Read(const std::string& path, const std::string& name) {
         bytes.resize(static_cast<qsizetype>(st.st_size));
     } catch (const std::bad_alloc&) {
         ::close(fd);
-        picture.error = name + ": Out of memory.";
+        picture.error = name + ": not enough memory";
         return picture;
     }
     qsizetype done = 0;
@@ -145,7 +145,7 @@ SPicture Decode(const QByteArray& bytes, const std::string& name) {
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) {
-        picture.error = name + ": Out of memory.";
+        picture.error = name + ": not enough memory";
         return picture;
     }
     picture.image = std::move(image);
