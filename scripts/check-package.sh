@@ -4,7 +4,8 @@
 # - reproducible: a second build, from a clone in another folder into a build folder of another
 #   name, gives the same bytes (cmp) for the package and its debug symbols;
 # - hardened: hardening-check (devscripts) finds stack protector, fortified functions, RELRO with
-#   BIND_NOW and PIE in every program, and lintian reports no hardening-* tag.
+#   BIND_NOW and PIE in every program (stack clash protection too where it can tell), and lintian
+#   reports no hardening-* tag.
 # Usage: scripts/check-package.sh [PACKAGE_BUILD]   (default build-package; brought up to date first)
 set -euo pipefail
 shopt -s nullglob
@@ -29,8 +30,10 @@ done
 
 unpacked="$elsewhere/unpacked"
 dpkg-deb -x "$first"/zorvane_*.deb "$unpacked"
+# Control-flow protection is left out of the verdict: Debian 12's own start files (crt1.o) carry no
+# IBT marking, so the linker can mark no program of this release, whatever its flags (-fcf-protection).
 for program in zorvane zorvane-cli zorvane-open; do
-    hardening-check "$unpacked/usr/bin/$program" || status=1
+    hardening-check --nocfprotection "$unpacked/usr/bin/$program" || status=1
 done
 if lintian "$first"/zorvane_*.deb | grep -E ' hardening-'; then
     echo "check-package: lintian reports missing hardening" >&2
