@@ -161,7 +161,7 @@ private slots:
         QTest::newRow("the last _TIME") << QByteArray("a_TIME1_TIME77") << quint32(77);
         QTest::newRow("none") << QByteArray("abc") << quint32(0);
         QTest::newRow("not a number") << QByteArray("a_TIMEx") << quint32(0);
-        QTest::newRow("too large") << QByteArray("a_TIME4294967296") << quint32(0);
+        QTest::newRow("too large") << QByteArray("a_TIME4294967297") << quint32(0);
     }
     void startupIdTime() {
         QFETCH(QByteArray, id);
