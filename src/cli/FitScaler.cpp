@@ -20,7 +20,7 @@ void CFitScaler::FitSize(std::int64_t width, std::int64_t height, std::int64_t l
 
 CFitScaler::CFitScaler(std::int64_t width, std::int64_t height, std::int64_t fitWidth, std::int64_t fitHeight,
                        RowSink sink)
-    : m_nWidth(width), m_nHeight(height), m_nFitWidth(fitWidth), m_nFitHeight(fitHeight), m_sink(std::move(sink)),
+    : m_nHeight(height), m_nFitHeight(fitHeight), m_sink(std::move(sink)),
       m_columnStart(static_cast<std::size_t>(fitWidth) + 1), m_white(static_cast<std::size_t>(fitWidth), 0),
       m_row(static_cast<std::size_t>(fitWidth) + 1, 0) {
     // Canvas column x lies in picture column x * fitWidth / width.

@@ -27,9 +27,7 @@ public:
 private:
     bool Emit();
 
-    std::int64_t m_nWidth;
     std::int64_t m_nHeight;
-    std::int64_t m_nFitWidth;
     std::int64_t m_nFitHeight;
     RowSink m_sink;
     std::vector<std::int64_t> m_columnStart; // the first canvas column of each picture column, and the width
