@@ -75,13 +75,15 @@ bench: build
 # its own holds only what the package ships (no tests, benchmarks or fuzz targets). Every date in it is that
 # of the last commit (SOURCE_DATE_EPOCH) and build paths are mapped away, so that two builds of one
 # commit can give the same bytes wherever they are built (scripts/check-package.sh compares two).
+# A compiler cache set to rewrite paths below a base folder (ccache's base_dir) would hand the
+# compiler relative paths that escape the mapping: the package builds without that rewriting.
 PACKAGE_BUILD ?= build-package
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
 package: deps
 	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_TESTS=OFF \
 	    -DZORVANE_WERROR=$(WERROR) >/dev/null
-	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@CCACHE_BASEDIR= cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	@cd $(PACKAGE_BUILD) && rm -f zorvane*.deb zorvane*.ddeb && cpack -G DEB && \
 	    $(CURDIR)/scripts/repack-dbgsym.sh zorvane-dbgsym_*.ddeb && \
 	    lintian --fail-on error zorvane_*.deb zorvane-dbgsym_*.ddeb

@@ -205,21 +205,22 @@ private slots:
     // opened are told in one message, which names a few. (bench_open times two thousand.)
     void manyFilesOpenOnePerTurnWithOneReport_data() {
         QTest::addColumn<bool>("dropped");
-        QTest::newRow("desktop's Open") << false;
-        QTest::newRow("dropped") << true;
+        QTest::addColumn<int>("files");
+        QTest::newRow("desktop's Open") << false << 2000;
+        QTest::newRow("dropped") << true << 600;
     }
     void manyFilesOpenOnePerTurnWithOneReport() {
         QFETCH(bool, dropped);
+        QFETCH(int, files);
         QFile source(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")));
         QFile damagedSource(ZorvaneTest::DataPath(QStringLiteral("cut_in_payload.zvn")));
         QVERIFY(source.open(QIODevice::ReadOnly) && damagedSource.open(QIODevice::ReadOnly));
         const QByteArray drawing = source.readAll();
         const QByteArray damaged = damagedSource.readAll();
-        constexpr int kFiles = 600;
         QTemporaryDir dir;
         QStringList uris;
         int failing = 0;
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = 0; i < files; ++i) {
             const QString path = dir.filePath(QStringLiteral("drawing%1.zvn").arg(i));
             uris.append(QUrl::fromLocalFile(path).toString());
             if (i % 100 == 7) { // missing
@@ -250,7 +251,7 @@ private slots:
         } else {
             QVERIFY(Open(uris));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(App().GetDocuments().size(), kFiles - failing, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(App().GetDocuments().size(), files - failing, 600000);
         QTRY_COMPARE(messages.Texts().size(), 1);
         QCOMPARE(largestStep, 1);
         const QStringList lines = messages.Texts().first().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -261,8 +262,9 @@ private slots:
         QCOMPARE(lines.size(), 7);
         QCOMPARE(lines.last(), QStringLiteral("and %1 more.").arg(failing - 5));
         // The recent files were written once, at the end: the last three files opened.
-        QCOMPARE(Settings::RecentFiles(3), (QStringList{dir.filePath("drawing599.zvn"), dir.filePath("drawing598.zvn"),
-                                                        dir.filePath("drawing597.zvn")}));
+        QCOMPARE(Settings::RecentFiles(3), (QStringList{dir.filePath(QStringLiteral("drawing%1.zvn").arg(files - 1)),
+                                                        dir.filePath(QStringLiteral("drawing%1.zvn").arg(files - 2)),
+                                                        dir.filePath(QStringLiteral("drawing%1.zvn").arg(files - 3))}));
         for (CZorvaneDoc* doc : App().GetDocuments())
             doc->SetModifiedFlag(false);
     }
