@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
@@ -106,6 +107,62 @@ bool LooksLikePicture(const QByteArray& bytes) {
     return !QImageReader::imageFormat(&buffer).isEmpty();
 }
 
+namespace {
+
+// The signatures that begin the common picture formats.
+bool IsSigned(const QByteArray& b) {
+    using namespace std::string_view_literals;
+    static constexpr std::string_view kStarts[] = {
+        "\x89PNG\r\n\x1A\n"sv, "\xFF\xD8\xFF"sv, "GIF87a"sv, "GIF89a"sv, "BM"sv, "II*\0"sv, "MM\0*"sv,
+    };
+    const std::string_view head(b.constData(), static_cast<std::size_t>(b.size()));
+    for (const std::string_view start : kStarts)
+        if (head.starts_with(start))
+            return true;
+    if (head.size() >= 12 && head.starts_with("RIFF"sv) && head.substr(8, 4) == "WEBP"sv)
+        return true;
+    // PBM, PGM, PPM: "P1" to "P6" and white space.
+    return head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' &&
+           std::string_view(" \t\r\n").find(head[2]) != std::string_view::npos;
+}
+
+} // namespace
+
+EHead HeadOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return EHead::NotAPicture;
+    struct stat st {};
+    QByteArray head;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // The readers look at a header; a few kilobytes hold every one of them.
+        head.resize(4096);
+        qsizetype done = 0;
+        while (done < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + done, static_cast<std::size_t>(head.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        head.resize(done);
+    }
+    ::close(fd);
+    if (head.isEmpty() || !LooksLikePicture(head))
+        return EHead::NotAPicture;
+    return IsSigned(head) ? EHead::Signed : EHead::Picture;
+}
+
+std::vector<std::string> NamePatterns() {
+    std::vector<std::string> patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns.push_back("*." + format.toLower().toStdString());
+    std::sort(patterns.begin(), patterns.end());
+    patterns.erase(std::unique(patterns.begin(), patterns.end()), patterns.end());
+    return patterns;
+}
+
 SPicture Decode(const QByteArray& bytes, const std::string& name) {
     SPicture picture;
     QBuffer buffer;
@@ -152,7 +209,8 @@ SPicture Decode(const QByteArray& bytes, const std::string& name) {
     return picture;
 }
 
-std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGrid& grid) {
+std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGrid& grid,
+                                  const std::function<bool(int rowsDone)>& progress) {
     const std::int64_t width = image.width();
     const std::int64_t height = image.height();
     PictureScale::CAreaScaler scaler(width, height, grid.Width(), grid.Height());
@@ -170,6 +228,8 @@ std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGr
             light[static_cast<std::size_t>(x)] = a * grey + (1.0F - a);
         }
         scaler.AddRow(light.data());
+        if (progress && y % 64 == 63 && !progress(y + 1))
+            return {};
     }
     return scaler.Finish();
 }
