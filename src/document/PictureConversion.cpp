@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 struct CPictureConversion::SJob {
@@ -25,16 +26,18 @@ struct CPictureConversion::SGreyCache {
 
 namespace {
 
-// The art as the canvas shows it, without grid lines, brought down (or up, at most twice) to fit
-// the preview in grey, light averaged as an eye does from afar.
+// The art as the canvas shows it, without grid lines, brought down to fit the preview in grey, light
+// averaged as an eye does from afar; a small one is enlarged twice at most, by whole pixels.
 QImage RenderPreview(const std::vector<CDrawPos>& records, const PictureConvert::SGrid& grid, QSize fit,
                      const std::atomic<bool>& stop) {
     const auto width = static_cast<std::int32_t>(grid.Width());
     const auto height = static_cast<std::int32_t>(grid.Height());
     if (CanvasRaster::CheckCanvas(width, height) != CanvasRaster::ESizeCheck::Fits)
         return {};
-    const double scale =
+    double scale =
         std::min({2.0, static_cast<double>(fit.width()) / width, static_cast<double>(fit.height()) / height});
+    if (scale > 1.0)
+        scale = std::floor(scale); // enlarged by whole pixels, so the glyphs stay sharp
     const int previewWidth = std::max(1, static_cast<int>(width * scale));
     const int previewHeight = std::max(1, static_cast<int>(height * scale));
     SGridStyle style;
