@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,14 +167,13 @@ void CPictureDlg::SetWorking(bool working) {
         return;
     }
     if (!m_pProgressTimer->isActive()) {
-        m_pProgressTimer->setProperty("started", QDateTime::currentMSecsSinceEpoch());
+        m_working.start();
         m_pProgressTimer->start();
     }
 }
 
 void CPictureDlg::ShowProgress() {
-    const qint64 started = m_pProgressTimer->property("started").toLongLong();
-    if (QDateTime::currentMSecsSinceEpoch() - started < kProgressAfterMs)
+    if (m_working.elapsed() < kProgressAfterMs)
         return;
     m_pProgress->setValue(m_conversion.Progress());
     m_pProgress->setVisible(true);

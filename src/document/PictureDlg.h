@@ -4,6 +4,7 @@
 #include "core/Drawing.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <memory>
@@ -61,4 +62,5 @@ private:
     QPushButton* m_pBtnOk;
     QPushButton* m_pBtnCancel;
     QTimer* m_pProgressTimer;
+    QElapsedTimer m_working; // since the conversion running began
 };

@@ -233,12 +233,49 @@ private slots:
             dialog.show();
             auto* columns = ZorvaneTest::Find<QSpinBox>(dialog, QStringLiteral("Columns"));
             columns->setValue(columns->maximum());
-            ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel"))->click();
+            if (shown == 1) {
+                ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel"))->click();
+            } else {
+                QApplication::setActiveWindow(&dialog);
+                QTest::keyClick(columns, Qt::Key_Escape);
+            }
             return dialog.result();
         });
         QVERIFY(!App().OpenDocumentFile(picture));
         Drop(Frame(), picture);
         QCOMPARE(shown, 2);
+        QVERIFY(Documents().isEmpty());
+        QCOMPARE(messages.Texts(), QStringList());
+    }
+
+    // A long conversion shows how far it has come while the window goes on working, and Cancel
+    // stops it: the dialog closes without waiting for the end.
+    void longConversionShowsProgressAndCancelStopsIt() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("large.png"));
+        QImage large(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < large.height(); ++y)
+            for (int x = 0; x < large.width(); ++x)
+                large.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+        WriteFile(picture, Png(large));
+        CMessageRecorder messages;
+        bool progressShown = false;
+        bool movedOn = false;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            dialog.show();
+            auto* columns = ZorvaneTest::Find<QSpinBox>(dialog, QStringLiteral("Columns"));
+            auto* progress = ZorvaneTest::Find<QProgressBar>(dialog, QStringLiteral("Progress"));
+            columns->setValue(columns->maximum()); // 8000 x 6000 pixels of canvas
+            progressShown = QTest::qWaitFor([progress] { return progress->isVisible(); }, kWaitMs);
+            const int first = progress->value();
+            movedOn = QTest::qWaitFor([progress, first] { return progress->value() > first; }, kWaitMs) &&
+                      PreviewOf(dialog).isNull();
+            ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel"))->click();
+            return dialog.result();
+        });
+        QVERIFY(!App().OpenDocumentFile(picture));
+        QVERIFY(progressShown);
+        QVERIFY(movedOn);
         QVERIFY(Documents().isEmpty());
         QCOMPARE(messages.Texts(), QStringList());
     }
