@@ -1,5 +1,6 @@
 #include "PictureDlg.h"
 
+#include "framework/ComboAccessible.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
 
@@ -29,7 +30,8 @@ constexpr int kProgressAfterMs = 300;
 CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget* parent)
     : QDialog(parent), m_picture(std::move(picture)), m_nCellWidth(cellWidth), m_nCellHeight(cellHeight),
       m_conversion(m_picture, QSize(kPreviewWidth, kPreviewHeight)), m_pPreview(new QLabel(this)),
-      m_pSize(new QLabel(this)), m_pColumns(new QSpinBox(this)), m_pStyle(new QComboBox(this)),
+      m_pSize(new QLabel(this)), m_pColumns(new QSpinBox(this)),
+      m_pStyle(new CNamedComboBox(QStringLiteral("Style"), this)),
       m_pInvert(new QCheckBox(QStringLiteral("&Invert (light art on dark)"), this)),
       m_pProgress(new QProgressBar(this)), m_pBtnOk(new QPushButton(QStringLiteral("OK"), this)),
       m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_pProgressTimer(new QTimer(this)) {
@@ -50,7 +52,6 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
     m_pColumns->setWhatsThis(QStringLiteral(
         "How many characters wide the drawing is. The rows follow from the picture's shape. More columns keep "
         "more detail and make a larger drawing."));
-    m_pStyle->setAccessibleName(QStringLiteral("Style"));
     m_pStyle->addItem(QStringLiteral("Shapes"));
     m_pStyle->addItem(QStringLiteral("Tones"));
     m_pStyle->setWhatsThis(
