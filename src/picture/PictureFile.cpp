@@ -109,21 +109,26 @@ bool LooksLikePicture(const QByteArray& bytes) {
 
 namespace {
 
-// The signatures that begin the common picture formats.
-bool IsSigned(const QByteArray& b) {
+// The signatures of the common picture formats that are long enough to be certain: read as a
+// drawing's first field, each is a canvas width no real drawing has (negative, or millions of
+// pixels). BMP's two bytes are certain only with the file's size after them, as its header has it;
+// PBM/PGM/PPM's are left out: a drawing could begin with them.
+bool IsSigned(const QByteArray& b, std::int64_t fileSize) {
     using namespace std::string_view_literals;
     static constexpr std::string_view kStarts[] = {
-        "\x89PNG\r\n\x1A\n"sv, "\xFF\xD8\xFF"sv, "GIF87a"sv, "GIF89a"sv, "BM"sv, "II*\0"sv, "MM\0*"sv,
+        "\x89PNG\r\n\x1A\n"sv, "\xFF\xD8\xFF"sv, "GIF87a"sv, "GIF89a"sv, "II*\0"sv, "MM\0*"sv,
     };
     const std::string_view head(b.constData(), static_cast<std::size_t>(b.size()));
     for (const std::string_view start : kStarts)
         if (head.starts_with(start))
             return true;
-    if (head.size() >= 12 && head.starts_with("RIFF"sv) && head.substr(8, 4) == "WEBP"sv)
-        return true;
-    // PBM, PGM, PPM: "P1" to "P6" and white space.
-    return head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' &&
-           std::string_view(" \t\r\n").find(head[2]) != std::string_view::npos;
+    if (head.size() >= 6 && head.starts_with("BM"sv)) {
+        std::int64_t size = 0;
+        for (int i = 5; i >= 2; --i)
+            size = size << 8 | static_cast<unsigned char>(head[static_cast<std::size_t>(i)]);
+        return size == fileSize;
+    }
+    return head.size() >= 12 && head.starts_with("RIFF"sv) && head.substr(8, 4) == "WEBP"sv;
 }
 
 } // namespace
@@ -151,7 +156,7 @@ EHead HeadOf(const std::string& path) {
     ::close(fd);
     if (head.isEmpty() || !LooksLikePicture(head))
         return EHead::NotAPicture;
-    return IsSigned(head) ? EHead::Signed : EHead::Picture;
+    return IsSigned(head, st.st_size) ? EHead::Signed : EHead::Picture;
 }
 
 std::vector<std::string> NamePatterns() {

@@ -37,8 +37,8 @@ bool LooksLikePicture(const QByteArray& bytes);
 enum class EHead {
     NotAPicture, // or not a regular file (a FIFO, a device: not read at all)
     Picture,     // Qt's readers take it for a picture
-    Signed,      // and it begins with a picture format's signature (PNG, JPEG, GIF, WebP, BMP, TIFF,
-                 // PNM), bytes a drawing begins with only at a canvas wider than anything drawn
+    Signed,      // and it begins with the signature of PNG, JPEG, GIF, WebP, TIFF or BMP (with the
+                 // file's size), which no drawing begins with
 };
 EHead HeadOf(const std::string& path);
 

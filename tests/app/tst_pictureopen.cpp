@@ -40,6 +40,15 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qFatal("cannot write %s", format);
+    return bytes;
+}
+
 // A picture with shapes in it: a black disc and a bar on white.
 QByteArray Shapes(int w, int h) {
     QImage image = Filled(w, h, qRgb(255, 255, 255));
@@ -292,6 +301,9 @@ private slots:
         QTest::newRow("palette PNG") << Png(palette) << QSize(16, 32);
         QTest::newRow("CMYK JPEG") << ReadFile(ZorvaneTest::DataPath("pictures/cmyk-black.jpg")) << QSize(16, 32);
         QTest::newRow("animated GIF") << ReadFile(ZorvaneTest::DataPath("pictures/animated.gif")) << QSize(16, 32);
+        // Formats whose signature a drawing could begin with: they are pictures as they are no drawings.
+        QTest::newRow("BMP") << Encoded(Filled(16, 32, qRgb(0, 0, 0)), "BMP") << QSize(16, 32);
+        QTest::newRow("PGM") << Encoded(Filled(16, 32, qRgb(0, 0, 0)), "PGM") << QSize(16, 32);
         QTest::newRow("1 x 1") << Png(Filled(1, 1, qRgb(0, 0, 0))) << QSize(8, 16);
         QTest::newRow("smaller than a cell") << Png(Filled(5, 3, qRgb(0, 0, 0))) << QSize(8, 16);
     }
