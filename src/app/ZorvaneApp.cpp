@@ -6,6 +6,8 @@
 #include "DBusOpen.h"
 #include "MainFrame.h"
 #include "OpenQueue.h"
+#include "document/DocumentFile.h"
+#include "document/PictureDlg.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/MessageBox.h"
@@ -13,8 +15,10 @@
 #include "framework/Services.h"
 #include "framework/Skin.h"
 #include "help/Help.h"
+#include "picture/PictureFile.h"
 #include "recovery/Recovery.h"
 #include "recovery/TerminationSignals.h"
+#include "settings/Settings.h"
 #include "view/ZorvaneView.h"
 
 #include <QDir>
@@ -192,14 +196,62 @@ CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
                 m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
             return doc;
         }
-    CZorvaneDoc* doc = CreateDocument();
-    CChildFrame* frame = CreateFrame(doc);
-    if (!doc->OnOpenDocument(absolute)) {
-        delete frame;
-        delete doc;
+    CDrawing drawing;
+    const SDocError error = CZorvaneDoc::ReadForOpening(absolute, drawing);
+    // A file that is not a drawing but a picture becomes a drawing through the picture dialog. The
+    // drawing format has no signature of its own: the common picture formats' signatures read as
+    // a drawing's canvas size (a PNG as an empty drawing 1196314761 pixels wide), so a file that
+    // begins with one is a picture even where the drawing reader takes it.
+    if (!error || error.stage == SDocError::EStage::Format) {
+        const PictureFile::EHead head = PictureFile::HeadOf(QFile::encodeName(absolute).toStdString());
+        if (head == PictureFile::EHead::Signed || (error && head == PictureFile::EHead::Picture))
+            return OpenPicture(absolute);
+    }
+    if (error) {
+        ZMessageBox(DocErrorText(error, absolute));
         return nullptr;
     }
+    CZorvaneDoc* doc = CreateDocument();
+    CChildFrame* frame = CreateFrame(doc);
+    doc->SetDrawing(std::move(drawing));
     doc->SetPathName(absolute); // heads the recent files
+    ShowNewDocument(doc, frame);
+    return doc;
+}
+
+CZorvaneDoc* CZorvaneApp::OpenPicture(const QString& path) {
+    PictureFile::SPicture picture;
+    {
+        CWaitCursor wait;
+        picture = PictureFile::Read(QFile::encodeName(path).toStdString(), path.toStdString());
+    }
+    if (!picture) {
+        ZMessageBox(QString::fromStdString(picture.error));
+        return nullptr;
+    }
+    // The art lies on the cells the pen and the keys use, where the picture conversion can take them.
+    const Settings::SGrid grid = Settings::Grid();
+    const bool cellsFit = grid.CellWidth() <= PictureConvert::kMaxCell && grid.CellHeight() <= PictureConvert::kMaxCell;
+    CPictureDlg dlg(std::move(picture.image), cellsFit ? grid.CellWidth() : Settings::kDefaultGridWidth,
+                    cellsFit ? grid.CellHeight() : Settings::kDefaultGridHeight, m_pMainFrame.get());
+    if (ZRunModal(dlg) != QDialog::Accepted)
+        return nullptr;
+    CDrawing drawing;
+    try {
+        drawing = dlg.TakeDrawing();
+    } catch (const std::bad_alloc&) {
+        ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop);
+        return nullptr;
+    }
+    // A new drawing named after the picture, which is never written to: Save asks, proposing
+    // NAME.zvn beside the picture, and the picture never joins the recent files.
+    const QFileInfo file(path);
+    CZorvaneDoc* doc = CreateDocument();
+    CChildFrame* frame = CreateFrame(doc);
+    doc->SetDrawing(std::move(drawing));
+    doc->SetTitle(file.completeBaseName());
+    doc->SetSuggestedPath(file.dir().filePath(file.completeBaseName() + QStringLiteral(".zvn")));
+    doc->SetModifiedFlag(true);
     ShowNewDocument(doc, frame);
     return doc;
 }
@@ -268,7 +320,7 @@ void CZorvaneApp::OnAppAbout() {
 
 void CZorvaneApp::OnFileOpen() {
     SFileDialogRequest request;
-    request.filters = CZorvaneDoc::FileFilters();
+    request.filters = CZorvaneDoc::OpenFileFilters();
     request.owner = m_pMainFrame.get();
     const QString path = ZChooseFile(request);
     if (!path.isEmpty())

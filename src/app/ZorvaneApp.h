@@ -46,8 +46,13 @@ public:
 
     // File New through the template: document, frame, view, then the new-document step.
     CZorvaneDoc* OnFileNew();
-    // Opens a file as File Open does once a name is chosen; an open file's window is activated.
+    // Opens a file as File Open does once a name is chosen; an open file's window is activated. A
+    // file that is not a drawing but a picture goes to OpenPicture.
     CZorvaneDoc* OpenDocumentFile(const QString& path);
+    // Reads the picture at path and asks how to turn it into art: OK makes a new, modified drawing
+    // titled by the picture's name, without a file. Null when the picture cannot be read (its
+    // message shown) or the user cancelled.
+    CZorvaneDoc* OpenPicture(const QString& path);
     // A further window on an open document.
     CChildFrame* NewWindow(CZorvaneDoc* doc);
     // Opens a drawing an ended run left unsaved as a modified document with its file and title:

@@ -6,6 +6,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
 #include "framework/Services.h"
+#include "picture/PictureFile.h"
 #include "settings/Settings.h"
 
 #include <QFileInfo>
@@ -99,22 +100,24 @@ bool CZorvaneDoc::OnNewDocument() {
     return true;
 }
 
-bool CZorvaneDoc::OnOpenDocument(const QString& path) {
-    CDrawing drawing;
-    SDocError error;
-    {
-        CWaitCursor wait;
-        error = ReadDrawingFile(path, drawing);
-        // The tools and painting need the indexes at once; better to find out now that they
-        // do not fit than at the first stroke.
-        if (!error) {
-            try {
-                drawing.BuildIndexes();
-            } catch (const std::bad_alloc&) {
-                error = SDocError::FromRead(EZvnError::NoMemory);
-            }
+SDocError CZorvaneDoc::ReadForOpening(const QString& path, CDrawing& drawing) {
+    CWaitCursor wait;
+    SDocError error = ReadDrawingFile(path, drawing);
+    // The tools and painting need the indexes at once; better to find out now that they
+    // do not fit than at the first stroke.
+    if (!error) {
+        try {
+            drawing.BuildIndexes();
+        } catch (const std::bad_alloc&) {
+            error = SDocError::FromRead(EZvnError::NoMemory);
         }
     }
+    return error;
+}
+
+bool CZorvaneDoc::OnOpenDocument(const QString& path) {
+    CDrawing drawing;
+    const SDocError error = ReadForOpening(path, drawing);
     if (error) {
         ZMessageBox(DocErrorText(error, path));
         return false;
@@ -199,6 +202,16 @@ SFileDialogRequest CZorvaneDoc::SaveAsRequest() const {
 
 QStringList CZorvaneDoc::FileFilters() {
     return {QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)")};
+}
+
+QStringList CZorvaneDoc::OpenFileFilters() {
+    QStringList patterns;
+    for (const std::string& pattern : PictureFile::NamePatterns())
+        patterns.append(QString::fromStdString(pattern));
+    QStringList filters = FileFilters();
+    if (!patterns.isEmpty())
+        filters.append(QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
+    return filters;
 }
 
 void CZorvaneDoc::OnFileClose() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DocumentError.h"
 #include "core/Drawing.h"
 #include "framework/CmdTarget.h"
 
@@ -69,6 +70,9 @@ public:
     // Reads the file into this new, empty document under the wait cursor. A failure shows its
     // one message and leaves the document empty.
     virtual bool OnOpenDocument(const QString& path);
+    // The reading of OnOpenDocument without its message: the drawing at path, indexed, read under
+    // the wait cursor.
+    static SDocError ReadForOpening(const QString& path, CDrawing& drawing);
     // Writes the drawing to path under the wait cursor and clears the modified flag. A failure
     // shows its message, keeps the flag, and leaves any file at path as it was.
     virtual bool OnSaveDocument(const QString& path);
@@ -86,8 +90,11 @@ public:
     static QString ProposedFileName(const QString& title);
     // The Save As dialog this document asks for.
     SFileDialogRequest SaveAsRequest() const;
-    // The filters of the open and save dialogs.
+    // The filters of the save dialog; the open dialog's begin with them.
     static QStringList FileFilters();
+    // The filters of the open dialog: those of the save dialog, then the pictures this system can
+    // read ("Pictures (*.bmp *.gif ...)").
+    static QStringList OpenFileFilters();
 
     // Export as text. Everything the user sees happens inside.
     void ExportText();

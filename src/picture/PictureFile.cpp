@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
@@ -106,6 +107,67 @@ bool LooksLikePicture(const QByteArray& bytes) {
     return !QImageReader::imageFormat(&buffer).isEmpty();
 }
 
+namespace {
+
+// The signatures of the common picture formats that are long enough to be certain: read as a
+// drawing's first field, each is a canvas width no real drawing has (negative, or millions of
+// pixels). BMP's two bytes are certain only with the file's size after them, as its header has it;
+// PBM/PGM/PPM's are left out: a drawing could begin with them.
+bool IsSigned(const QByteArray& b, std::int64_t fileSize) {
+    using namespace std::string_view_literals;
+    static constexpr std::string_view kStarts[] = {
+        "\x89PNG\r\n\x1A\n"sv, "\xFF\xD8\xFF"sv, "GIF87a"sv, "GIF89a"sv, "II*\0"sv, "MM\0*"sv,
+    };
+    const std::string_view head(b.constData(), static_cast<std::size_t>(b.size()));
+    for (const std::string_view start : kStarts)
+        if (head.starts_with(start))
+            return true;
+    if (head.size() >= 6 && head.starts_with("BM"sv)) {
+        std::int64_t size = 0;
+        for (int i = 5; i >= 2; --i)
+            size = size << 8 | static_cast<unsigned char>(head[static_cast<std::size_t>(i)]);
+        return size == fileSize;
+    }
+    return head.size() >= 12 && head.starts_with("RIFF"sv) && head.substr(8, 4) == "WEBP"sv;
+}
+
+} // namespace
+
+EHead HeadOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return EHead::NotAPicture;
+    struct stat st {};
+    QByteArray head;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // The readers look at a header; a few kilobytes hold every one of them.
+        head.resize(4096);
+        qsizetype done = 0;
+        while (done < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + done, static_cast<std::size_t>(head.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        head.resize(done);
+    }
+    ::close(fd);
+    if (head.isEmpty() || !LooksLikePicture(head))
+        return EHead::NotAPicture;
+    return IsSigned(head, st.st_size) ? EHead::Signed : EHead::Picture;
+}
+
+std::vector<std::string> NamePatterns() {
+    std::vector<std::string> patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns.push_back("*." + format.toLower().toStdString());
+    std::sort(patterns.begin(), patterns.end());
+    patterns.erase(std::unique(patterns.begin(), patterns.end()), patterns.end());
+    return patterns;
+}
+
 SPicture Decode(const QByteArray& bytes, const std::string& name) {
     SPicture picture;
     QBuffer buffer;
@@ -152,7 +214,8 @@ SPicture Decode(const QByteArray& bytes, const std::string& name) {
     return picture;
 }
 
-std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGrid& grid) {
+std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGrid& grid,
+                                  const std::function<bool(int rowsDone)>& progress) {
     const std::int64_t width = image.width();
     const std::int64_t height = image.height();
     PictureScale::CAreaScaler scaler(width, height, grid.Width(), grid.Height());
@@ -170,6 +233,8 @@ std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGr
             light[static_cast<std::size_t>(x)] = a * grey + (1.0F - a);
         }
         scaler.AddRow(light.data());
+        if (progress && y % 64 == 63 && !progress(y + 1))
+            return {};
     }
     return scaler.Finish();
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,23 @@ SPicture Decode(const QByteArray& bytes, const std::string& name);
 
 // Whether the bytes look like a picture Qt can decode (its header only; nothing is decoded).
 bool LooksLikePicture(const QByteArray& bytes);
+// What the first bytes of a file say of it as a picture.
+enum class EHead {
+    NotAPicture, // or not a regular file (a FIFO, a device: not read at all)
+    Picture,     // Qt's readers take it for a picture
+    Signed,      // and it begins with the signature of PNG, JPEG, GIF, WebP, TIFF or BMP (with the
+                 // file's size), which no drawing begins with
+};
+EHead HeadOf(const std::string& path);
+
+// The file name patterns of the formats this system's Qt can decode ("*.png", ...), sorted.
+std::vector<std::string> NamePatterns();
 
 // The picture on the grid's canvas: Width() x Height() grey bytes (0 black, 255 white), each the
-// mean of the picture's light over the area it covers. Throws std::bad_alloc.
-std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGrid& grid);
+// mean of the picture's light over the area it covers. Throws std::bad_alloc. progress, when
+// given, is called every few rows of the picture with the rows taken so far; when it answers false
+// the work stops and the result is empty.
+std::vector<std::uint8_t> GreyFor(const QImage& image, const PictureConvert::SGrid& grid,
+                                  const std::function<bool(int rowsDone)>& progress = {});
 
 } // namespace PictureFile

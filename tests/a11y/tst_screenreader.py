@@ -5,8 +5,11 @@ it can follow. Run inside a11y_session.py, with ZORVANE_PROGRAM naming the progr
 
 import unittest
 
-from zorvane_a11y import (ProgramTest, centre, describe, find, find_named, press, role, showing, text_of, wait_for,
-                          walk)
+import os
+import tempfile
+
+from zorvane_a11y import (ProgramTest, centre, describe, find, find_named, open_with_launcher, press, role, showing,
+                          text_of, wait_for, walk, write_png)
 
 # Controls a user reaches or reads; each of them needs a name. Panels, fillers and the like only
 # hold other controls.
@@ -93,6 +96,20 @@ class ScreenReader(ProgramTest):
         self.assertIsNotNone(find(about, lambda n: role(n) == "label" and "Free to use" in n.name),
                              [describe(n) for n in walk(about)])
         self.close_dialog(about)
+
+    def test_picture_dialog_names_every_control(self):
+        self.palette()
+        with tempfile.TemporaryDirectory() as folder:
+            picture = os.path.join(folder, "disc.png")
+            write_png(picture, 48, 32)
+            open_with_launcher(picture)
+            dialog = self.window_named("From a Picture")
+            wait_for("the picture dialog's preview", lambda: find(dialog, lambda n: n.name == "Preview"))
+            for control, name in (("spin button", "Columns"), ("combo box", "Style"), ("check box", "Invert"),
+                                  ("push button", "OK"), ("push button", "Cancel")):
+                self.assertIsNotNone(find_named(dialog, control, name), [describe(n) for n in walk(dialog)])
+            self.assertEqual(self.unnamed(dialog), [])
+            self.close_dialog(dialog)
 
     def test_help_window_is_a_frame_whose_page_has_links_to_follow(self):
         self.palette()

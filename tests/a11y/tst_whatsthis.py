@@ -3,10 +3,13 @@
 with a window manager and without one. Run inside a11y_session.py (with or without --wm), with
 ZORVANE_PROGRAM naming the program."""
 
+import os
 import subprocess
+import tempfile
 import unittest
 
-from zorvane_a11y import ProgramTest, centre, click, describe, find, press, role, showing, wait_for
+from zorvane_a11y import (ProgramTest, centre, click, describe, find, open_with_launcher, press, role, showing, wait_for,
+                          write_png)
 
 # Each dialog: the keys that open it once a drawing is open, its window title, the control clicked
 # (role and name) and how its note begins.
@@ -68,6 +71,14 @@ class WhatsThis(ProgramTest):
                     press(*chord)
                 self.explain(dialog_name, title, control, note)
                 self.focus_window()
+
+    def test_note_shows_in_the_picture_dialog(self):
+        with tempfile.TemporaryDirectory() as folder:
+            picture = os.path.join(folder, "disc.png")
+            write_png(picture, 48, 32)
+            open_with_launcher(picture)
+            self.explain("From a Picture", "From a Picture", ("spin button", "Columns"),
+                         "How many characters wide the drawing is")
 
 
 if __name__ == "__main__":

@@ -3,8 +3,10 @@ a11y_session.py made, and its tree as a screen reader reads it over AT-SPI (pyat
 
 import os
 import subprocess
+import struct
 import time
 import unittest
+import zlib
 
 import gi
 
@@ -94,6 +96,27 @@ def click(x, y):
 def centre(node):
     extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+def write_png(path, width, height):
+    """A grey PNG of a dark disc on white, for the picture dialog."""
+    rows = b""
+    for y in range(height):
+        rows += b"\0" + bytes(0 if (x - width // 2) ** 2 + (y - height // 2) ** 2 < (height // 3) ** 2 else 255
+                              for x in range(width))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+                  chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def open_with_launcher(path):
+    """Hands a file to the running program as the desktop does: zorvane-open, beside the program."""
+    launcher = os.path.join(os.path.dirname(os.path.dirname(PROGRAM)), "launcher", "zorvane-open")
+    subprocess.run([launcher, path], check=True, timeout=30)
 
 
 class ProgramTest(unittest.TestCase):

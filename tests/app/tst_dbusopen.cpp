@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "FifoWatch.h"
 #include "MessageRecorder.h"
+#include "PictureBytes.h"
 #include "app/DBusOpen.h"
 #include "framework/MessageBox.h"
 #include "framework/Services.h"
@@ -15,6 +16,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QEventLoop>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -282,6 +284,44 @@ private slots:
         QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launcher.exitCode(), 0);
         QTRY_COMPARE(Titles(App()), (QStringList{"count_65535.zvn", "worked_example.zvn"}));
+    }
+
+    // A picture handed over by zorvane-open goes through the picture dialog and becomes a drawing;
+    // a damaged one is told in the report, and the drawing beside them opens as ever.
+    void launcherTurnsPicturesIntoDrawings() {
+        using namespace ZorvaneTest::PictureBytes;
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("art.png"));
+        const QString damaged = dir.filePath(QStringLiteral("cut.png"));
+        const QByteArray noise = Noise(64, 32);
+        for (const auto& [path, bytes] :
+             {std::pair{picture, noise}, std::pair{damaged, noise.left(noise.size() / 2)}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        CMessageRecorder messages;
+        int dialogs = 0;
+        const ZorvaneTest::CModalAnswer answer([&dialogs](QDialog& dialog) {
+            ++dialogs;
+            dialog.show();
+            auto* preview = ZorvaneTest::Find<QLabel>(dialog, QStringLiteral("Preview"));
+            if (!QTest::qWaitFor([preview] { return !preview->pixmap().isNull(); }, 20000))
+                return int(QDialog::Rejected);
+            return ZorvaneTest::PressOk(dialog);
+        });
+        QProcess launcher;
+        launcher.setProgram(QStringLiteral(ZORVANE_BINARY_DIR "/src/launcher/zorvane-open"));
+        launcher.setArguments({picture, damaged, ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn"))});
+        launcher.start();
+        QTRY_COMPARE(launcher.state(), QProcess::NotRunning);
+        QCOMPARE(launcher.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Titles(App()), (QStringList{"art", "worked_example.zvn"}), 30000);
+        QTRY_COMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().first().startsWith(damaged + QStringLiteral(": the picture is damaged")),
+                 qPrintable(messages.Texts().first()));
+        QCOMPARE(dialogs, 1);
+        for (CZorvaneDoc* doc : App().GetDocuments())
+            doc->SetModifiedFlag(false);
     }
 
     // An address that is not a local file is named on standard error and left out, and the launcher

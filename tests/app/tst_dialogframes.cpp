@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "app/AboutDlg.h"
 #include "document/CanvasSizeDlg.h"
+#include "document/PictureDlg.h"
 #include "settings/CharacterDlg.h"
 #include "settings/GridDlg.h"
 
@@ -20,6 +21,11 @@ private slots:
         QTest::newRow("Canvas size") << std::function<QDialog*()>([] { return new CCanvasSizeDlg; });
         QTest::newRow("Choose Character") << std::function<QDialog*()>([] { return new CCharacterDlg; });
         QTest::newRow("Grid") << std::function<QDialog*()>([] { return new CGridDlg; });
+        QTest::newRow("From a Picture") << std::function<QDialog*()>([] {
+            QImage picture(16, 16, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            return new CPictureDlg(picture, 8, 16);
+        });
     }
     void onlyACloseButton() {
         QFETCH(std::function<QDialog*()>, make);

@@ -172,7 +172,8 @@ private slots:
         QVERIFY(Frame()->OnCommand(ID_FILE_OPEN));
         QCOMPARE(requests.size(), 1);
         QVERIFY(!requests.at(0).save);
-        QCOMPARE(requests.at(0).filters,
+        // The drawings' two filters come first, as they always did (the pictures' follow).
+        QCOMPARE(requests.at(0).filters.mid(0, 2),
                  (QStringList{QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)")}));
         QCOMPARE(Titles(Frame()), QStringList{QStringLiteral("worked_example.zvn")});
         CZorvaneDoc* doc = Frame()->GetFrames().at(0)->GetDocument();

@@ -3,6 +3,7 @@
 #include "app/CharToolBar.h"
 #include "app/Commands.h"
 #include "document/CanvasSizeDlg.h"
+#include "document/PictureDlg.h"
 #include "framework/CommandIds.h"
 #include "framework/Services.h"
 #include "help/Help.h"
@@ -134,6 +135,13 @@ private slots:
         missing += DialogWithoutNote<CGridDlg>();
         missing += DialogWithoutNote<CCharacterDlg>();
         missing += DialogWithoutNote<CAboutDlg>();
+        {
+            QImage picture(64, 32, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            CPictureDlg dialog(picture, 8, 16);
+            dialog.show();
+            missing += WithoutNote(&dialog);
+        }
         Help::OpenHelpTopics();
         missing += WithoutNote(HelpWindow());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
@@ -151,8 +159,8 @@ private slots:
 
     void theGuidesPicturesAreThere_data() {
         QTest::addColumn<QString>("picture");
-        for (const char* name :
-             {"main-window.png", "main-empty.png", "canvas-size.png", "grid.png", "character.png", "about.png"})
+        for (const char* name : {"main-window.png", "main-empty.png", "canvas-size.png", "grid.png", "character.png",
+                                 "about.png", "picture-before.png", "picture-dialog.png", "picture-after.png"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void theGuidesPicturesAreThere() {

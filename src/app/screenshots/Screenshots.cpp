@@ -9,13 +9,21 @@
 #include "core/Drawing.h"
 #include "core/ZvnFile.h"
 #include "document/CanvasSizeDlg.h"
+#include "document/PictureDlg.h"
+#include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
+#include "framework/Services.h"
 #include "settings/CharacterDlg.h"
 #include "settings/GridDlg.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -37,6 +45,41 @@ CDrawing SampleDrawing() {
         ++row;
     }
     return drawing;
+}
+
+// A picture for the page on pictures: a shaded ball, a dark triangle and a bar, no text (no font
+// of the build machine's in it).
+QImage SamplePicture() {
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QRadialGradient light(QPointF(100, 100), 85, QPointF(70, 65));
+    light.setColorAt(0, QColor(245, 245, 245));
+    light.setColorAt(1, QColor(25, 25, 25));
+    painter.setBrush(light);
+    painter.drawEllipse(QPointF(100, 100), 80, 80);
+    painter.setBrush(QColor(40, 40, 40));
+    painter.drawPolygon(QPolygonF({QPointF(200, 170), QPointF(250, 40), QPointF(300, 170)}));
+    painter.setBrush(QColor(120, 120, 120));
+    painter.drawRect(QRectF(10, 185, 300, 10));
+    return image;
+}
+
+// Lets the picture dialog's conversion thread finish and its preview show.
+bool WaitForPreview(QDialog& dialog) {
+    const QLabel* preview = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->accessibleName() == QLatin1String("Preview"))
+            preview = label;
+    QElapsedTimer waited;
+    waited.start();
+    while (preview && preview->pixmap().isNull() && waited.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return preview && !preview->pixmap().isNull();
 }
 
 bool Save(QWidget& widget, const QString& folder, const QString& name) {
@@ -102,6 +145,29 @@ int main(int argc, char* argv[]) {
     ok = SaveDialog<CGridDlg>(folder, QStringLiteral("grid.png"), frame) && ok;
     ok = SaveDialog<CCharacterDlg>(folder, QStringLiteral("character.png"), frame) && ok;
     ok = SaveDialog<CAboutDlg>(folder, QStringLiteral("about.png"), frame) && ok;
+
+    // From a picture: the picture, the dialog on it, and the drawing it makes.
+    const QImage picture = SamplePicture();
+    const QString picturePath = scratch.filePath(QStringLiteral("ball.png"));
+    ok = picture.save(picturePath, "PNG") && picture.save(folder + QStringLiteral("/picture-before.png"), "PNG") && ok;
+    {
+        CPictureDlg dialog(picture, 8, 16, frame);
+        dialog.show();
+        ok = WaitForPreview(dialog) && Save(dialog, folder, QStringLiteral("picture-dialog.png")) && ok;
+    }
+    {
+        const CServiceOverride<&CServices::runModal> pressOk([](QDialog& dialog) {
+            dialog.show();
+            if (!WaitForPreview(dialog))
+                return int(QDialog::Rejected);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        ok = app.OpenDocumentFile(picturePath) != nullptr && ok;
+    }
+    ok = Save(*frame, folder, QStringLiteral("picture-after.png")) && ok;
+    for (CZorvaneDoc* doc : app.GetDocuments())
+        doc->SetModifiedFlag(false); // nothing to ask about as the window closes
 
     frame->close();
     app.ExitInstance();

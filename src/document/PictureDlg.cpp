@@ -1,0 +1,235 @@
+#include "PictureDlg.h"
+
+#include "framework/ComboAccessible.h"
+#include "framework/MessageBox.h"
+#include "framework/Modal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The preview's room, in pixels.
+constexpr int kPreviewWidth = 360;
+constexpr int kPreviewHeight = 270;
+// The most columns offered; the canvas may still be too large for a tall picture, which is said.
+constexpr int kMaxColumns = 1000;
+// A conversion shows its progress once it has run this long.
+constexpr int kProgressAfterMs = 300;
+
+} // namespace
+
+CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget* parent)
+    : QDialog(parent), m_picture(std::move(picture)), m_nCellWidth(cellWidth), m_nCellHeight(cellHeight),
+      m_conversion(m_picture, QSize(kPreviewWidth, kPreviewHeight)), m_pPreview(new QLabel(this)),
+      m_pSize(new QLabel(this)), m_pColumns(new QSpinBox(this)),
+      m_pStyle(new CNamedComboBox(QStringLiteral("Style"), this)),
+      m_pInvert(new QCheckBox(QStringLiteral("&Invert (light art on dark)"), this)),
+      m_pProgress(new QProgressBar(this)), m_pBtnOk(new QPushButton(QStringLiteral("OK"), this)),
+      m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_pProgressTimer(new QTimer(this)) {
+    setWindowTitle(QStringLiteral("From a Picture"));
+    setAccessibleName(windowTitle());
+
+    m_pPreview->setAccessibleName(QStringLiteral("Preview"));
+    m_pPreview->setFixedSize(kPreviewWidth, kPreviewHeight);
+    m_pPreview->setAlignment(Qt::AlignCenter);
+    m_pPreview->setFrameShape(QFrame::StyledPanel);
+    m_pPreview->setWhatsThis(
+        QStringLiteral("The drawing the picture becomes with these choices, shown small as the canvas shows it."));
+    m_pSize->setAccessibleName(QStringLiteral("Size"));
+    m_pSize->setWhatsThis(QStringLiteral("The size of the drawing: its cells, and its canvas in pixels."));
+
+    m_pColumns->setAccessibleName(QStringLiteral("Columns"));
+    m_pColumns->setRange(1, kMaxColumns);
+    m_pColumns->setWhatsThis(QStringLiteral(
+        "How many characters wide the drawing is. The rows follow from the picture's shape. More columns keep "
+        "more detail and make a larger drawing."));
+    m_pStyle->addItem(QStringLiteral("Shapes"));
+    m_pStyle->addItem(QStringLiteral("Tones"));
+    m_pStyle->setWhatsThis(
+        QStringLiteral("Shapes matches each character to the outlines in its part of the picture: best for line "
+                       "art, text and logos. Tones matches each character to the lightness there and spreads the "
+                       "difference to its neighbours: best for photographs and soft shading."));
+    m_pInvert->setAccessibleName(QStringLiteral("Invert"));
+    m_pInvert->setWhatsThis(QStringLiteral(
+        "Makes the light parts of the picture into characters and leaves the dark parts empty, for art meant to "
+        "be shown light on dark."));
+    m_pProgress->setAccessibleName(QStringLiteral("Progress"));
+    m_pProgress->setRange(0, 1000);
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setWhatsThis(QStringLiteral("How far the conversion of a large picture has come."));
+    m_pProgress->setVisible(false);
+    QSizePolicy keepRoom = m_pProgress->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_pProgress->setSizePolicy(keepRoom);
+
+    m_pBtnOk->setAccessibleName(m_pBtnOk->text());
+    m_pBtnOk->setDefault(true);
+    m_pBtnOk->setWhatsThis(
+        QStringLiteral("Makes a new drawing of the picture with these choices. The picture itself is left as it is."));
+    m_pBtnCancel->setAccessibleName(m_pBtnCancel->text());
+    m_pBtnCancel->setAutoDefault(false);
+    m_pBtnCancel->setWhatsThis(QStringLiteral("Stops the conversion and closes the dialog without making a drawing."));
+
+    auto* choices = new QFormLayout;
+    auto* columnsLabel = new QLabel(QStringLiteral("&Columns:"), this);
+    auto* styleLabel = new QLabel(QStringLiteral("&Style:"), this);
+    columnsLabel->setBuddy(m_pColumns);
+    styleLabel->setBuddy(m_pStyle);
+    choices->addRow(columnsLabel, m_pColumns);
+    choices->addRow(styleLabel, m_pStyle);
+    choices->addRow(m_pInvert);
+    choices->addRow(m_pSize);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_pBtnOk);
+    buttons->addWidget(m_pBtnCancel);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pPreview);
+    layout->addLayout(choices);
+    layout->addWidget(m_pProgress);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ZFixedDialogFrame(*this);
+
+    setTabOrder(m_pColumns, m_pStyle);
+    setTabOrder(m_pStyle, m_pInvert);
+    setTabOrder(m_pInvert, m_pBtnOk);
+    setTabOrder(m_pBtnOk, m_pBtnCancel);
+
+    // The columns the command line takes by default.
+    const PictureConvert::SGrid first =
+        PictureConvert::GridFor(m_picture.width(), m_picture.height(), std::nullopt, m_nCellWidth, m_nCellHeight);
+    m_pColumns->setValue(first.columns);
+    m_pColumns->setFocus();
+    m_pColumns->selectAll();
+
+    connect(m_pColumns, &QSpinBox::valueChanged, this, &CPictureDlg::OnChoicesChanged);
+    connect(m_pStyle, &QComboBox::currentIndexChanged, this, &CPictureDlg::OnChoicesChanged);
+    connect(m_pInvert, &QCheckBox::toggled, this, &CPictureDlg::OnChoicesChanged);
+    connect(&m_conversion, &CPictureConversion::finished, this, &CPictureDlg::OnConverted);
+    connect(m_pBtnOk, &QPushButton::clicked, this, &CPictureDlg::OnOK);
+    connect(m_pBtnCancel, &QPushButton::clicked, this, &CPictureDlg::reject);
+    m_pProgressTimer->setInterval(100);
+    connect(m_pProgressTimer, &QTimer::timeout, this, &CPictureDlg::ShowProgress);
+
+    OnChoicesChanged();
+}
+
+CPictureDlg::~CPictureDlg() = default;
+
+PictureConvert::SGrid CPictureDlg::Grid() const {
+    return PictureConvert::GridFor(m_picture.width(), m_picture.height(), m_pColumns->value(), m_nCellWidth,
+                                   m_nCellHeight);
+}
+
+PictureConvert::SOptions CPictureDlg::Options() const {
+    PictureConvert::SOptions options;
+    options.style = m_pStyle->currentIndex() == 1 ? PictureConvert::EStyle::Tones : PictureConvert::EStyle::Shapes;
+    options.invert = m_pInvert->isChecked();
+    return options;
+}
+
+void CPictureDlg::OnChoicesChanged() {
+    m_result.reset();
+    const PictureConvert::SGrid grid = Grid();
+    if (const std::string why = PictureConvert::CheckGrid(grid); !why.empty()) {
+        m_conversion.Stop();
+        SetWorking(false);
+        m_pSize->setText(QStringLiteral("Too many columns: %1.").arg(QString::fromStdString(why)));
+        m_pBtnOk->setEnabled(false);
+        return;
+    }
+    m_pSize->setText(QStringLiteral("%1 x %2 characters, %3 x %4 pixels")
+                         .arg(grid.columns)
+                         .arg(grid.rows)
+                         .arg(grid.Width())
+                         .arg(grid.Height()));
+    m_pBtnOk->setEnabled(true);
+    m_conversion.Start(grid, Options());
+    SetWorking(true);
+}
+
+void CPictureDlg::SetWorking(bool working) {
+    if (!working) {
+        m_pProgressTimer->stop();
+        m_pProgress->setVisible(false);
+        return;
+    }
+    if (!m_pProgressTimer->isActive()) {
+        m_working.start();
+        m_pProgressTimer->start();
+    }
+}
+
+void CPictureDlg::ShowProgress() {
+    if (m_working.elapsed() < kProgressAfterMs)
+        return;
+    m_pProgress->setValue(m_conversion.Progress());
+    m_pProgress->setVisible(true);
+}
+
+void CPictureDlg::OnConverted() {
+    SetWorking(false);
+    m_result = m_conversion.TakeResult();
+    if (!m_result)
+        return;
+    if (m_result->outOfMemory) {
+        m_result.reset();
+        m_bAcceptWhenDone = false;
+        m_pColumns->setEnabled(true);
+        m_pStyle->setEnabled(true);
+        m_pInvert->setEnabled(true);
+        m_pBtnOk->setEnabled(false);
+        m_pPreview->clear();
+        ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop, QString(), this);
+        return;
+    }
+    m_pPreview->setPixmap(QPixmap::fromImage(m_result->preview));
+    if (m_bAcceptWhenDone)
+        accept();
+}
+
+void CPictureDlg::OnOK() {
+    if (m_result) {
+        accept();
+        return;
+    }
+    if (!m_conversion.IsBusy())
+        return;
+    // The choices shown are being converted: OK waits for them.
+    m_bAcceptWhenDone = true;
+    m_pColumns->setEnabled(false);
+    m_pStyle->setEnabled(false);
+    m_pInvert->setEnabled(false);
+    m_pBtnOk->setEnabled(false);
+    m_pBtnCancel->setFocus();
+}
+
+void CPictureDlg::reject() {
+    m_conversion.Stop();
+    SetWorking(false);
+    QDialog::reject();
+}
+
+CDrawing CPictureDlg::TakeDrawing() {
+    if (!m_result)
+        return {};
+    const PictureConvert::SGrid grid = m_result->grid;
+    CDrawing drawing(static_cast<std::int32_t>(grid.Width()), static_cast<std::int32_t>(grid.Height()));
+    drawing.AssignRecords(std::move(m_result->records));
+    m_result.reset();
+    drawing.BuildIndexes();
+    return drawing;
+}

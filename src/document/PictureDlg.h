@@ -1,0 +1,66 @@
+#pragma once
+
+#include "PictureConversion.h"
+#include "core/Drawing.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+// Opening a picture: the art it becomes, shown small as the choices change, with the columns
+// (the picture's width / cell width, at most 160, to begin with; the rows follow the picture's
+// aspect), the style and inversion. The conversion runs on a thread of its own; a long one shows
+// its progress. OK takes the art (waiting for a conversion that is still running), Cancel or
+// Escape stops everything and makes nothing.
+class CPictureDlg : public QDialog {
+    Q_OBJECT
+public:
+    // picture: as the picture layer reads it; cellWidth and cellHeight: the cells the art is
+    // placed on, 1 to PictureConvert::kMaxCell each.
+    CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget* parent = nullptr);
+    ~CPictureDlg() override;
+
+    // After OK: the drawing made, its canvas the grid's. Throws std::bad_alloc.
+    CDrawing TakeDrawing();
+
+    void reject() override;
+
+private:
+    PictureConvert::SGrid Grid() const;
+    PictureConvert::SOptions Options() const;
+    // The choices changed: a new conversion starts, or the reason none can is shown.
+    void OnChoicesChanged();
+    void OnConverted();
+    void OnOK();
+    void ShowProgress();
+    void SetWorking(bool working);
+
+    QImage m_picture;
+    int m_nCellWidth;
+    int m_nCellHeight;
+    CPictureConversion m_conversion;
+    std::optional<CPictureConversion::SResult> m_result; // the last conversion, for the preview and OK
+    bool m_bAcceptWhenDone = false;
+
+    QLabel* m_pPreview;
+    QLabel* m_pSize;
+    QSpinBox* m_pColumns;
+    QComboBox* m_pStyle;
+    QCheckBox* m_pInvert;
+    QProgressBar* m_pProgress;
+    QPushButton* m_pBtnOk;
+    QPushButton* m_pBtnCancel;
+    QTimer* m_pProgressTimer;
+    QElapsedTimer m_working; // since the conversion running began
+};

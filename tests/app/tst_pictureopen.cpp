@@ -1,0 +1,408 @@
+// Opening a picture in the editor: File Open, a drop and the queue of the desktop's requests all
+// take the one open path, where a file that is not a drawing but a picture is turned into a new
+// drawing through the picture dialog; the picture itself is never written.
+
+#include "AppFixture.h"
+#include "MessageRecorder.h"
+#include "PictureBytes.h"
+
+#include "core/ZvnFile.h"
+#include "framework/CommandIds.h"
+#include "framework/FileDialog.h"
+#include "settings/RecentFileList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace ZorvaneTest::PictureBytes;
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qFatal("cannot write %s", format);
+    return bytes;
+}
+
+// A picture with shapes in it: a black disc and a bar on white.
+QByteArray Shapes(int w, int h) {
+    QImage image = Filled(w, h, qRgb(255, 255, 255));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRect(w / 10, h / 10, w / 2, h * 7 / 10));
+    painter.drawRect(QRect(w * 7 / 10, 0, w / 8, h));
+    painter.end();
+    return Png(image);
+}
+
+QImage PreviewOf(QDialog& dialog) {
+    return ZorvaneTest::Find<QLabel>(dialog, QStringLiteral("Preview"))->pixmap().toImage();
+}
+
+// Waits for the conversion thread (inside a dialog's answer, where QTRY cannot return).
+constexpr int kWaitMs = 20000;
+
+// The picture dialog, once its first conversion is shown.
+bool WaitForPreview(QDialog& dialog) {
+    return QTest::qWaitFor([&dialog] { return !PreviewOf(dialog).isNull(); }, kWaitMs);
+}
+
+// OK pressed: the dialog's result once the conversion it waits for has ended.
+int WaitForResult(QDialog& dialog) {
+    return QTest::qWaitFor([&dialog] { return dialog.result() == QDialog::Accepted; }, kWaitMs)
+               ? dialog.result()
+               : int(QDialog::Rejected);
+}
+
+void Drop(CMainFrame* frame, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = frame->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &drop);
+}
+
+} // namespace
+
+class TestPictureOpen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
+
+    CZorvaneApp& App() const { return m_fixture->App(); }
+    CMainFrame* Frame() const { return m_fixture->Frame(); }
+    QList<CZorvaneDoc*> Documents() const { return App().GetDocuments(); }
+
+private slots:
+    void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    // The whole way, as a user goes it: open the picture, fewer columns (the preview follows), OK,
+    // then Save proposes NAME.zvn beside the picture and writes a drawing that reads back; the
+    // picture's bytes stay as they were and it never joins the recent files.
+    void pictureBecomesADrawingSavedBesideIt() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("my photo.v2.png"));
+        const QByteArray bytes = Shapes(160, 96);
+        WriteFile(picture, bytes);
+
+        CMessageRecorder messages;
+        QString sizeShown;
+        QString accessibleDialogName;
+        int defaultColumns = 0;
+        bool previewChanged = false;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            accessibleDialogName = dialog.accessibleName();
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            if (!WaitForPreview(dialog))
+                return int(QDialog::Rejected);
+            auto* columns = ZorvaneTest::Find<QSpinBox>(dialog, QStringLiteral("Columns"));
+            defaultColumns = columns->value();
+            const QImage before = PreviewOf(dialog);
+            // Typed over the proposal.
+            columns->setFocus();
+            QTest::keyClick(columns, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(columns, QStringLiteral("10"));
+            previewChanged = QTest::qWaitFor([&] { return PreviewOf(dialog).size() != before.size(); }, kWaitMs);
+            sizeShown = ZorvaneTest::Find<QLabel>(dialog, QStringLiteral("Size"))->text();
+            QTest::keyClick(&dialog, Qt::Key_Return); // OK is the default button
+            return WaitForResult(dialog);
+        });
+        QList<SFileDialogRequest> openRequests;
+        const ZorvaneTest::CFileAnswer chooseThePicture([&](const SFileDialogRequest& request) {
+            openRequests.append(request);
+            return picture;
+        });
+        Frame()->UpdateCommandStates();
+        Frame()->GetAction(ID_FILE_OPEN)->trigger();
+
+        QCOMPARE(openRequests.size(), 1);
+        const QStringList filters = openRequests.at(0).filters;
+        QCOMPARE(filters.mid(0, 2),
+                 (QStringList{QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)")}));
+        QCOMPARE(filters.size(), 3);
+        QVERIFY2(filters.at(2).startsWith(QStringLiteral("Pictures (")) && filters.at(2).contains(" *.png"),
+                 qPrintable(filters.at(2)));
+        QCOMPARE(accessibleDialogName, QStringLiteral("From a Picture"));
+        QCOMPARE(defaultColumns, 20); // 160 / 8
+        QVERIFY(previewChanged);
+        QCOMPARE(sizeShown, QStringLiteral("10 x 3 characters, 80 x 48 pixels"));
+        QCOMPARE(messages.Texts(), QStringList());
+
+        QCOMPARE(Documents().size(), 1);
+        CZorvaneDoc* doc = Documents().at(0);
+        QCOMPARE(doc->GetTitle(), QStringLiteral("my photo.v2"));
+        QVERIFY(doc->IsModified());
+        QVERIFY(doc->GetPathName().isEmpty());
+        QCOMPARE(QSize(doc->GetWidth(), doc->GetHeight()), QSize(80, 48));
+        QVERIFY(doc->GetDrawPosCount() > 0);
+        QCOMPARE(App().GetRecentFileList().GetCount(), 0);
+
+        QList<SFileDialogRequest> saveRequests;
+        const QString proposed = QDir(dir.path()).filePath(QStringLiteral("my photo.v2.zvn"));
+        const ZorvaneTest::CFileAnswer saveAs([&](const SFileDialogRequest& request) {
+            saveRequests.append(request);
+            return request.proposedName;
+        });
+        Frame()->UpdateCommandStates();
+        Frame()->GetAction(ID_FILE_SAVE)->trigger();
+        QCOMPARE(saveRequests.size(), 1);
+        QVERIFY(saveRequests.at(0).save);
+        QCOMPARE(saveRequests.at(0).proposedName, proposed);
+        const SZvnFileRead saved = ReadZvnFile(QFile::encodeName(proposed).toStdString());
+        QVERIFY(saved);
+        QCOMPARE(saved.drawing.GetWidth(), 80);
+        QCOMPARE(saved.drawing.GetHeight(), 48);
+        QCOMPARE(static_cast<int>(saved.drawing.GetDrawPosCount()), doc->GetDrawPosCount());
+        QVERIFY(!doc->IsModified());
+        QCOMPARE(ReadFile(picture), bytes);
+        QCOMPARE(App().GetRecentFileList().GetCount(), 1);
+        QCOMPARE(App().GetRecentFileList().GetPath(0), proposed);
+        QCOMPARE(messages.Texts(), QStringList());
+    }
+
+    // Style and inversion reach the drawing: a white picture is empty paper in both styles, and
+    // full of characters inverted.
+    void styleAndInversionReachTheDrawing_data() {
+        QTest::addColumn<bool>("tones");
+        QTest::addColumn<bool>("invert");
+        QTest::addColumn<bool>("ink");
+        QTest::newRow("shapes") << false << false << false;
+        QTest::newRow("tones") << true << false << false;
+        QTest::newRow("shapes, inverted") << false << true << true;
+        QTest::newRow("tones, inverted") << true << true << true;
+    }
+    void styleAndInversionReachTheDrawing() {
+        QFETCH(bool, tones);
+        QFETCH(bool, invert);
+        QFETCH(bool, ink);
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("white.png"));
+        WriteFile(picture, Png(Filled(64, 64, qRgb(255, 255, 255))));
+        CMessageRecorder messages;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            if (tones)
+                ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Style"))->setCurrentIndex(1);
+            if (invert) {
+                auto* box = ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Invert"));
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+            }
+            // OK at once: it waits for the conversion of what is shown.
+            ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK"))->click();
+            return WaitForResult(dialog);
+        });
+        CZorvaneDoc* doc = App().OpenDocumentFile(picture);
+        QVERIFY(doc);
+        QCOMPARE(doc->GetDrawPosCount() > 0, ink);
+        if (ink)
+            QCOMPARE(doc->GetDrawPosCount(), 8 * 4); // every cell of 8 columns and 4 rows
+        QCOMPARE(messages.Texts(), QStringList());
+    }
+
+    // Cancel, even while a conversion runs, makes nothing; a dropped picture goes the same way.
+    void cancelMakesNothing() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("big.png"));
+        WriteFile(picture, Shapes(1600, 1200));
+        CMessageRecorder messages;
+        int shown = 0;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            ++shown;
+            dialog.show();
+            auto* columns = ZorvaneTest::Find<QSpinBox>(dialog, QStringLiteral("Columns"));
+            columns->setValue(columns->maximum());
+            if (shown == 1) {
+                ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel"))->click();
+            } else {
+                QApplication::setActiveWindow(&dialog);
+                QTest::keyClick(columns, Qt::Key_Escape);
+            }
+            return dialog.result();
+        });
+        QVERIFY(!App().OpenDocumentFile(picture));
+        Drop(Frame(), picture);
+        QCOMPARE(shown, 2);
+        QVERIFY(Documents().isEmpty());
+        QCOMPARE(messages.Texts(), QStringList());
+    }
+
+    // A long conversion shows how far it has come while the window goes on working, and Cancel
+    // stops it: the dialog closes without waiting for the end.
+    void longConversionShowsProgressAndCancelStopsIt() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("large.png"));
+        QImage large(4000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < large.height(); ++y)
+            for (int x = 0; x < large.width(); ++x)
+                large.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+        WriteFile(picture, Png(large));
+        CMessageRecorder messages;
+        bool progressShown = false;
+        bool movedOn = false;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            dialog.show();
+            auto* columns = ZorvaneTest::Find<QSpinBox>(dialog, QStringLiteral("Columns"));
+            auto* progress = ZorvaneTest::Find<QProgressBar>(dialog, QStringLiteral("Progress"));
+            columns->setValue(columns->maximum()); // 8000 x 6000 pixels of canvas
+            progressShown = QTest::qWaitFor([progress] { return progress->isVisible(); }, kWaitMs);
+            const int first = progress->value();
+            movedOn = QTest::qWaitFor([progress, first] { return progress->value() > first; }, kWaitMs) &&
+                      PreviewOf(dialog).isNull();
+            ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("Cancel"))->click();
+            return dialog.result();
+        });
+        QVERIFY(!App().OpenDocumentFile(picture));
+        QVERIFY(progressShown);
+        QVERIFY(movedOn);
+        QVERIFY(Documents().isEmpty());
+        QCOMPARE(messages.Texts(), QStringList());
+    }
+
+    // Pictures of every kind the decoder meets open in the dialog with their canvas.
+    void oddPicturesOpen_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("canvas");
+        QImage grey16 = Filled(16, 32, qRgb(0, 0, 0)).convertToFormat(QImage::Format_Grayscale16);
+        QImage palette(16, 32, QImage::Format_Indexed8);
+        palette.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        palette.fill(0);
+        QTest::newRow("16-bit PNG") << Png(grey16) << QSize(16, 32);
+        QTest::newRow("palette PNG") << Png(palette) << QSize(16, 32);
+        QTest::newRow("CMYK JPEG") << ReadFile(ZorvaneTest::DataPath("pictures/cmyk-black.jpg")) << QSize(16, 32);
+        QTest::newRow("animated GIF") << ReadFile(ZorvaneTest::DataPath("pictures/animated.gif")) << QSize(16, 32);
+        // Formats whose signature a drawing could begin with: they are pictures as they are no drawings.
+        QTest::newRow("BMP") << Encoded(Filled(16, 32, qRgb(0, 0, 0)), "BMP") << QSize(16, 32);
+        QTest::newRow("PGM") << Encoded(Filled(16, 32, qRgb(0, 0, 0)), "PGM") << QSize(16, 32);
+        QTest::newRow("1 x 1") << Png(Filled(1, 1, qRgb(0, 0, 0))) << QSize(8, 16);
+        QTest::newRow("smaller than a cell") << Png(Filled(5, 3, qRgb(0, 0, 0))) << QSize(8, 16);
+    }
+    void oddPicturesOpen() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, canvas);
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("odd"));
+        WriteFile(picture, bytes);
+        CMessageRecorder messages;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            dialog.show();
+            if (!WaitForPreview(dialog))
+                return int(QDialog::Rejected);
+            return ZorvaneTest::PressOk(dialog);
+        });
+        CZorvaneDoc* doc = App().OpenDocumentFile(picture);
+        QVERIFY(doc);
+        QCOMPARE(QSize(doc->GetWidth(), doc->GetHeight()), canvas);
+        QCOMPARE(doc->GetTitle(), QStringLiteral("odd"));
+        QCOMPARE(messages.Texts(), QStringList());
+        QCOMPARE(ReadFile(picture), bytes);
+    }
+
+    // Bad input through the editor's open path: one clear message (a file that is neither a
+    // drawing nor a picture gets the message it always got), no dialog, no window, and the open
+    // document untouched.
+    void badInput_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");    // file, fifo, device
+        QTest::addColumn<QString>("message"); // %1: the path
+        const QByteArray noise = Noise(64, 64);
+        QTest::newRow("truncated PNG") << noise.left(noise.size() / 2) << "file"
+                                       << "%1: the picture is damaged and cannot be decoded";
+        QTest::newRow("corrupt PNG") << QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'x') << "file"
+                                     << "%1: the picture is damaged and cannot be decoded";
+        QTest::newRow("60000 x 60000 PNG") << Bomb() << "file"
+                                           << "%1: too large to decode (60000 x 60000 pixels";
+        QTest::newRow("text") << QByteArray("hello\nworld\n") << "file"
+                              << "Unexpected file format.";
+        QTest::newRow("damaged drawing") << ReadFile(ZorvaneTest::DataPath("bad_schema_2.zvn")) << "file"
+                                         << "Unexpected file format.";
+        QTest::newRow("FIFO") << QByteArray() << "fifo"
+                              << "%1 is not a regular file.";
+        QTest::newRow("device") << QByteArray() << "device"
+                                << "%1 is not a regular file.";
+    }
+    void badInput() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString input = dir.filePath(QStringLiteral("in.png"));
+        if (kind == QLatin1String("file"))
+            WriteFile(input, bytes);
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        else
+            input = QStringLiteral("/dev/zero");
+        CZorvaneDoc* open = m_fixture->NewDrawing();
+        QVERIFY(open);
+        open->AddDrawPos(8, 16, 'x');
+        int dialogs = 0;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog&) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        });
+        CMessageRecorder messages;
+        QVERIFY(!App().OpenDocumentFile(input));
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(messages.Texts().size(), 1);
+        const QString expected = message.contains(QLatin1String("%1")) ? message.arg(input) : message;
+        QVERIFY2(messages.Texts().at(0).startsWith(expected), qPrintable(messages.Texts().at(0)));
+        QCOMPARE(Documents(), QList<CZorvaneDoc*>{open});
+        QCOMPARE(open->GetDrawPosCount(), 1);
+        QVERIFY(open->IsModified());
+        if (kind == QLatin1String("file"))
+            QCOMPARE(ReadFile(input), bytes);
+    }
+
+    // A drawing is always opened as a drawing, whatever its name says.
+    void aDrawingNamedLikeAPictureOpensAsADrawing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("art.png"));
+        QVERIFY(QFile::copy(ZorvaneTest::DataPath("worked_example.zvn"), path));
+        int dialogs = 0;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog&) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        });
+        CMessageRecorder messages;
+        CZorvaneDoc* doc = App().OpenDocumentFile(path);
+        QVERIFY(doc);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(doc->GetPathName(), path);
+        QCOMPARE(doc->GetDrawPosCount(), 2);
+        QVERIFY(!doc->IsModified());
+    }
+};
+
+ZORVANE_TEST_MAIN(TestPictureOpen)
+#include "tst_pictureopen.moc"
