@@ -12,9 +12,12 @@
 #include "view/ZorvaneView.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -147,6 +150,64 @@ private slots:
             if (!guide.HasTopic(QString::fromUtf8(info.topic)))
                 missing.append(QStringLiteral("%1 -> %2").arg(info.name, info.topic));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    }
+
+    // The words a newcomer looks up each lead to a page of the guide, through the index field.
+    void theIndexAnswersCommonWords_data() {
+        QTest::addColumn<QString>("word");
+        for (const char* word : {"eraser", "grid", "export", "undo", "pen", "palette", "recover"})
+            QTest::newRow(word) << QString::fromLatin1(word);
+    }
+    void theIndexAnswersCommonWords() {
+        QFETCH(QString, word);
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QLineEdit* box = nullptr;
+        for (QLineEdit* candidate : guide.findChildren<QLineEdit*>())
+            if (candidate->accessibleName() == QLatin1String("Index entry"))
+                box = candidate;
+        QVERIFY(box);
+        guide.Browser()->setSource({});
+        QTest::keyClicks(box, word);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(guide.HasTopic(guide.CurrentTopic()), qPrintable(guide.CurrentTopic()));
+        QVERIFY(!guide.CurrentTopic().startsWith(QLatin1String("contents.html")));
+    }
+
+    // Each entry once, and none of the command-line page's headings.
+    void theIndexHasNoDuplicatesNorManualHeadings() {
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QStringList texts;
+        for (int i = 0; i < guide.Index()->count(); ++i)
+            texts.append(guide.Index()->item(i)->text().toLower());
+        QVERIFY(texts.size() > 20);
+        QStringList twice;
+        for (const QString& text : texts)
+            if (texts.count(text) > 1 && !twice.contains(text))
+                twice.append(text);
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QStringLiteral(", "))));
+        for (const char* heading : {"name", "synopsis", "options", "description"})
+            QVERIFY2(!texts.contains(QLatin1String(heading)), heading);
+    }
+
+    // Typed into the search field of the guide itself: whole words and their beginnings, never the
+    // middle of a word; the section named by the word comes first, under its full title.
+    void theSearchFindsWordsNotPartsOfWords() {
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QLineEdit* box = nullptr;
+        for (QLineEdit* candidate : guide.findChildren<QLineEdit*>())
+            if (candidate->accessibleName() == QLatin1String("Search for"))
+                box = candidate;
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral("skin"));
+        QStringList results;
+        for (int i = 0; i < guide.Results()->count(); ++i)
+            results.append(guide.Results()->item(i)->text());
+        QVERIFY2(!results.isEmpty(), "nothing found");
+        QCOMPARE(results.constFirst(), QStringLiteral("Menus and commands: Skin"));
+        // Both sections say "asking" and nothing of skins.
+        QVERIFY2(!results.contains(QStringLiteral("Zorvane Help: Using this help")), qPrintable(results.join(u'|')));
+        QVERIFY2(!results.contains(QStringLiteral("Dialogs and messages: Save changes?")),
+                 qPrintable(results.join(u'|')));
     }
 
     void theGuidesPicturesAreThere_data() {
