@@ -175,9 +175,9 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     splitter->addWidget(m_pTabs);
     splitter->addWidget(m_pBrowser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 560});
+    splitter->setSizes({220, 780}); // room for the guide's pictures at their own size
     setCentralWidget(splitter);
-    resize(820, 600);
+    resize(1000, 640);
 
     const auto openItem = [this](const QString& page, const QString& anchor) {
         if (!page.isEmpty())

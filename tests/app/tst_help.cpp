@@ -12,12 +12,15 @@
 #include "view/ZorvaneView.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -208,6 +211,38 @@ private slots:
         QVERIFY2(!results.contains(QStringLiteral("Zorvane Help: Using this help")), qPrintable(results.join(u'|')));
         QVERIFY2(!results.contains(QStringLiteral("Dialogs and messages: Save changes?")),
                  qPrintable(results.join(u'|')));
+    }
+
+    // Every picture of the guide is shown at its own size: a shrunk picture of the program blurs its
+    // grid and text.
+    void theGuidesPicturesAreShownAtTheirSize() {
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QFile list(QStringLiteral(":/help/pages.txt"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        int pictures = 0;
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QString page = QString::fromUtf8(line.trimmed());
+            if (page.isEmpty() || page.startsWith(u'#'))
+                continue;
+            guide.ShowTopic(page);
+            QTextDocument* document = guide.Browser()->document();
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFormat format = it.fragment().charFormat();
+                    if (!format.isImageFormat())
+                        continue;
+                    const QTextImageFormat image = format.toImageFormat();
+                    const QImage picture(QStringLiteral(":/help/") + image.name());
+                    QVERIFY2(!picture.isNull(), qPrintable(image.name()));
+                    ++pictures;
+                    const bool ownWidth =
+                        !image.hasProperty(QTextFormat::ImageWidth) || qRound(image.width()) == picture.width();
+                    const bool ownHeight =
+                        !image.hasProperty(QTextFormat::ImageHeight) || qRound(image.height()) == picture.height();
+                    QVERIFY2(ownWidth && ownHeight, qPrintable(page + u' ' + image.name()));
+                }
+        }
+        QVERIFY(pictures >= 6);
     }
 
     void theGuidesPicturesAreThere_data() {
