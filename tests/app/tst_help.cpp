@@ -6,6 +6,7 @@
 #include "framework/CommandIds.h"
 #include "framework/Services.h"
 #include "help/Help.h"
+#include "help/HelpPageAccessible.h"
 #include "help/HelpWindow.h"
 #include "settings/CharacterDlg.h"
 #include "settings/GridDlg.h"
@@ -256,6 +257,20 @@ private slots:
         const QImage image(QStringLiteral(":/help/images/") + picture);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100);
+        // Taken at twice the scale too, for sharp pictures on such screens, where the page shows
+        // that one in the same room.
+        QString twin = picture;
+        twin.insert(twin.size() - 4, QStringLiteral("@2x"));
+        const QImage sharp(QStringLiteral(":/help/images/") + twin);
+        QCOMPARE(sharp.size(), image.size() * 2);
+        CHelpWindow guide(QStringLiteral(":/help"));
+        guide.ShowTopic(QStringLiteral("dialogs.html"));
+        auto* page = qobject_cast<CHelpPage*>(guide.Browser());
+        QVERIFY(page);
+        const QImage shown = page->SharpPicture(QUrl(QStringLiteral("images/") + picture), 2.0);
+        QCOMPARE(shown.size(), sharp.size());
+        QCOMPARE(shown.deviceIndependentSize(), QSizeF(image.size()));
+        QVERIFY(page->SharpPicture(QUrl(QStringLiteral("images/") + picture), 1.0).isNull());
     }
 
     void helpRequestsOpenTheHelpWindow_data() {

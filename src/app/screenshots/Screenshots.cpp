@@ -39,9 +39,13 @@ CDrawing SampleDrawing() {
     return drawing;
 }
 
+// Added to every picture's name before ".png": "@2x" for the pictures of a screen at twice the scale.
+QString g_strSuffix;
+
 bool Save(QWidget& widget, const QString& folder, const QString& name) {
     QApplication::processEvents();
-    const QString path = folder + QLatin1Char('/') + name;
+    QString path = folder + QLatin1Char('/') + name;
+    path.insert(path.size() - 4, g_strSuffix);
     if (widget.grab().save(path, "PNG"))
         return true;
     std::fprintf(stderr, "zorvane-screenshots: cannot write %s\n", qPrintable(path));
@@ -73,11 +77,13 @@ int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QApplication::setOrganizationName(QStringLiteral("Zorvane"));
-    if (argc != 2) {
-        std::fputs("usage: zorvane-screenshots FOLDER\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: zorvane-screenshots FOLDER [SUFFIX]\n", stderr);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (argc == 3)
+        g_strSuffix = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
 
     QTemporaryDir scratch;
