@@ -34,6 +34,7 @@ struct SMessageBoxRequest {
     // answers concern the checked ones, and are offered only while one is checked. The service
     // leaves the user's choices in the list.
     std::shared_ptr<QList<SMessageBoxItem>> items;
+    QString itemsName; // what the items are, as assistive technology names their list
 };
 
 // Every message the program shows goes through here, to the message-box service in force (see

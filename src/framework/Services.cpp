@@ -63,9 +63,9 @@ QList<QMessageBox::StandardButton> InOrder(EMbButtons buttons) {
 
 // Lists the request's items with a check box each between the text and the buttons; Yes and No
 // are offered only while an item is checked. The list reads the user's choices back as they change.
-void AddItems(QMessageBox& box, const std::shared_ptr<QList<SMessageBoxItem>>& items) {
+void AddItems(QMessageBox& box, const std::shared_ptr<QList<SMessageBoxItem>>& items, const QString& name) {
     auto* list = new QListWidget(&box);
-    list->setAccessibleName(QStringLiteral("Drawings"));
+    list->setAccessibleName(name.isEmpty() ? QStringLiteral("Items") : name);
     for (const SMessageBoxItem& item : std::as_const(*items)) {
         auto* row = new QListWidgetItem(item.text, list);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -115,7 +115,7 @@ int ShowMessageBox(const SMessageBoxRequest& request) {
                                                                 : QIcon::fromTheme(request.buttonIcons.at(i)));
     }
     if (request.items && !request.items->isEmpty())
-        AddItems(box, request.items);
+        AddItems(box, request.items, request.itemsName);
     const int pressed = box.exec();
     // Escape on a Yes/No/Cancel box means Cancel, as the close box does.
     if (pressed == QMessageBox::Escape)

@@ -261,6 +261,7 @@ void CRecovery::OfferRestore(const OpenFn& open) {
     question.buttonIcons = {QStringLiteral("document-open"), QStringLiteral("edit-delete"),
                             QStringLiteral("appointment-soon")};
     question.items = std::make_shared<QList<SMessageBoxItem>>();
+    question.itemsName = QStringLiteral("Drawings");
     for (const SFoundSnapshot& snapshot : std::as_const(found))
         question.items->append({RestoreItem(snapshot.info), true});
     const int answer = ZMessageBox(question);

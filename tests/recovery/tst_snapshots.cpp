@@ -317,15 +317,17 @@ private slots:
                 box->reject(); // Later
                 return;
             }
-            named = !list->accessibleName().isEmpty();
+            named = list->accessibleName() == QLatin1String("Drawings");
             for (int i = 0; i < list->count(); ++i) {
                 listed.append(list->item(i)->text());
                 if (list->item(i)->checkState() == Qt::Checked)
                     checked.append(list->item(i)->text());
-                list->item(i)->setCheckState(Qt::Unchecked);
+                list->setCurrentRow(i);
+                QTest::keyClick(list, Qt::Key_Space); // unchecked from the keyboard
             }
             recoverEnabledWithNone = recover->isEnabled();
-            list->item(1)->setCheckState(Qt::Checked); // the newer one only
+            list->setCurrentRow(1);
+            QTest::keyClick(list, Qt::Key_Space); // the newer one only
             recover->click();
         });
         CRecovery recovery(Folder(), 20);
