@@ -4,6 +4,7 @@
 #include "core/CharacterOrders.h"
 #include "framework/ComboAccessible.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -13,7 +14,7 @@
 
 namespace {
 constexpr int kPaletteWidth = 40;
-constexpr int kPaletteVisibleItems = 20;
+constexpr int kPaletteListHeight = 300; // pixels of the open list; the rest scrolls
 } // namespace
 
 CCharToolBar::CCharToolBar(const QString& title, QWidget* parent, ToolBars::ActionLookup actions)
@@ -34,9 +35,10 @@ void CCharToolBar::AddButtonsAndPalette() {
         QStringLiteral("The palette: the character the pen stamps. It lists the 94 printable characters; change it "
                        "at any time, even between two strokes."));
     m_wndPalette->setFixedWidth(kPaletteWidth);
-    m_wndPalette->setMaxVisibleItems(kPaletteVisibleItems);
     for (const char ch : CharacterOrders::kPalette)
         m_wndPalette->addItem(QString(QLatin1Char(ch)));
+    m_wndPalette->setMaxVisibleItems(
+        std::max(1, kPaletteListHeight / std::max(1, m_wndPalette->view()->sizeHintForRow(0))));
     addWidget(m_wndPalette);
     // Whatever follows the palette's place in the table comes after it.
     if (place < table.size())

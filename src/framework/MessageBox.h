@@ -1,13 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QWidget;
 
 enum class EMbIcon { Exclamation, Stop, Information, Question, None };
 enum class EMbButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum EMbResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// One thing a question lists, with its check box.
+struct SMessageBoxItem {
+    QString text;
+    bool checked = true;
+};
 
 struct SMessageBoxRequest {
     QString text;
@@ -18,6 +27,14 @@ struct SMessageBoxRequest {
     // Texts that replace the buttons' own, in order (Yes, No, Cancel), for a question whose answers
     // are not yes and no; empty: the standard texts.
     QStringList buttonTexts;
+    // Theme icon names that say what each button does, in the same order; an empty name gives the
+    // button no icon. Empty: the standard icons.
+    QStringList buttonIcons;
+    // Things the question is about, listed under the text with a check box each; the Yes and No
+    // answers concern the checked ones, and are offered only while one is checked. The service
+    // leaves the user's choices in the list.
+    std::shared_ptr<QList<SMessageBoxItem>> items;
+    QString itemsName; // what the items are, as assistive technology names their list
 };
 
 // Every message the program shows goes through here, to the message-box service in force (see

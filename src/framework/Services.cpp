@@ -8,8 +8,13 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QGridLayout>
+#include <QIcon>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,13 +61,61 @@ QList<QMessageBox::StandardButton> InOrder(EMbButtons buttons) {
     return {};
 }
 
+// Lists the request's items with a check box each between the text and the buttons; Yes and No
+// are offered only while an item is checked. The list reads the user's choices back as they change.
+void AddItems(QMessageBox& box, const std::shared_ptr<QList<SMessageBoxItem>>& items, const QString& name) {
+    auto* list = new QListWidget(&box);
+    list->setAccessibleName(name.isEmpty() ? QStringLiteral("Items") : name);
+    for (const SMessageBoxItem& item : std::as_const(*items)) {
+        auto* row = new QListWidgetItem(item.text, list);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    // Tall enough for a few rows, then it scrolls.
+    list->setMaximumHeight(list->sizeHintForRow(0) * int(std::min<qsizetype>(items->size(), 8)) +
+                           2 * list->frameWidth());
+    const auto update = [&box, list, items] {
+        bool any = false;
+        for (int i = 0; i < list->count(); ++i) {
+            (*items)[i].checked = list->item(i)->checkState() == Qt::Checked;
+            any = any || (*items)[i].checked;
+        }
+        for (const QMessageBox::StandardButton which : {QMessageBox::Yes, QMessageBox::No})
+            if (QAbstractButton* button = box.button(which))
+                button->setEnabled(any);
+    };
+    QObject::connect(list, &QListWidget::itemChanged, &box, update);
+    update();
+    // The box's own grid: the list goes in a row of its own above the buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int buttonsRow = grid->rowCount() - 1;
+        QLayoutItem* buttons = grid->itemAtPosition(buttonsRow, 0);
+        if (buttons) {
+            grid->removeItem(buttons);
+            grid->addWidget(list, buttonsRow, 1, 1, grid->columnCount() - 1);
+            grid->addItem(buttons, buttonsRow + 1, 0, 1, grid->columnCount());
+        } else {
+            grid->addWidget(list, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+}
+
 int ShowMessageBox(const SMessageBoxRequest& request) {
     QMessageBox box(ToQt(request.icon), request.caption, request.text, ToQt(request.buttons), request.owner);
     box.setAccessibleName(request.caption);
     const QList<QMessageBox::StandardButton> order = InOrder(request.buttons);
-    for (qsizetype i = 0; i < request.buttonTexts.size() && i < order.size(); ++i)
-        if (QAbstractButton* button = box.button(order.at(i)))
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QAbstractButton* button = box.button(order.at(i));
+        if (!button)
+            continue;
+        if (i < request.buttonTexts.size())
             button->setText(request.buttonTexts.at(i));
+        if (i < request.buttonIcons.size())
+            button->setIcon(request.buttonIcons.at(i).isEmpty() ? QIcon()
+                                                                : QIcon::fromTheme(request.buttonIcons.at(i)));
+    }
+    if (request.items && !request.items->isEmpty())
+        AddItems(box, request.items, request.itemsName);
     const int pressed = box.exec();
     // Escape on a Yes/No/Cancel box means Cancel, as the close box does.
     if (pressed == QMessageBox::Escape)

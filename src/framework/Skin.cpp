@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStyleOptionTitleBar>
 #include <QWidget>
 
@@ -25,11 +26,43 @@ SState& SkinState() {
 
 const char* const kSkinObjectProperty = "zorvaneSkinObject";
 
+QColor Halfway(const QColor& a, const QColor& b) {
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
 // Title bars of document windows in the skin's colours; everything else from the base style and
-// the skin's palette.
+// the skin's palette, with three changes that every skin needs, dark ones most:
+// - disabled text is drawn flat in the palette's disabled colour, never embossed with a light
+//   shadow, which on a dark skin made it brighter than enabled text;
+// - a check box has a border halfway between text and field, so an empty one shows in menus and
+//   dialogs alike (the base style's border follows the window colour and vanishes on dark skins);
+// - a combo box's open list honours its visible item count, rather than running the screen's height.
 class CSkinStyle : public QProxyStyle {
 public:
     CSkinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        switch (hint) {
+        case SH_EtchDisabledText:
+        case SH_DitherDisabledText:
+        case SH_ComboBox_Popup: return 0;
+        default: return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(Halfway(option->palette.color(QPalette::Text), option->palette.color(QPalette::Base)));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
@@ -65,12 +98,9 @@ QPalette PaletteOf(const SSkin& skin) {
     p.setColor(QPalette::ToolTipText, skin.toolTipText);
     p.setColor(QPalette::Text, skin.windowText);
     // Disabled items must look disabled: their text halfway between text and background.
-    const auto halfway = [](const QColor& a, const QColor& b) {
-        return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
-    };
-    p.setColor(QPalette::Disabled, QPalette::WindowText, halfway(skin.windowText, skin.window));
-    p.setColor(QPalette::Disabled, QPalette::Text, halfway(skin.windowText, skin.base));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, halfway(skin.buttonText, skin.button));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Halfway(skin.windowText, skin.window));
+    p.setColor(QPalette::Disabled, QPalette::Text, Halfway(skin.windowText, skin.base));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, Halfway(skin.buttonText, skin.button));
     return p;
 }
 

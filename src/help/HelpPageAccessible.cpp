@@ -179,6 +179,28 @@ CHelpPage::CHelpPage(QWidget* parent) : QTextBrowser(parent), m_pLinks(new CLink
 
 const QList<QAccessible::Id>& CHelpPage::Links() { return m_pLinks->Links(); }
 
+QImage CHelpPage::SharpPicture(const QUrl& name, qreal ratio) {
+    if (ratio <= 1.0)
+        return {};
+    const QUrl url = source().resolved(name);
+    QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || path.left(dot).endsWith(QLatin1String("@2x"), Qt::CaseInsensitive))
+        return {};
+    path.insert(dot, QLatin1String("@2x"));
+    QImage picture(path);
+    if (!picture.isNull())
+        picture.setDevicePixelRatio(2.0);
+    return picture;
+}
+
+QVariant CHelpPage::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::ImageResource)
+        if (QImage sharp = SharpPicture(name, devicePixelRatioF()); !sharp.isNull())
+            return sharp;
+    return QTextBrowser::loadResource(type, name);
+}
+
 CHelpPageAccessible::CHelpPageAccessible(CHelpPage* page) : QAccessibleWidget(page, QAccessible::Document) {}
 
 CHelpPage* CHelpPageAccessible::Page() const { return static_cast<CHelpPage*>(widget()); }

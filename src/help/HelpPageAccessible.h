@@ -2,6 +2,7 @@
 
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
+#include <QImage>
 #include <QTextBrowser>
 
 // The help window's page: a browser that assistive technology reads through CHelpPageAccessible.
@@ -14,6 +15,14 @@ public:
 
     // The links of the page now shown, as assistive technology's objects (QAccessible ids).
     const QList<QAccessible::Id>& Links();
+
+    // A picture of the page for a screen of that many device pixels per pixel: above one, its
+    // twin of twice the size ("name@2x.png") where the guide has one, marked as such so that it
+    // takes the same room; a null image where there is none.
+    QImage SharpPicture(const QUrl& name, qreal ratio);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
 
 private:
     class CLinks;

@@ -4,15 +4,19 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QSet>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +32,68 @@ QString ReadText(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
+}
+
+// The index keywords a page's head declares, by the anchor of the section they lead to ("" for the
+// page's top): <meta name="keywords" content="a, b" data-section="anchor">.
+QHash<QString, QStringList> DeclaredKeywords(const QString& html) {
+    static const QRegularExpression tag(QStringLiteral("<meta\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(QStringLiteral("([A-Za-z-]+)\\s*=\\s*\"([^\"]*)\""));
+    QHash<QString, QStringList> keywords;
+    for (const QRegularExpressionMatch& meta : tag.globalMatch(html)) {
+        QHash<QString, QString> attributes;
+        for (const QRegularExpressionMatch& pair : attribute.globalMatch(meta.captured(1)))
+            attributes.insert(pair.captured(1).toLower(), pair.captured(2));
+        if (attributes.value(QStringLiteral("name")).compare(QLatin1String("keywords"), Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList& list = keywords[attributes.value(QStringLiteral("data-section"))];
+        const QString content =
+            QTextDocumentFragment::fromHtml(attributes.value(QStringLiteral("content"))).toPlainText();
+        for (const QString& keyword : content.split(QLatin1Char(',')))
+            if (const QString word = keyword.simplified(); !word.isEmpty())
+                list.append(word);
+    }
+    return keywords;
+}
+
+// The words of a text, in lower case: runs of letters and digits.
+QStringList Words(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"));
+    QStringList words;
+    for (const QRegularExpressionMatch& match : word.globalMatch(text))
+        words.append(match.captured().toLower());
+    return words;
+}
+
+// How well a list of words answers a word searched for: 2 for the whole word, 1 for a word it
+// begins, 0 for none; the best of the list.
+int BestMatch(const QStringList& words, const QString& wanted) {
+    int best = 0;
+    for (const QString& word : words) {
+        if (word == wanted)
+            return 2;
+        if (word.startsWith(wanted))
+            best = 1;
+    }
+    return best;
+}
+
+// The same over a section's text, counting each use, up to a few.
+int TextMatches(const QStringList& words, const QString& wanted) {
+    constexpr int kEnough = 3;
+    int score = 0;
+    int uses = 0;
+    for (const QString& word : words) {
+        if (word == wanted)
+            score += 2;
+        else if (word.startsWith(wanted))
+            score += 1;
+        else
+            continue;
+        if (++uses == kEnough)
+            break;
+    }
+    return score;
 }
 
 QString BlockAnchor(const QTextBlock& block) {
@@ -73,9 +139,14 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     m_pContents->setWhatsThis(
         QStringLiteral("The pages of the guide and their sections. Return opens the one chosen."));
     m_pIndexBox->setWhatsThis(QStringLiteral("Type the first letters of a subject to narrow the index below."));
-    m_pIndex->setWhatsThis(QStringLiteral("Every section of the guide by name. Return opens the one chosen."));
-    m_pSearchBox->setWhatsThis(QStringLiteral("Words to find: the sections holding all of them are listed below."));
-    m_pResults->setWhatsThis(QStringLiteral("The sections holding every word searched for."));
+    m_pIndex->setWhatsThis(QStringLiteral("The guide's pages and subjects by name. Return opens the one chosen."));
+    m_pSearchBox->setWhatsThis(QStringLiteral(
+        "Words to find, or their beginnings: the sections holding all of them are listed below, best first."));
+    m_pResults->setWhatsThis(QStringLiteral(
+        "The sections holding every word searched for, those about it first. Return opens the one chosen."));
+    // Long titles wrap rather than being cut off.
+    m_pResults->setWordWrap(true);
+    m_pIndex->setWordWrap(true);
     m_pBrowser->setWhatsThis(QStringLiteral("The page of the guide. Links open other pages."));
     m_pBrowser->setOpenLinks(true);
     m_pBrowser->setOpenExternalLinks(false);
@@ -104,9 +175,9 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     splitter->addWidget(m_pTabs);
     splitter->addWidget(m_pBrowser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 560});
+    splitter->setSizes({220, 780}); // room for the guide's pictures at their own size
     setCentralWidget(splitter);
-    resize(820, 600);
+    resize(1000, 640);
 
     const auto openItem = [this](const QString& page, const QString& anchor) {
         if (!page.isEmpty())
@@ -158,7 +229,8 @@ void CHelpWindow::LoadPage(const QString& page) {
         return;
     QTextDocument document;
     document.setHtml(html);
-    SSection top{page, {}, document.metaInformation(QTextDocument::DocumentTitle), 1, {}};
+    QHash<QString, QStringList> keywords = DeclaredKeywords(html);
+    SSection top{page, {}, document.metaInformation(QTextDocument::DocumentTitle), 1, {}, keywords.take(QString())};
     QList<SSection> sections;
     SSection* current = &top;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -167,7 +239,8 @@ void CHelpWindow::LoadPage(const QString& page) {
         if (level == 1 && top.title.isEmpty())
             top.title = text;
         if (level >= 2 && level <= 3) {
-            sections.append(SSection{page, BlockAnchor(block), text, level, {}});
+            const QString anchor = BlockAnchor(block);
+            sections.append(SSection{page, anchor, text, level, {}, keywords.take(anchor)});
             current = &sections.last();
             continue;
         }
@@ -175,6 +248,9 @@ void CHelpWindow::LoadPage(const QString& page) {
     }
     if (top.title.isEmpty())
         top.title = page;
+    // Keywords for a section the page does not have lead to its top.
+    for (const QStringList& rest : std::as_const(keywords))
+        top.keywords.append(rest);
     m_sections.append(top);
     m_sections.append(sections);
 }
@@ -201,16 +277,39 @@ void CHelpWindow::FillContents() {
 
 void CHelpWindow::FillIndex() {
     m_pIndex->clear();
-    QList<const SSection*> entries;
-    for (const SSection& section : m_sections)
-        entries.append(&section);
-    std::stable_sort(entries.begin(), entries.end(), [](const SSection* a, const SSection* b) {
-        return QString::compare(a->title, b->title, Qt::CaseInsensitive) < 0;
+    // The entries: every page by its title and every keyword, each place once under each name.
+    struct SEntry {
+        QString text;
+        const SSection* section;
+    };
+    QList<SEntry> entries;
+    QSet<QString> seen;
+    QHash<QString, int> places; // how many places go by a name, in lower case
+    const auto add = [&](const QString& text, const SSection& section) {
+        const QString name = text.toLower();
+        if (seen.contains(name + QLatin1Char('\n') + section.page + QLatin1Char('#') + section.anchor))
+            return;
+        seen.insert(name + QLatin1Char('\n') + section.page + QLatin1Char('#') + section.anchor);
+        ++places[name];
+        entries.append({text, &section});
+    };
+    for (const SSection& section : m_sections) {
+        if (section.level == 1)
+            add(section.title, section);
+        for (const QString& keyword : section.keywords)
+            add(keyword, section);
+    }
+    // A name of several places says which each is.
+    for (SEntry& entry : entries)
+        if (places.value(entry.text.toLower()) > 1)
+            entry.text = QStringLiteral("%1 (%2)").arg(entry.text, entry.section->title);
+    std::stable_sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) {
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
     });
-    for (const SSection* section : entries) {
-        auto* item = new QListWidgetItem(section->title, m_pIndex);
-        item->setData(kPageRole, section->page);
-        item->setData(kAnchorRole, section->anchor);
+    for (const SEntry& entry : std::as_const(entries)) {
+        auto* item = new QListWidgetItem(entry.text, m_pIndex);
+        item->setData(kPageRole, entry.section->page);
+        item->setData(kAnchorRole, entry.section->anchor);
     }
 }
 
@@ -234,23 +333,46 @@ void CHelpWindow::Search(const QString& words) {
     if (m_pSearchBox->text() != words)
         m_pSearchBox->setText(words); // comes back here through textChanged
     m_pResults->clear();
-    const QStringList wanted = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList wanted = Words(words);
     if (wanted.isEmpty())
         return;
+    // Every word must be in the section, whole or as the beginning of one of its words. The heading
+    // weighs most, then the keywords, then each use in the text.
+    struct SResult {
+        int score;
+        QString label;
+        const SSection* section;
+    };
+    QList<SResult> results;
     QString pageTitle;
     for (const SSection& section : m_sections) {
         if (section.level == 1)
             pageTitle = section.title;
-        const QString haystack = section.title + QLatin1Char('\n') + section.text;
-        const bool found = std::all_of(wanted.begin(), wanted.end(), [&haystack](const QString& word) {
-            return haystack.contains(word, Qt::CaseInsensitive);
-        });
-        if (!found)
+        const QStringList title = Words(section.title);
+        const QStringList keywords = Words(section.keywords.join(QLatin1Char(' ')));
+        const QStringList text = Words(section.text);
+        int score = 0;
+        bool all = true;
+        for (const QString& word : wanted) {
+            const int found = 5 * BestMatch(title, word) + 3 * BestMatch(keywords, word) + TextMatches(text, word);
+            if (found == 0) {
+                all = false;
+                break;
+            }
+            score += found;
+        }
+        if (!all)
             continue;
         const QString label = section.level == 1 ? section.title : pageTitle + QStringLiteral(": ") + section.title;
-        auto* item = new QListWidgetItem(label, m_pResults);
-        item->setData(kPageRole, section.page);
-        item->setData(kAnchorRole, section.anchor);
+        results.append({score, label, &section});
+    }
+    std::stable_sort(results.begin(), results.end(),
+                     [](const SResult& a, const SResult& b) { return a.score > b.score; });
+    for (const SResult& result : std::as_const(results)) {
+        auto* item = new QListWidgetItem(result.label, m_pResults);
+        item->setToolTip(result.label);
+        item->setData(kPageRole, result.section->page);
+        item->setData(kAnchorRole, result.section->anchor);
     }
     if (m_pResults->count() == 0)
         new QListWidgetItem(QStringLiteral("No page holds these words."), m_pResults);

@@ -12,8 +12,13 @@ class QTextBrowser;
 class QTreeWidget;
 
 // Zorvane's help window: the guide's pages in a browser of their own, with the contents, an index
-// of every section and a search over the pages' text. The pages are read from a folder (the
-// program's resources unless told otherwise); a folder without the guide gives a page that says so.
+// of the pages and the keywords they declare, and a search over the pages' words. The pages are read
+// from a folder (the program's resources unless told otherwise); a folder without the guide gives a
+// page that says so.
+//
+// A page declares its index keywords in its head, one tag per place it is the answer for:
+//   <meta name="keywords" content="eraser, rubber" data-section="eraser">
+// where data-section names a section's anchor; without it the keywords lead to the page's top.
 class CHelpWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -43,11 +48,12 @@ public:
 private:
     // One heading of the guide with the text under it, for the contents, the index and the search.
     struct SSection {
-        QString page;   // file name in the guide's folder
-        QString anchor; // empty: the page's top
-        QString title;  // heading text
-        int level = 1;  // 1: the page itself, 2 and 3: its sections
-        QString text;   // the section's plain text, for the search
+        QString page;         // file name in the guide's folder
+        QString anchor;       // empty: the page's top
+        QString title;        // heading text
+        int level = 1;        // 1: the page itself, 2 and 3: its sections
+        QString text;         // the section's plain text, for the search
+        QStringList keywords; // declared by its page for the index
     };
 
     void LoadGuide();

@@ -5,6 +5,8 @@
 #include "framework/MessageBox.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
 
 #include <new>
 #include <unistd.h>
@@ -236,6 +238,11 @@ void CRecovery::ReportDamaged(const QList<SDamagedSnapshot>& damaged) {
                     .arg(m_folder.Path() + QStringLiteral("/damaged"), lines.join(u'\n')));
 }
 
+QString CRecovery::RestoreItem(const SSnapshotInfo& info) {
+    return QStringLiteral("%1, %2").arg(info.title.isEmpty() ? QFileInfo(info.path).fileName() : info.title,
+                                        QLocale().toString(info.time.toLocalTime(), QLocale::ShortFormat));
+}
+
 void CRecovery::OfferRestore(const OpenFn& open) {
     QList<SDamagedSnapshot> damaged;
     QList<SFoundSnapshot> found = m_folder.CollectOrphans(damaged, kMaxAgeDays);
@@ -244,16 +251,52 @@ void CRecovery::OfferRestore(const OpenFn& open) {
         m_folder.ReleaseOrphans();
         return;
     }
+    // The sentence says it all to a screen reader; the list under it names the drawings, each with
+    // its check box, and the answers concern the checked ones. An unchecked one waits for the next start.
     SMessageBoxRequest question;
     question.text = RestoreQuestion(found.size());
     question.icon = EMbIcon::Question;
     question.buttons = EMbButtons::YesNoCancel;
     question.buttonTexts = {QStringLiteral("&Recover"), QStringLiteral("&Discard"), QStringLiteral("&Later")};
-    switch (ZMessageBox(question)) {
-    case IDYES: Recover(found, open); break;
-    case IDNO: m_folder.Discard(found); break;
+    question.buttonIcons = {QStringLiteral("document-open"), QStringLiteral("edit-delete"),
+                            QStringLiteral("appointment-soon")};
+    question.items = std::make_shared<QList<SMessageBoxItem>>();
+    question.itemsName = QStringLiteral("Drawings");
+    for (const SFoundSnapshot& snapshot : std::as_const(found))
+        question.items->append({RestoreItem(snapshot.info), true});
+    const int answer = ZMessageBox(question);
+    QList<SFoundSnapshot> chosen;
+    for (qsizetype i = 0; i < found.size(); ++i)
+        if (i >= question.items->size() || question.items->at(i).checked)
+            chosen.append(std::move(found[i]));
+    if (chosen.isEmpty()) {
+        m_folder.ReleaseOrphans();
+        return;
+    }
+    switch (answer) {
+    case IDYES: Recover(chosen, open); break;
+    case IDNO:
+        if (ConfirmDiscard(chosen.size())) {
+            m_folder.Discard(chosen);
+            break;
+        }
+        [[fallthrough]];
     default: m_folder.ReleaseOrphans(); break;
     }
+}
+
+bool CRecovery::ConfirmDiscard(qsizetype n) {
+    SMessageBoxRequest sure;
+    sure.text = n == 1 ? QStringLiteral("Delete the recovery copy of the checked drawing? Its unsaved changes will be "
+                                        "lost for good.")
+                       : QStringLiteral("Delete the recovery copies of the %1 checked drawings? Their unsaved changes "
+                                        "will be lost for good.")
+                             .arg(n);
+    sure.icon = EMbIcon::Exclamation;
+    sure.buttons = EMbButtons::YesNo;
+    sure.buttonTexts = {QStringLiteral("&Delete"), QStringLiteral("&Keep")};
+    sure.buttonIcons = {QStringLiteral("edit-delete"), QString()};
+    return ZMessageBox(sure) == IDYES;
 }
 
 void CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {

@@ -63,8 +63,9 @@ public:
     // At start: reports the damaged snapshots of ended runs, then asks whether to recover the others.
     void OfferRestore(const OpenFn& open);
 
-    // The question asked at start when n drawings can be recovered.
+    // The question asked at start when n drawings can be recovered, and how it lists each of them.
     static QString RestoreQuestion(qsizetype n);
+    static QString RestoreItem(const SSnapshotInfo& info);
 
 private:
     struct SDocState {
@@ -91,6 +92,8 @@ private:
     void ReportFailure(const SDocError& error, const QString& file, bool& reported);
     void ReportDamaged(const QList<SDamagedSnapshot>& damaged);
     void Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
+    // Asked before the checked drawings' copies are deleted; true to go ahead.
+    static bool ConfirmDiscard(qsizetype n);
 
     CRecoveryFolder m_folder;
     QHash<QObject*, SDocState> m_docs;

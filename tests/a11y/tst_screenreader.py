@@ -52,6 +52,49 @@ class ScreenReader(ProgramTest):
         wait_for("the palette's text after a step up", lambda: text_of(palette) == "b")
         self.assertEqual(self.selected_item(palette), "b")
 
+    def test_palette_announces_each_change(self):
+        """A screen reader hears of each new character without asking: as the value changes, the
+        palette sends its new text and the value-change event (which Qt's bridge sends a combo box
+        as a change of its accessible name or value)."""
+        from gi.repository import GLib
+        pyatspi = __import__("pyatspi")
+        palette = self.palette()
+        heard = []
+
+        def listener(event):
+            try:
+                if event.source is not None and event.source.name == "Palette" and role(event.source) == "combo box":
+                    heard.append((event.type, event.any_data if isinstance(event.any_data, str) else None))
+            except Exception:  # the tree changes under us while the program works
+                pass
+
+        # What a screen reader asks to hear; Qt's bridge sends a value change only to those who ask.
+        kinds = ("object:value-changed", "object:property-change:accessible-value",
+                 "object:property-change:accessible-name", "object:text-changed:insert")
+        pyatspi.Registry.registerEventListener(listener, *kinds)
+
+        def pump():
+            context = GLib.MainContext.default()
+            while context.pending():
+                context.iteration(False)
+
+        def value_changed():
+            pump()
+            return any(kind in ("object:value-changed", "object:property-change:accessible-value",
+                                "object:property-change:accessible-name") for kind, _ in heard)
+
+        try:
+            palette.queryComponent().grabFocus()
+            wait_for("the palette to have the focus", lambda: palette.getState().contains(pyatspi.STATE_FOCUSED))
+            pump()
+            del heard[:]
+            press("Down")
+            wait_for("the palette's value-change event after a key", value_changed, patience=10)
+            wait_for("the palette's new text in an event", lambda: pump() or ("object:text-changed:insert", "b") in heard,
+                     patience=10)
+        finally:
+            pyatspi.Registry.deregisterEventListener(listener, *kinds)
+
     def test_main_window_names_every_control(self):
         self.palette()
         self.assertEqual(self.unnamed(self.main), [])

@@ -110,8 +110,11 @@ int main(int argc, char* argv[]) {
         services.chooseFile = [](const SFileDialogRequest&) { return QString(); };
         services.messageBox = [answer](const SMessageBoxRequest& request) {
             Say(QStringLiteral("message: ") + QString(request.text).replace(u'\n', QStringLiteral(" / ")));
-            // The recovery question is the one whose buttons have texts of their own.
-            return request.buttonTexts.isEmpty() ? int(IDOK) : answer;
+            // The recovery question is the one that lists drawings; asked whether to delete them
+            // after all, the script is sure.
+            if (request.items)
+                return answer;
+            return request.buttonTexts.isEmpty() ? int(IDOK) : int(IDYES);
         };
         auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
         QObject::connect(input, &QSocketNotifier::activated, &app, [&app, input] {

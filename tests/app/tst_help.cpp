@@ -7,15 +7,22 @@
 #include "framework/CommandIds.h"
 #include "framework/Services.h"
 #include "help/Help.h"
+#include "help/HelpPageAccessible.h"
 #include "help/HelpWindow.h"
 #include "settings/CharacterDlg.h"
 #include "settings/GridDlg.h"
 #include "view/ZorvaneView.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -157,6 +164,96 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
+    // The words a newcomer looks up each lead to a page of the guide, through the index field.
+    void theIndexAnswersCommonWords_data() {
+        QTest::addColumn<QString>("word");
+        for (const char* word : {"eraser", "grid", "export", "undo", "pen", "palette", "recover"})
+            QTest::newRow(word) << QString::fromLatin1(word);
+    }
+    void theIndexAnswersCommonWords() {
+        QFETCH(QString, word);
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QLineEdit* box = nullptr;
+        for (QLineEdit* candidate : guide.findChildren<QLineEdit*>())
+            if (candidate->accessibleName() == QLatin1String("Index entry"))
+                box = candidate;
+        QVERIFY(box);
+        guide.Browser()->setSource({});
+        QTest::keyClicks(box, word);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(guide.HasTopic(guide.CurrentTopic()), qPrintable(guide.CurrentTopic()));
+        QVERIFY(!guide.CurrentTopic().startsWith(QLatin1String("contents.html")));
+    }
+
+    // Each entry once, and none of the command-line page's headings.
+    void theIndexHasNoDuplicatesNorManualHeadings() {
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QStringList texts;
+        for (int i = 0; i < guide.Index()->count(); ++i)
+            texts.append(guide.Index()->item(i)->text().toLower());
+        QVERIFY(texts.size() > 20);
+        QStringList twice;
+        for (const QString& text : texts)
+            if (texts.count(text) > 1 && !twice.contains(text))
+                twice.append(text);
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QStringLiteral(", "))));
+        for (const char* heading : {"name", "synopsis", "options", "description"})
+            QVERIFY2(!texts.contains(QLatin1String(heading)), heading);
+    }
+
+    // Typed into the search field of the guide itself: whole words and their beginnings, never the
+    // middle of a word; the section named by the word comes first, under its full title.
+    void theSearchFindsWordsNotPartsOfWords() {
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QLineEdit* box = nullptr;
+        for (QLineEdit* candidate : guide.findChildren<QLineEdit*>())
+            if (candidate->accessibleName() == QLatin1String("Search for"))
+                box = candidate;
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral("skin"));
+        QStringList results;
+        for (int i = 0; i < guide.Results()->count(); ++i)
+            results.append(guide.Results()->item(i)->text());
+        QVERIFY2(!results.isEmpty(), "nothing found");
+        QCOMPARE(results.constFirst(), QStringLiteral("Menus and commands: Skin"));
+        // Both sections say "asking" and nothing of skins.
+        QVERIFY2(!results.contains(QStringLiteral("Zorvane Help: Using this help")), qPrintable(results.join(u'|')));
+        QVERIFY2(!results.contains(QStringLiteral("Dialogs and messages: Save changes?")),
+                 qPrintable(results.join(u'|')));
+    }
+
+    // Every picture of the guide is shown at its own size: a shrunk picture of the program blurs its
+    // grid and text.
+    void theGuidesPicturesAreShownAtTheirSize() {
+        CHelpWindow guide(QStringLiteral(":/help"));
+        QFile list(QStringLiteral(":/help/pages.txt"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        int pictures = 0;
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QString page = QString::fromUtf8(line.trimmed());
+            if (page.isEmpty() || page.startsWith(u'#'))
+                continue;
+            guide.ShowTopic(page);
+            QTextDocument* document = guide.Browser()->document();
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFormat format = it.fragment().charFormat();
+                    if (!format.isImageFormat())
+                        continue;
+                    const QTextImageFormat image = format.toImageFormat();
+                    const QImage picture(QStringLiteral(":/help/") + image.name());
+                    QVERIFY2(!picture.isNull(), qPrintable(image.name()));
+                    ++pictures;
+                    const bool ownWidth =
+                        !image.hasProperty(QTextFormat::ImageWidth) || qRound(image.width()) == picture.width();
+                    const bool ownHeight =
+                        !image.hasProperty(QTextFormat::ImageHeight) || qRound(image.height()) == picture.height();
+                    QVERIFY2(ownWidth && ownHeight, qPrintable(page + u' ' + image.name()));
+                }
+        }
+        QVERIFY(pictures >= 6);
+    }
+
     void theGuidesPicturesAreThere_data() {
         QTest::addColumn<QString>("picture");
         for (const char* name : {"main-window.png", "main-empty.png", "canvas-size.png", "grid.png", "character.png",
@@ -168,6 +265,20 @@ private slots:
         const QImage image(QStringLiteral(":/help/images/") + picture);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100);
+        // Taken at twice the scale too, for sharp pictures on such screens, where the page shows
+        // that one in the same room.
+        QString twin = picture;
+        twin.insert(twin.size() - 4, QStringLiteral("@2x"));
+        const QImage sharp(QStringLiteral(":/help/images/") + twin);
+        QCOMPARE(sharp.size(), image.size() * 2);
+        CHelpWindow guide(QStringLiteral(":/help"));
+        guide.ShowTopic(QStringLiteral("dialogs.html"));
+        auto* page = qobject_cast<CHelpPage*>(guide.Browser());
+        QVERIFY(page);
+        const QImage shown = page->SharpPicture(QUrl(QStringLiteral("images/") + picture), 2.0);
+        QCOMPARE(shown.size(), sharp.size());
+        QCOMPARE(shown.deviceIndependentSize(), QSizeF(image.size()));
+        QVERIFY(page->SharpPicture(QUrl(QStringLiteral("images/") + picture), 1.0).isNull());
     }
 
     void helpRequestsOpenTheHelpWindow_data() {

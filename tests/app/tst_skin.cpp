@@ -4,10 +4,47 @@
 #include "view/ZorvaneView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QHash>
+#include <QMenu>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
+
+int Luma(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
+
+// How far the pixels of an area stand out from a background colour: the largest difference in
+// brightness.
+int Ink(const QImage& image, const QRect& area, QRgb background) {
+    int most = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            most = std::max(most, std::abs(Luma(image.pixel(x, y)) - Luma(background)));
+    return most;
+}
+
+// The most common colour of an area.
+QRgb Background(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            best = it.key();
+            most = it.value();
+        }
+    return best;
+}
 
 // Counts the paint events a widget receives.
 class CPaintCounter : public QObject {
@@ -90,6 +127,65 @@ private slots:
         QCOMPARE(QColor(shown.pixel(canvas.right() + 5, canvas.bottom() + 5)), QColor(window));
         QCOMPARE(QColor(shown.pixel(canvas.left() + 3, canvas.top() + 3)), QColor(Qt::white));
         QCOMPARE(QColor(shown.pixel(canvas.right(), canvas.bottom())), QColor(Qt::white));
+    }
+
+    void skinRows_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Corona", "Devior", "Futuralll", "Kromo"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    // A disabled menu item is drawn fainter than an enabled one, not brighter nor embossed, and
+    // still readable.
+    void disabledMenuItemsLookDisabled_data() { skinRows_data(); }
+    void disabledMenuItemsLookDisabled() {
+        QFETCH(QString, name);
+        QVERIFY(Skin::LoadSkin(name));
+        QMenu menu;
+        QAction* enabled = menu.addAction(QStringLiteral("Save As..."));
+        QAction* disabled = menu.addAction(QStringLiteral("Save As..."));
+        disabled->setEnabled(false);
+        menu.popup({0, 0});
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const QImage shot = menu.grab().toImage();
+        const QRect on = menu.actionGeometry(enabled);
+        const QRect off = menu.actionGeometry(disabled);
+        const int enabledInk = Ink(shot, on, Background(shot, on));
+        const int disabledInk = Ink(shot, off, Background(shot, off));
+        QVERIFY2(disabledInk * 10 <= enabledInk * 7 && disabledInk * 4 >= enabledInk,
+                 qPrintable(QStringLiteral("enabled %1, disabled %2").arg(enabledInk).arg(disabledInk)));
+    }
+
+    // An unchecked check box shows its box against the dialog, in menus and in dialogs.
+    void uncheckedBoxesAreVisible_data() { skinRows_data(); }
+    void uncheckedBoxesAreVisible() {
+        QFETCH(QString, name);
+        QVERIFY(Skin::LoadSkin(name));
+        QDialog dialog;
+        auto* box = new QCheckBox(QStringLiteral("Show grid"), &dialog);
+        dialog.resize(200, 60);
+        box->move(10, 10);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QImage shot = box->grab().toImage();
+        const int ink = Ink(shot, indicator, dialog.palette().color(QPalette::Window).rgb());
+        QVERIFY2(ink >= 48, qPrintable(QString::number(ink)));
+
+        // A menu item's box, in the column left of its text.
+        QMenu menu;
+        QAction* item = menu.addAction(QStringLiteral("Toolbar"));
+        item->setCheckable(true);
+        item->setChecked(false);
+        menu.popup({0, 0});
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const QImage menuShot = menu.grab().toImage();
+        const QRect row = menu.actionGeometry(item);
+        const QRect column(row.left(), row.top(), 22, row.height());
+        const int menuInk = Ink(menuShot, column, Background(menuShot, row));
+        QVERIFY2(menuInk >= 48, qPrintable(QString::number(menuInk)));
     }
 
     void missingOrDamagedSkinKeepsTheCurrentOne() {

@@ -4,8 +4,10 @@
 #include "app/CharToolBar.h"
 #include "core/CharacterOrders.h"
 #include "framework/CommandIds.h"
+#include "framework/Skin.h"
 #include "view/ZorvaneView.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
@@ -68,6 +70,28 @@ private:
     QWidget* Button(QToolBar* bar, int id) const { return bar->widgetForAction(Frame()->GetAction(id)); }
 
 private slots:
+private slots:
+    // The palette's open list is about 300 pixels tall, whatever the skin, and scrolls to the rest.
+    void paletteListIsAboutThreeHundredPixelsTall_data() {
+        QTest::addColumn<QString>("skin");
+        for (const char* skin : {"Corona", "Futuralll"})
+            QTest::newRow(skin) << QString::fromLatin1(skin);
+    }
+    void paletteListIsAboutThreeHundredPixelsTall() {
+        QFETCH(QString, skin);
+        QVERIFY(Skin::LoadSkin(skin));
+        Frame()->show();
+        QComboBox* palette = Frame()->m_wndCharBar->m_wndPalette;
+        palette->showPopup();
+        QWidget* popup = palette->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const int height = popup->height();
+        const int scrollMax = palette->view()->verticalScrollBar()->maximum();
+        palette->hidePopup();
+        QVERIFY2(height >= 250 && height <= 350, qPrintable(QString::number(height)));
+        QVERIFY(scrollMax > 0);
+    }
+
     void init() { m_fixture = std::make_unique<ZorvaneTest::CAppFixture>(); }
     void cleanup() { m_fixture.reset(); }
 

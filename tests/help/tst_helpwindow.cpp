@@ -19,14 +19,18 @@ void WriteFile(const QString& path, const QByteArray& text) {
     QCOMPARE(file.write(text), text.size());
 }
 
-// A guide of two small pages, the second with two sections.
+// A guide of two small pages, the second with two sections, each declaring its index keywords.
 void WriteGuide(const QString& folder) {
     WriteFile(folder + QStringLiteral("/pages.txt"), "# reading order\nhome.html\ntools.html\nmissing.html\n");
     WriteFile(folder + QStringLiteral("/home.html"),
-              "<html><head><title>Home</title></head><body><h1>Home</h1><p>Start here, with <a href=\"tools.html\">the "
+              "<html><head><title>Home</title><meta name=\"keywords\" content=\"start, eraser, Start\"></head>"
+              "<body><h1>Home</h1><p>Start here, with <a href=\"tools.html\">the "
               "<b>tools</b></a> and <a href=\"tools.html#eraser\">the eraser</a>.</p></body></html>");
     WriteFile(folder + QStringLiteral("/tools.html"),
-              "<html><head><title>Tools</title></head><body><h1>Tools</h1>"
+              "<html><head><title>Tools</title>"
+              "<meta name=\"keywords\" content=\"pen, stamping\" data-section=\"pen\">"
+              "<meta data-section=\"eraser\" name=\"keywords\" content=\" eraser ,, rubber\">"
+              "</head><body><h1>Tools</h1>"
               "<h2><a name=\"pen\">The pen</a></h2><p>Stamps a character into a cell.</p>"
               "<h2><a name=\"eraser\">The eraser</a></h2><p>Clears a cell of every character.</p>"
               "</body></html>");
@@ -103,8 +107,12 @@ private slots:
     void indexNarrowsAsYouType_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("nothing typed: all, by name") << "" << QStringList{"Home", "The eraser", "The pen", "Tools"};
-        QTest::newRow("first letters, either case") << "the P" << QStringList{"The pen"};
+        // The pages' titles and their keywords, each once; a keyword of two places names both.
+        QTest::newRow("nothing typed: all, by name")
+            << "" << QStringList{"eraser (Home)", "eraser (The eraser)", "Home", "pen", "rubber", "stamping", "start",
+                                 "Tools"};
+        QTest::newRow("first letters, either case") << "ST" << QStringList{"stamping", "start"};
+        QTest::newRow("a section's heading is not an entry") << "the" << QStringList{};
         QTest::newRow("no entry") << "x" << QStringList{};
     }
     void indexNarrowsAsYouType() {
@@ -119,7 +127,7 @@ private slots:
         CHelpWindow window(m_guide.path());
         QLineEdit* box = BoxNamed(window, QStringLiteral("Index entry"));
         QVERIFY(box);
-        QTest::keyClicks(box, QStringLiteral("the e"));
+        QTest::keyClicks(box, QStringLiteral("rub"));
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(window.CurrentTopic(), QStringLiteral("tools.html#eraser"));
     }
@@ -131,6 +139,10 @@ private slots:
         QTest::newRow("two sections, either case") << "CELL" << QStringList{"Tools: The pen", "Tools: The eraser"};
         QTest::newRow("every word must be there") << "cell every" << QStringList{"Tools: The eraser"};
         QTest::newRow("a page's own text") << "start" << QStringList{"Home"};
+        QTest::newRow("the beginning of a word") << "stam" << QStringList{"Tools: The pen"};
+        QTest::newRow("never the middle of a word") << "ear" << QStringList{"No page holds these words."};
+        QTest::newRow("a heading's word ranks first") << "eraser" << QStringList{"Tools: The eraser", "Home"};
+        QTest::newRow("a keyword counts as the heading's") << "rubber" << QStringList{"Tools: The eraser"};
         QTest::newRow("nothing") << "brush" << QStringList{"No page holds these words."};
         QTest::newRow("no words") << "  " << QStringList{};
     }
@@ -216,8 +228,8 @@ private slots:
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->accessibleName(), field);
         if (field == QLatin1String("Index entry")) {
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("the e"));
-            QCOMPARE(VisibleTexts(window.Index()).value(0), QStringLiteral("The eraser"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rub"));
+            QCOMPARE(VisibleTexts(window.Index()).value(0), QStringLiteral("rubber"));
         }
     }
 

@@ -10,9 +10,14 @@
 #include "ScratchMount.h"
 #include "TestEnv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -214,6 +219,7 @@ private slots:
         const QString name = Snapshots(Folder()).constFirst();
 
         CMessageRecorder messages(IDNO); // "Discard", were it asked
+        messages.QueueAnswers({IDNO, IDYES});
         CRecovery second(Folder(), 20);
         int opened = 0;
         const auto open = [&opened](SFoundSnapshot&) {
@@ -230,27 +236,31 @@ private slots:
         doc->disconnect(live.get());
         live.reset();
         second.OfferRestore(open);
-        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QCOMPARE(messages.Texts().constFirst(), kQuestion1);
         QCOMPARE(opened, 0);
         QVERIFY(Snapshots(Folder()).isEmpty()); // discarded
     }
 
+    // Discard asks once more, and deletes only on a second yes; any other answer keeps them all.
     void answers_data() {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("opened");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("Recover") << int(IDYES) << QStringList{"older", "newer"} << false;
-        QTest::newRow("Discard") << int(IDNO) << QStringList{} << false;
-        QTest::newRow("Later") << int(IDCANCEL) << QStringList{} << true;
+        QTest::newRow("Recover") << QList<int>{IDYES} << QStringList{"older", "newer"} << false;
+        QTest::newRow("Discard, sure") << QList<int>{IDNO, IDYES} << QStringList{} << false;
+        QTest::newRow("Discard, then not") << QList<int>{IDNO, IDNO} << QStringList{} << true;
+        QTest::newRow("Discard, then closed") << QList<int>{IDNO, IDCANCEL} << QStringList{} << true;
+        QTest::newRow("Later") << QList<int>{IDCANCEL} << QStringList{} << true;
     }
     void answers() {
-        QFETCH(int, answer);
+        QFETCH(QList<int>, answers);
         QFETCH(QStringList, opened);
         QFETCH(bool, kept);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QStringList old{MakeOrphan(Folder(), QStringLiteral("newer"), {{1, 1, 'n'}}, now),
                               MakeOrphan(Folder(), QStringLiteral("older"), {{2, 2, 'o'}}, now.addSecs(-60))};
-        CMessageRecorder messages(answer);
+        CMessageRecorder messages(IDCANCEL);
+        messages.QueueAnswers(answers);
         CRecovery recovery(Folder(), 20);
         QStringList titles;
         std::vector<std::unique_ptr<CZorvaneDoc>> docs;
@@ -259,10 +269,14 @@ private slots:
             docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
             return docs.back().get();
         });
-        QCOMPARE(messages.Texts(),
-                 QStringList{QStringLiteral("Zorvane was closed while 2 drawings had unsaved changes. Recover them?")});
+        QCOMPARE(messages.Texts().constFirst(),
+                 QStringLiteral("Zorvane was closed while 2 drawings had unsaved changes. Recover them?"));
         QCOMPARE(messages.Requests().constFirst().buttonTexts,
                  (QStringList{QStringLiteral("&Recover"), QStringLiteral("&Discard"), QStringLiteral("&Later")}));
+        QCOMPARE(messages.Texts().size(), answers.size());
+        if (answers.size() > 1)
+            QCOMPARE(messages.Texts().at(1), QStringLiteral("Delete the recovery copies of the 2 checked drawings? "
+                                                            "Their unsaved changes will be lost for good."));
         QCOMPARE(titles, opened);
         for (const QString& name : old)
             QCOMPARE(Snapshots(Folder()).contains(name), kept);
@@ -274,6 +288,83 @@ private slots:
         CRecovery next(Folder(), 20);
         next.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
         QCOMPARE(messages.Texts().size(), kept ? 1 : 0);
+    }
+
+    // The real question lists the drawings, oldest first as they open, all checked; Recover opens the checked
+    // ones, and an unchecked one stays, offered again at the next start.
+    void uncheckedDrawingKeptForLater() {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QString newer = MakeOrphan(Folder(), QStringLiteral("newer"), {{1, 1, 'n'}}, now);
+        const QString older = MakeOrphan(Folder(), QStringLiteral("older"), {{2, 2, 'o'}}, now.addSecs(-3600));
+        CServices real;
+        const CServiceOverride<&CServices::messageBox> shown(real.messageBox);
+        QStringList listed;
+        QStringList checked;
+        QString sentence;
+        bool recoverEnabledWithNone = true;
+        bool named = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            sentence = box->text();
+            auto* list = box->findChild<QListWidget*>();
+            QPushButton* recover = nullptr;
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("&Recover"))
+                    recover = button;
+            if (!list || list->count() != 2 || !recover) {
+                box->reject(); // Later
+                return;
+            }
+            named = list->accessibleName() == QLatin1String("Drawings");
+            for (int i = 0; i < list->count(); ++i) {
+                listed.append(list->item(i)->text());
+                if (list->item(i)->checkState() == Qt::Checked)
+                    checked.append(list->item(i)->text());
+                list->setCurrentRow(i);
+                QTest::keyClick(list, Qt::Key_Space); // unchecked from the keyboard
+            }
+            recoverEnabledWithNone = recover->isEnabled();
+            list->setCurrentRow(1);
+            QTest::keyClick(list, Qt::Key_Space); // the newer one only
+            recover->click();
+        });
+        CRecovery recovery(Folder(), 20);
+        QStringList titles;
+        std::vector<std::unique_ptr<CZorvaneDoc>> docs;
+        recovery.OfferRestore([&](SFoundSnapshot& snapshot) {
+            titles.append(snapshot.info.title);
+            docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
+            return docs.back().get();
+        });
+        QCOMPARE(sentence, QStringLiteral("Zorvane was closed while 2 drawings had unsaved changes. Recover them?"));
+        QCOMPARE(listed.size(), 2);
+        QVERIFY(named);
+        QCOMPARE(checked, listed);
+        const QLocale locale;
+        QCOMPARE(
+            listed.at(0),
+            QStringLiteral("older, %1").arg(locale.toString(now.addSecs(-3600).toLocalTime(), QLocale::ShortFormat)));
+        QCOMPARE(listed.at(1),
+                 QStringLiteral("newer, %1").arg(locale.toString(now.toLocalTime(), QLocale::ShortFormat)));
+        QVERIFY(!recoverEnabledWithNone);
+        QCOMPARE(titles, QStringList{QStringLiteral("newer")});
+        QVERIFY(!Snapshots(Folder()).contains(newer));
+        QVERIFY(Snapshots(Folder()).contains(older));
+        QCOMPARE(RecordsOf(DrawingOf(Folder(), older)), (Records{{2, 2, 'o'}}));
+
+        // The next start offers the one left, and only that one.
+        recovery.WaitForWriter();
+        for (auto& doc : docs)
+            doc->disconnect(&recovery); // ended without cleaning up
+        CMessageRecorder messages(IDCANCEL);
+        CRecovery next(Folder(), 20);
+        next.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QVERIFY(messages.Requests().constFirst().items);
+        QCOMPARE(messages.Requests().constFirst().items->size(), 1);
+        QVERIFY(messages.Requests().constFirst().items->constFirst().text.startsWith(QLatin1String("older, ")));
     }
 
     void damagedSnapshotSetAside_data() {
@@ -539,10 +630,11 @@ private slots:
         const QString lock = Folder() + QStringLiteral("/7-0000beef.lock");
         QVERIFY(WriteFile(lock, {}));
         MakeOrphan(Folder(), QStringLiteral("ended"), {{1, 1, 'e'}});
-        CMessageRecorder messages(IDNO);
+        CMessageRecorder messages(IDCANCEL);
+        messages.QueueAnswers({IDNO, IDYES}); // Discard, and sure
         CRecovery recovery(Folder(), 60000);
         recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
-        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QCOMPARE(messages.Texts().constFirst(), kQuestion1);
         QVERIFY(QFileInfo::exists(lock));
         QCOMPARE(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("7-0000beef.lock")});
     }

@@ -48,11 +48,12 @@ CDrawing SampleDrawing() {
 }
 
 // A picture for the page on pictures: a shaded ball, a dark triangle and a bar, no text (no font
-// of the build machine's in it).
-QImage SamplePicture() {
-    QImage image(320, 200, QImage::Format_RGB32);
+// of the build machine's in it). 320 x 200, drawn at scale times as many pixels each way.
+QImage SamplePicture(int scale = 1) {
+    QImage image(320 * scale, 200 * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     QRadialGradient light(QPointF(100, 100), 85, QPointF(70, 65));
@@ -82,9 +83,13 @@ bool WaitForPreview(QDialog& dialog) {
     return preview && !preview->pixmap().isNull();
 }
 
+// Added to every picture's name before ".png": "@2x" for the pictures of a screen at twice the scale.
+QString g_strSuffix;
+
 bool Save(QWidget& widget, const QString& folder, const QString& name) {
     QApplication::processEvents();
-    const QString path = folder + QLatin1Char('/') + name;
+    QString path = folder + QLatin1Char('/') + name;
+    path.insert(path.size() - 4, g_strSuffix);
     if (widget.grab().save(path, "PNG"))
         return true;
     std::fprintf(stderr, "zorvane-screenshots: cannot write %s\n", qPrintable(path));
@@ -116,11 +121,13 @@ int main(int argc, char* argv[]) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QApplication::setOrganizationName(QStringLiteral("Zorvane"));
-    if (argc != 2) {
-        std::fputs("usage: zorvane-screenshots FOLDER\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: zorvane-screenshots FOLDER [SUFFIX]\n", stderr);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (argc == 3)
+        g_strSuffix = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
 
     QTemporaryDir scratch;
@@ -149,7 +156,10 @@ int main(int argc, char* argv[]) {
     // From a picture: the picture, the dialog on it, and the drawing it makes.
     const QImage picture = SamplePicture();
     const QString picturePath = scratch.filePath(QStringLiteral("ball.png"));
-    ok = picture.save(picturePath, "PNG") && picture.save(folder + QStringLiteral("/picture-before.png"), "PNG") && ok;
+    // The picture as the guide shows it, at the screen's scale like the others.
+    const QImage shown = SamplePicture(qRound(qapp.devicePixelRatio()));
+    ok = picture.save(picturePath, "PNG") &&
+         shown.save(folder + QStringLiteral("/picture-before") + g_strSuffix + QStringLiteral(".png"), "PNG") && ok;
     {
         CPictureDlg dialog(picture, 8, 16, frame);
         dialog.show();
