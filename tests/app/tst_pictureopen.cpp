@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,16 +77,6 @@ int WaitForResult(QDialog& dialog) {
     return QTest::qWaitFor([&dialog] { return dialog.result() == QDialog::Accepted; }, kWaitMs)
                ? dialog.result()
                : int(QDialog::Rejected);
-}
-
-void Drop(CMainFrame* frame, const QString& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = frame->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame, &drop);
 }
 
 } // namespace
@@ -251,8 +240,8 @@ private slots:
             return dialog.result();
         });
         QVERIFY(!App().OpenDocumentFile(picture));
-        Drop(Frame(), picture);
-        QCOMPARE(shown, 2);
+        m_fixture->DropFiles({picture});
+        QTRY_COMPARE(shown, 2);
         QVERIFY(Documents().isEmpty());
         QCOMPARE(messages.Texts(), QStringList());
     }
