@@ -6,17 +6,18 @@
 # - hardened: hardening-check (devscripts) finds stack protector, fortified functions, RELRO with
 #   BIND_NOW and PIE in every program (stack clash protection too where it can tell), and lintian
 #   reports no hardening-* tag.
-# Usage: scripts/check-package.sh [PACKAGE_BUILD]   (default build-package; brought up to date first)
+# Usage: [WERROR=ON] scripts/check-package.sh [PACKAGE_BUILD]   (default build-package; brought up to
+# date first, with the warnings setting given, so that a package just built with it is not rebuilt)
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
 first=${1:-build-package}
-make package PACKAGE_BUILD="$first" >/dev/null
+make package PACKAGE_BUILD="$first" WERROR="${WERROR:-OFF}" >/dev/null
 elsewhere=$(mktemp -d /tmp/zorvane-elsewhere.XXXXXX)
 trap 'rm -rf "$elsewhere"' EXIT
 git clone -q --no-local . "$elsewhere/source"
 git -C "$elsewhere/source" checkout -q "$(git rev-parse HEAD)"
-make -C "$elsewhere/source" package PACKAGE_BUILD=other-build-folder >/dev/null
+make -C "$elsewhere/source" package PACKAGE_BUILD=other-build-folder WERROR="${WERROR:-OFF}" >/dev/null
 status=0
 for package in "$first"/zorvane*.deb "$first"/zorvane*.ddeb; do
     name=$(basename "$package")
