@@ -59,7 +59,9 @@ CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services, std::unique_ptr<CR
 
 CZorvaneApp::~CZorvaneApp() {
     m_pRecovery->Finish(); // the application object goes only at a clean end
-    Help::CloseWindow();   // the help window belongs to no other window, so it goes with the program
+    // Files opened so far in a batch still under way stay in the recent lists.
+    m_recentFileList.WriteHeldNow();
+    Help::CloseWindow(); // the help window belongs to no other window, so it goes with the program
 }
 
 namespace {

@@ -271,6 +271,24 @@ private slots:
             doc->SetModifiedFlag(false);
     }
 
+    // The program ends while a batch opens: the files opened so far stay in the recent files, which
+    // the batch would have written only once done.
+    void endingDuringABatchKeepsTheRecentFiles() {
+        QTemporaryDir dir;
+        QStringList uris;
+        for (int i = 0; i < 300; ++i) {
+            const QString path = dir.filePath(QStringLiteral("drawing%1.zvn").arg(i));
+            QVERIFY(QFile::copy(ZorvaneTest::DataPath(QStringLiteral("worked_example.zvn")), path));
+            uris.append(QUrl::fromLocalFile(path).toString());
+        }
+        QVERIFY(Open(uris));
+        QTRY_VERIFY(!App().GetDocuments().isEmpty());
+        QVERIFY(App().GetDocuments().size() < uris.size());
+        m_fixture.reset();
+        const QString newest = Settings::RecentFiles(3).value(0);
+        QVERIFY2(uris.contains(QUrl::fromLocalFile(newest).toString()), qPrintable(newest));
+    }
+
     // zorvane-open, the desktop file's command, hands its files to the running program: a file
     // name and a URI as a launcher's %U gives.
     void launcherOpensFilesInTheRunningProgram() {
