@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 first=${1:-build-package}
 make package PACKAGE_BUILD="$first" WERROR="${WERROR:-OFF}" >/dev/null
 elsewhere=$(mktemp -d /tmp/zorvane-elsewhere.XXXXXX)
-trap 'rm -rf "$elsewhere"' EXIT
+# Kept when the packages differ, to be looked into.
+trap '[ "${status:-0}" = 0 ] && rm -rf "$elsewhere"' EXIT
 git clone -q --no-local . "$elsewhere/source"
 git -C "$elsewhere/source" checkout -q "$(git rev-parse HEAD)"
 make -C "$elsewhere/source" package PACKAGE_BUILD=other-build-folder WERROR="${WERROR:-OFF}" >/dev/null
@@ -24,7 +25,7 @@ for package in "$first"/zorvane*.deb "$first"/zorvane*.ddeb; do
     if cmp "$package" "$elsewhere/source/other-build-folder/$name"; then
         echo "check-package: $name: the same bytes from two builds"
     else
-        echo "check-package: $name differs between two builds (diffoscope shows where)" >&2
+        echo "check-package: $name differs between two builds (diffoscope shows where; the second is kept in $elsewhere)" >&2
         status=1
     fi
 done
