@@ -74,7 +74,9 @@ bench: build
 # symbols, zorvane-dbgsym_VERSION_ARCH.ddeb; lintian must find no error in either. A build folder of
 # its own holds only what the package ships (no tests, benchmarks or fuzz targets). Every date in it is that
 # of the last commit (SOURCE_DATE_EPOCH) and build paths are mapped away, so that two builds of one
-# commit can give the same bytes wherever they are built (scripts/check-package.sh compares two).
+# commit give the same bytes wherever they are built (scripts/check-package.sh compares two). A
+# folder brought up to date across commits keeps the resources it did not rebuild, with the older
+# commit's date in them: build a package to compare in a folder made at its commit.
 # A compiler cache set to rewrite paths below a base folder (ccache's base_dir) would hand the
 # compiler relative paths that escape the mapping: the package builds without that rewriting.
 PACKAGE_BUILD ?= build-package

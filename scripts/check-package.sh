@@ -7,7 +7,9 @@
 #   BIND_NOW and PIE in every program (stack clash protection too where it can tell), and lintian
 #   reports no hardening-* tag.
 # Usage: [WERROR=ON] scripts/check-package.sh [PACKAGE_BUILD]   (default build-package; brought up to
-# date first, with the warnings setting given, so that a package just built with it is not rebuilt)
+# date first, with the warnings setting given, so that a package just built with it is not rebuilt).
+# PACKAGE_BUILD must have been made at this commit, as on CI's fresh clone: a folder brought up to
+# date across commits keeps the resources it did not rebuild, stamped with the older commit's date.
 set -euo pipefail
 shopt -s nullglob
 cd "$(dirname "$0")/.."
