@@ -1,5 +1,6 @@
 // Painting and tool speed of the canvas view, offscreen.
 #include "BenchDrawings.h"
+#include "BenchEnv.h"
 #include "core/CanvasRaster.h"
 #include "core/Drawing.h"
 #include "document/ZorvaneDoc.h"
@@ -16,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
@@ -333,9 +333,7 @@ BENCHMARK(BM_PenDrag200Moves)->Arg(10000)->Arg(10000000)->Unit(benchmark::kMilli
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir settings; // the benchmark leaves the user's settings alone
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UsePrivateHome();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
