@@ -170,14 +170,21 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     m_pTabs->setAccessibleName(QStringLiteral("Contents, index and search"));
     m_pTabs->setWhatsThis(QStringLiteral("Three ways to a page: the contents, the index of sections, and a search."));
 
+    // The three tabs stay side by side, none cut off: the pane is never narrower than their row.
+    m_pTabs->setUsesScrollButtons(false);
+
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setAccessibleName(QStringLiteral("Ways to a page, and the page"));
     splitter->addWidget(m_pTabs);
     splitter->addWidget(m_pBrowser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 780}); // room for the guide's pictures at their own size
+    splitter->setChildrenCollapsible(false);
+    // The page opens with room for the guide's pictures at their own size.
+    constexpr int kPageWidth = 780;
+    const int ways = std::max(220, m_pTabs->minimumSizeHint().width());
+    splitter->setSizes({ways, kPageWidth});
     setCentralWidget(splitter);
-    resize(1000, 640);
+    resize(ways + splitter->handleWidth() + kPageWidth, 640);
 
     const auto openItem = [this](const QString& page, const QString& anchor) {
         if (!page.isEmpty())

@@ -20,6 +20,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -252,6 +254,26 @@ private slots:
                 }
         }
         QVERIFY(pictures >= 6);
+    }
+
+    // The window opens with its three tabs side by side, none cut off, and the page as wide as the
+    // guide's widest picture.
+    void theWindowOpensWithRoomForItsTabsAndPictures() {
+        CHelpWindow guide(QStringLiteral(":/help"));
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+        const auto* tabs = guide.findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        const QTabBar* bar = tabs->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->tabRect(i).right() < bar->width(), qPrintable(QStringLiteral("%1 ends at %2 of %3")
+                                                                            .arg(bar->tabText(i))
+                                                                            .arg(bar->tabRect(i).right())
+                                                                            .arg(bar->width())));
+        const QImage widest(QStringLiteral(":/help/images/main-window.png"));
+        QVERIFY(!widest.isNull());
+        QVERIFY2(guide.Browser()->viewport()->width() >= widest.width(),
+                 qPrintable(QStringLiteral("%1 for %2").arg(guide.Browser()->viewport()->width()).arg(widest.width())));
     }
 
     void theGuidesPicturesAreThere_data() {
