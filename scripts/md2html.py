@@ -2,11 +2,14 @@
 """Makes a page of the guide from a section of the README, so the README, the man page and the guide
 show one text.
 
-    md2html.py SOURCE#HEADING TITLE OUTPUT
+    md2html.py SOURCE#HEADING TITLE OUTPUT [--keywords [SECTION=]WORDS]...
 
 Takes the part of SOURCE under the level-2 heading HEADING (up to the next one). Understood: **HEADING**
 lines (sections), paragraphs, "- " lists (continued by indented lines), ``` blocks, `code` and **bold**.
+Each --keywords declares the guide's index words (comma-separated) for the page, or for the section
+whose anchor is SECTION (its heading in lower case, spaces as hyphens: "exit-status").
 """
+import argparse
 import html
 import re
 import sys
@@ -34,11 +37,20 @@ def inline(text):
     return "".join(out)
 
 
-def convert(lines, title):
+def keyword_tags(declared):
+    tags = []
+    for declaration in declared:
+        section, _, words = declaration.rpartition("=")
+        where = f' data-section="{html.escape(section)}"' if section else ""
+        tags.append(f'<meta name="keywords" content="{html.escape(words.strip())}"{where}>')
+    return "".join(tags)
+
+
+def convert(lines, title, keywords):
     out = [
         "<!DOCTYPE html>",
         '<html lang="en">',
-        f'<head><meta charset="utf-8"><title>{html.escape(title)}</title></head>',
+        f'<head><meta charset="utf-8"><title>{html.escape(title)}</title>{keyword_tags(keywords)}</head>',
         "<body>",
         f"<h1>{html.escape(title)}</h1>",
     ]
@@ -89,10 +101,14 @@ def convert(lines, title):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    page = convert(take_part(sys.argv[1]), sys.argv[2])
-    with open(sys.argv[3], "w", encoding="utf-8") as f:
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("source")
+    parser.add_argument("title")
+    parser.add_argument("output")
+    parser.add_argument("--keywords", action="append", default=[])
+    args = parser.parse_args()
+    page = convert(take_part(args.source), args.title, args.keywords)
+    with open(args.output, "w", encoding="utf-8") as f:
         f.write(page)
 
 

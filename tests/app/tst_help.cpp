@@ -166,14 +166,20 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
-    // The words a newcomer looks up each lead to a page of the guide, through the index field.
+    // The words a newcomer looks up each lead to a page of the guide, through the index field; some
+    // to a given page.
     void theIndexAnswersCommonWords_data() {
         QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("page"); // where the topic must be, or empty for any page
         for (const char* word : {"eraser", "grid", "export", "undo", "pen", "palette", "recover"})
-            QTest::newRow(word) << QString::fromLatin1(word);
+            QTest::newRow(word) << QString::fromLatin1(word) << QString();
+        QTest::newRow("command line") << QStringLiteral("command line") << QStringLiteral("cli.html");
+        QTest::newRow("thumbnails") << QStringLiteral("thumbn") << QStringLiteral("cli.html#commands");
+        QTest::newRow("exit status") << QStringLiteral("exit st") << QStringLiteral("cli.html#exit-status");
     }
     void theIndexAnswersCommonWords() {
         QFETCH(QString, word);
+        QFETCH(QString, page);
         CHelpWindow guide(QStringLiteral(":/help"));
         QLineEdit* box = nullptr;
         for (QLineEdit* candidate : guide.findChildren<QLineEdit*>())
@@ -185,6 +191,8 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         QVERIFY2(guide.HasTopic(guide.CurrentTopic()), qPrintable(guide.CurrentTopic()));
         QVERIFY(!guide.CurrentTopic().startsWith(QLatin1String("contents.html")));
+        if (!page.isEmpty())
+            QCOMPARE(guide.CurrentTopic(), page);
     }
 
     // Each entry once, and none of the command-line page's headings.
