@@ -57,11 +57,7 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* parent)
     fields->addWidget(m_pEditHeight, 1, 1);
     fields->addWidget(MakeLabel(QStringLiteral("px"), group), 1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pBtnOk);
-    buttons->addWidget(m_pBtnCancel);
-    buttons->addStretch();
+    QHBoxLayout* buttons = ZCentredButtonRow(m_pBtnOk, m_pBtnCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

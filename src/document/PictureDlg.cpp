@@ -89,11 +89,7 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
     choices->addRow(m_pInvert);
     choices->addRow(m_pSize);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pBtnOk);
-    buttons->addWidget(m_pBtnCancel);
-    buttons->addStretch();
+    QHBoxLayout* buttons = ZCentredButtonRow(m_pBtnOk, m_pBtnCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPreview);

@@ -5,6 +5,7 @@
 
 class QAction;
 class QDialog;
+class QHBoxLayout;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -18,6 +19,9 @@ int ZRunModal(QDialog& dialog);
 // Gives a dialog of fixed size the frame that suits it: a title and a close button, no minimise,
 // maximise or help button.
 void ZFixedDialogFrame(QDialog& dialog);
+
+// A dialog's row of buttons (OK and Cancel), centred under its fields.
+QHBoxLayout* ZCentredButtonRow(QWidget* first, QWidget* second);
 
 // A request for a file name from the platform's open or save dialog.
 struct SFileDialogRequest {

@@ -48,11 +48,7 @@ CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_pEditWidth, 1, 1);
     layout->addWidget(labelHeight, 1, 2);
     layout->addWidget(m_pEditHeight, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pBtnOk);
-    buttons->addWidget(m_pBtnCancel);
-    buttons->addStretch();
+    QHBoxLayout* buttons = ZCentredButtonRow(m_pBtnOk, m_pBtnCancel);
     layout->addLayout(buttons, 2, 0, 1, 4);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a modal frame without sizing borders
     ZFixedDialogFrame(*this);
