@@ -287,6 +287,7 @@ CZorvaneDoc* CZorvaneApp::OpenRecovered(SFoundSnapshot& snapshot) {
         doc->SetSuggestedPath(snapshot.info.path);
     } else {
         doc->SetTitle(snapshot.info.title);
+        doc->SetSuggestedPath(snapshot.info.proposed); // only ever proposed, as above
         // New drawings of this run are numbered after a recovered "ZorvaneN".
         static const QRegularExpression untitled(QStringLiteral("^Zorvane(\\d+)$"));
         if (const QRegularExpressionMatch match = untitled.match(snapshot.info.title); match.hasMatch())

@@ -57,6 +57,7 @@ public:
     void ClearPathName() { m_strPathName.clear(); }
     // For a document without a file: the path Save As proposes, taken on no one's word.
     void SetSuggestedPath(const QString& path) { m_strSuggestedPath = path; }
+    QString GetSuggestedPath() const { return m_strSuggestedPath; }
     QString GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title);
 

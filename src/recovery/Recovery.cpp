@@ -125,6 +125,7 @@ bool CRecovery::Copy(SDocState& state) {
     SSnapshotInfo info;
     info.path = state.doc->GetPathName();
     info.title = state.doc->GetTitle();
+    info.proposed = state.doc->GetSuggestedPath();
     info.width = drawing.GetWidth();
     info.height = drawing.GetHeight();
     info.time = QDateTime::currentDateTimeUtc();

@@ -110,6 +110,8 @@ QByteArray SSnapshotInfo::ToBytes() const {
     QJsonObject object;
     object.insert(QStringLiteral("path"), path);
     object.insert(QStringLiteral("title"), title);
+    if (!proposed.isEmpty()) // absent from the files of drawings that have none, as it was before
+        object.insert(QStringLiteral("proposed"), proposed);
     object.insert(QStringLiteral("width"), width);
     object.insert(QStringLiteral("height"), height);
     object.insert(QStringLiteral("time"), time.toUTC().toString(Qt::ISODateWithMs));
@@ -125,6 +127,7 @@ bool SSnapshotInfo::FromBytes(const QByteArray& bytes, SSnapshotInfo& info) {
     const QJsonObject object = document.object();
     info.path = object.value(QStringLiteral("path")).toString();
     info.title = object.value(QStringLiteral("title")).toString();
+    info.proposed = object.value(QStringLiteral("proposed")).toString();
     info.width = object.value(QStringLiteral("width")).toInt();
     info.height = object.value(QStringLiteral("height")).toInt();
     info.time = QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);

@@ -16,8 +16,9 @@ struct SSnapshotInfo {
     QString title; // the document's title, for a drawing without a file
     int width = 0;
     int height = 0;
-    QDateTime time; // when the snapshot was taken (UTC)
-    qint64 pid = 0; // the process that wrote it
+    QDateTime time;   // when the snapshot was taken (UTC)
+    qint64 pid = 0;   // the process that wrote it
+    QString proposed; // where Save As proposes to keep a drawing without a file, if anywhere
 
     // The companion file's bytes, and back; false on anything that is not such a file.
     QByteArray ToBytes() const;

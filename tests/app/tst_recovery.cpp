@@ -14,6 +14,8 @@
 #include "TestEnv.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QImage>
 
 namespace {
 
@@ -28,7 +30,7 @@ void LeaveSnapshot(const QString& path, const QString& title, const Records& rec
     CDrawing drawing(96, 48);
     for (const auto& [x, y, ch] : records)
         drawing.AddDrawPos(x, y, ch);
-    SSnapshotInfo info{path, title, 96, 48, QDateTime::currentDateTimeUtc(), 1};
+    SSnapshotInfo info{path, title, 96, 48, QDateTime::currentDateTimeUtc(), 1, {}};
     const std::vector<CDrawPos> list(drawing.Records().begin(), drawing.Records().end());
     QVERIFY(!run.Write(run.NewSnapshotName(), info, list));
 }
@@ -149,6 +151,37 @@ private slots:
         // The next new drawing is numbered after a recovered one.
         if (path.isEmpty())
             QCOMPARE(m_app->OnFileNew()->GetTitle(), QStringLiteral("Zorvane8"));
+    }
+
+    // A drawing made from a picture and recovered after its run ended still proposes the picture's
+    // folder and name when it is first saved.
+    void aDrawingFromAPictureKeepsTheNameSaveProposes() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("ball.png"));
+        QImage image(32, 32, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QVERIFY(image.save(picture, "PNG"));
+        Start(std::make_unique<CRecovery>(Folder(), 60000)); // no snapshot of its own accord
+        {
+            const ZorvaneTest::CModalAnswer answer([](QDialog& dialog) {
+                dialog.show();
+                ZorvaneTest::PressOk(dialog); // OK waits for the conversion on its way
+                return QTest::qWaitFor([&dialog] { return dialog.result() == QDialog::Accepted; }, 20000)
+                           ? int(QDialog::Accepted)
+                           : int(QDialog::Rejected);
+            });
+            QVERIFY(m_app->OpenDocumentFile(picture));
+        }
+        QVERIFY(m_app->CommitData(false)); // no questions allowed: the drawing is kept as a snapshot
+        QCOMPARE(Snapshots().size(), 1);
+        cleanup();
+
+        Start();
+        CMessageRecorder messages(IDYES); // Recover
+        QTRY_COMPARE(m_app->GetDocuments().size(), 1);
+        QCOMPARE(m_app->GetDocuments().constFirst()->GetTitle(), QStringLiteral("ball"));
+        QVERIFY(m_app->GetMainFrame()->OnCommand(ID_FILE_SAVE));
+        QCOMPARE(m_chosen, QStringList{dir.filePath(QStringLiteral("ball.zvn"))});
     }
 
     // The session ends: with questions, the save question per modified document; without, snapshots.

@@ -581,7 +581,7 @@ private slots:
             CRecoveryFolder run(Folder());
             QCOMPARE(run.Open(), 0);
             name = run.NewSnapshotName();
-            SSnapshotInfo info{{}, QStringLiteral("big"), 8000, 64000, QDateTime::currentDateTimeUtc(), 1};
+            SSnapshotInfo info{{}, QStringLiteral("big"), 8000, 64000, QDateTime::currentDateTimeUtc(), 1, {}};
             QVERIFY(!run.Write(name, info, records));
         }
         records = {};
