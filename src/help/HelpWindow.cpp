@@ -237,7 +237,10 @@ void CHelpWindow::LoadPage(const QString& page) {
     QTextDocument document;
     document.setHtml(html);
     QHash<QString, QStringList> keywords = DeclaredKeywords(html);
-    SSection top{page, {}, document.metaInformation(QTextDocument::DocumentTitle), 1, {}, keywords.take(QString())};
+    SSection top;
+    top.page = page;
+    top.title = document.metaInformation(QTextDocument::DocumentTitle);
+    top.keywords = keywords.take(QString());
     QList<SSection> sections;
     SSection* current = &top;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -246,19 +249,26 @@ void CHelpWindow::LoadPage(const QString& page) {
         if (level == 1 && top.title.isEmpty())
             top.title = text;
         if (level >= 2 && level <= 3) {
-            const QString anchor = BlockAnchor(block);
-            sections.append(SSection{page, anchor, text, level, {}, keywords.take(anchor)});
-            current = &sections.last();
+            current = &sections.emplace_back();
+            current->page = page;
+            current->anchor = BlockAnchor(block);
+            current->title = text;
+            current->level = level;
+            current->keywords = keywords.take(current->anchor);
             continue;
         }
-        current->text += text + QLatin1Char('\n');
+        current->textWords.append(Words(text));
     }
     if (top.title.isEmpty())
         top.title = page;
     // Keywords for a section the page does not have lead to its top.
     for (const QStringList& rest : std::as_const(keywords))
         top.keywords.append(rest);
-    m_sections.append(top);
+    sections.prepend(top);
+    for (SSection& section : sections) {
+        section.titleWords = Words(section.title);
+        section.keywordWords = Words(section.keywords.join(QLatin1Char(' ')));
+    }
     m_sections.append(sections);
 }
 
@@ -294,9 +304,10 @@ void CHelpWindow::FillIndex() {
     QHash<QString, int> places; // how many places go by a name, in lower case
     const auto add = [&](const QString& text, const SSection& section) {
         const QString name = text.toLower();
-        if (seen.contains(name + QLatin1Char('\n') + section.page + QLatin1Char('#') + section.anchor))
+        const QString place = name + QLatin1Char('\n') + section.page + QLatin1Char('#') + section.anchor;
+        if (seen.contains(place))
             return;
-        seen.insert(name + QLatin1Char('\n') + section.page + QLatin1Char('#') + section.anchor);
+        seen.insert(place);
         ++places[name];
         entries.append({text, &section});
     };
@@ -355,13 +366,11 @@ void CHelpWindow::Search(const QString& words) {
     for (const SSection& section : m_sections) {
         if (section.level == 1)
             pageTitle = section.title;
-        const QStringList title = Words(section.title);
-        const QStringList keywords = Words(section.keywords.join(QLatin1Char(' ')));
-        const QStringList text = Words(section.text);
         int score = 0;
         bool all = true;
         for (const QString& word : wanted) {
-            const int found = 5 * BestMatch(title, word) + 3 * BestMatch(keywords, word) + TextMatches(text, word);
+            const int found = 5 * BestMatch(section.titleWords, word) + 3 * BestMatch(section.keywordWords, word) +
+                              TextMatches(section.textWords, word);
             if (found == 0) {
                 all = false;
                 break;

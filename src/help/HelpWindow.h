@@ -52,8 +52,12 @@ private:
         QString anchor;       // empty: the page's top
         QString title;        // heading text
         int level = 1;        // 1: the page itself, 2 and 3: its sections
-        QString text;         // the section's plain text, for the search
         QStringList keywords; // declared by its page for the index
+        // For the search, in lower case, taken once as the page is read: the words of the heading,
+        // of the keywords and of the text under the heading.
+        QStringList titleWords;
+        QStringList keywordWords;
+        QStringList textWords;
     };
 
     void LoadGuide();

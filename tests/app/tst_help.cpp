@@ -181,10 +181,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, page);
         CHelpWindow guide(QStringLiteral(":/help"));
-        QLineEdit* box = nullptr;
-        for (QLineEdit* candidate : guide.findChildren<QLineEdit*>())
-            if (candidate->accessibleName() == QLatin1String("Index entry"))
-                box = candidate;
+        auto* box = ZorvaneTest::Find<QLineEdit>(guide, QStringLiteral("Index entry"));
         QVERIFY(box);
         guide.Browser()->setSource({});
         QTest::keyClicks(box, word);
@@ -215,10 +212,7 @@ private slots:
     // middle of a word; the section named by the word comes first, under its full title.
     void theSearchFindsWordsNotPartsOfWords() {
         CHelpWindow guide(QStringLiteral(":/help"));
-        QLineEdit* box = nullptr;
-        for (QLineEdit* candidate : guide.findChildren<QLineEdit*>())
-            if (candidate->accessibleName() == QLatin1String("Search for"))
-                box = candidate;
+        auto* box = ZorvaneTest::Find<QLineEdit>(guide, QStringLiteral("Search for"));
         QVERIFY(box);
         QTest::keyClicks(box, QStringLiteral("skin"));
         QStringList results;

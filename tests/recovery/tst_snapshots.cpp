@@ -41,6 +41,23 @@ std::unique_ptr<CZorvaneDoc> MakeDoc(const QString& title, const Records& record
     return doc;
 }
 
+// Offers the snapshots found, opening each one recovered as a document, as the program does.
+std::vector<std::unique_ptr<CZorvaneDoc>> OfferAndOpen(CRecovery& recovery) {
+    std::vector<std::unique_ptr<CZorvaneDoc>> docs;
+    recovery.OfferRestore([&docs](SFoundSnapshot& snapshot) {
+        docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
+        return docs.back().get();
+    });
+    return docs;
+}
+
+QStringList TitlesOf(const std::vector<std::unique_ptr<CZorvaneDoc>>& docs) {
+    QStringList titles;
+    for (const auto& doc : docs)
+        titles.append(doc->GetTitle());
+    return titles;
+}
+
 // The snapshots (drawing files) in a recovery folder, by name.
 QStringList Snapshots(const QString& folder) {
     QStringList names = QDir(folder).entryList({QStringLiteral("*.zvn")}, QDir::Files);
@@ -262,13 +279,7 @@ private slots:
         CMessageRecorder messages(IDCANCEL);
         messages.QueueAnswers(answers);
         CRecovery recovery(Folder(), 20);
-        QStringList titles;
-        std::vector<std::unique_ptr<CZorvaneDoc>> docs;
-        recovery.OfferRestore([&](SFoundSnapshot& snapshot) {
-            titles.append(snapshot.info.title);
-            docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
-            return docs.back().get();
-        });
+        const auto docs = OfferAndOpen(recovery);
         QCOMPARE(messages.Texts().constFirst(),
                  QStringLiteral("Zorvane was closed while 2 drawings had unsaved changes. Recover them?"));
         QCOMPARE(messages.Requests().constFirst().buttonTexts,
@@ -277,7 +288,7 @@ private slots:
         if (answers.size() > 1)
             QCOMPARE(messages.Texts().at(1), QStringLiteral("Delete the recovery copies of the 2 checked drawings? "
                                                             "Their unsaved changes will be lost for good."));
-        QCOMPARE(titles, opened);
+        QCOMPARE(TitlesOf(docs), opened);
         for (const QString& name : old)
             QCOMPARE(Snapshots(Folder()).contains(name), kept);
         // Recovered drawings are kept safe under this run's own names.
@@ -331,13 +342,7 @@ private slots:
             recover->click();
         });
         CRecovery recovery(Folder(), 20);
-        QStringList titles;
-        std::vector<std::unique_ptr<CZorvaneDoc>> docs;
-        recovery.OfferRestore([&](SFoundSnapshot& snapshot) {
-            titles.append(snapshot.info.title);
-            docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
-            return docs.back().get();
-        });
+        const auto docs = OfferAndOpen(recovery);
         QCOMPARE(sentence, QStringLiteral("Zorvane was closed while 2 drawings had unsaved changes. Recover them?"));
         QCOMPARE(listed.size(), 2);
         QVERIFY(named);
@@ -349,7 +354,7 @@ private slots:
         QCOMPARE(listed.at(1),
                  QStringLiteral("newer, %1").arg(locale.toString(now.toLocalTime(), QLocale::ShortFormat)));
         QVERIFY(!recoverEnabledWithNone);
-        QCOMPARE(titles, QStringList{QStringLiteral("newer")});
+        QCOMPARE(TitlesOf(docs), QStringList{QStringLiteral("newer")});
         QVERIFY(!Snapshots(Folder()).contains(newer));
         QVERIFY(Snapshots(Folder()).contains(older));
         QCOMPARE(RecordsOf(DrawingOf(Folder(), older)), (Records{{2, 2, 'o'}}));
@@ -432,11 +437,7 @@ private slots:
         {
             CMessageRecorder messages(IDYES);
             CRecovery recovery(Folder(), 60000);
-            std::vector<std::unique_ptr<CZorvaneDoc>> docs;
-            recovery.OfferRestore([&](SFoundSnapshot& snapshot) {
-                docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
-                return docs.back().get();
-            });
+            const auto docs = OfferAndOpen(recovery);
             QCOMPARE(docs.size(), std::size_t(1));
             QVERIFY(Snapshots(Folder()).contains(old));
             QCOMPARE(RecordsOf(DrawingOf(Folder(), old)), records);
