@@ -78,9 +78,14 @@ constexpr std::array kCommandTable{
                  "drawing.html#eraser"},
     SCommandInfo{ID_HELP_BUTTON, "Help", "Help", "HELP", false, "Opens Zorvane's help window at its contents.",
                  "commands.html#help-topics"},
+    SCommandInfo{ID_EDIT_UNDO, "&Undo", "Undo", nullptr, false,
+                 "Takes back the last step on the active drawing: a whole pen or eraser stroke, a run of typing. "
+                 "Each window on the drawing shares its steps. Grayed when there is nothing to take back.",
+                 "drawing.html#undo"},
+    SCommandInfo{ID_EDIT_REDO, "&Redo", "Redo", nullptr, false,
+                 "Brings back the step Undo took back last. A new change after Undo leaves nothing to bring back.",
+                 "drawing.html#undo"},
     // Reached by keys only.
-    SCommandInfo{ID_EDIT_UNDO, "Undo", "Undo", nullptr, false, "Zorvane has no undo: these keys do nothing.",
-                 "limits.html#undo"},
     SCommandInfo{ID_EDIT_CUT, "Cut", "Cut", nullptr, false, "Zorvane has no clipboard: these keys do nothing.",
                  "limits.html#clipboard"},
     SCommandInfo{ID_EDIT_COPY, "Copy", "Copy", nullptr, false, "Zorvane has no clipboard: these keys do nothing.",
@@ -107,6 +112,8 @@ constexpr std::array kAcceleratorTable{
     SAccelerator{"Ctrl+C", ID_EDIT_COPY},
     SAccelerator{"Ctrl+V", ID_EDIT_PASTE},
     SAccelerator{"Alt+Backspace", ID_EDIT_UNDO},
+    SAccelerator{"Ctrl+Shift+Z", ID_EDIT_REDO},
+    SAccelerator{"Ctrl+Y", ID_EDIT_REDO},
     SAccelerator{"Shift+Del", ID_EDIT_CUT},
     SAccelerator{"Ctrl+Ins", ID_EDIT_COPY},
     SAccelerator{"Shift+Ins", ID_EDIT_PASTE},
@@ -134,6 +141,7 @@ constexpr int kDocumentFile[] = {ID_FILE_NEW,       ID_FILE_OPEN,
                                  ID_EXPORT_TEXT,    S,
                                  ID_FILE_MRU_FILE1, S,
                                  ID_APP_EXIT,       S};
+constexpr int kDocumentEdit[] = {ID_EDIT_UNDO, ID_EDIT_REDO};
 constexpr int kDocumentWindow[] = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
 constexpr int kDocumentOption[] = {ID_CHARACTER, ID_GRID};
 constexpr int kDocumentSkin[] = {ID_SKIN_DEVIOR, ID_SKIN_FUTURALLL, ID_SKIN_CORONA, ID_SKIN_KROMO, S, ID_SKIN_LOAD};
@@ -149,6 +157,7 @@ const std::array kMainMenu{
 // The menu bar while a document window is active (menu 129).
 const std::array kDocumentMenu{
     SMenuInfo{"&File", "Makes, opens, saves and exports drawings, and ends Zorvane.", kDocumentFile},
+    SMenuInfo{"&Edit", "Takes back and brings back the steps made on the active drawing.", kDocumentEdit},
     SMenuInfo{"&View", "Shows or hides the main toolbar.", kViewMenu},
     SMenuInfo{"&Window", "Opens, arranges and lists the drawing windows.", kDocumentWindow},
     SMenuInfo{"&Option", "The grid and cell size, and a character kept for you.", kDocumentOption},

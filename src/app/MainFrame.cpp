@@ -278,6 +278,9 @@ CCommandRoute CMainFrame::GetRoute() const {
 }
 
 bool CMainFrame::OnCommand(int id) {
+    // Any command ends a run of typing: the next key typed is a step of its own.
+    if (const CChildFrame* frame = GetActiveFrame(); frame && frame->GetView() && frame->GetView()->GetDocument())
+        frame->GetView()->GetDocument()->EndRun();
     const bool handled = GetRoute().Dispatch(id);
     UpdateCommandStates();
     return handled;
@@ -293,6 +296,10 @@ void CMainFrame::UpdateCommandStates() {
 
 void CMainFrame::ApplyState(QAction* action, const SCommandState& state) {
     action->setEnabled(state.enabled);
+    if (state.text && action->text() != *state.text) {
+        action->setText(*state.text);
+        action->setIconText(StripMnemonic(*state.text));
+    }
     if (action->isCheckable())
         action->setChecked(state.checked.value_or(false));
 }

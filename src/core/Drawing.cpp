@@ -184,25 +184,126 @@ bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y) {
     const auto it = m_index.tiles.find(TileKey(x, y));
     if (it == m_index.tiles.end())
         return false;
-    STile& tile = it->second;
-    const std::size_t slot = FindSlot(tile, x, y);
+    const std::size_t slot = FindSlot(it->second, x, y);
     if (slot == kNoSlot)
         return false;
+    KillSlot(it, slot, nullptr);
+    return true;
+}
+
+bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y, std::vector<std::uint32_t>& removed) {
+    EnsureIndexes();
+    const auto it = m_index.tiles.find(TileKey(x, y));
+    if (it == m_index.tiles.end())
+        return false;
+    const std::size_t slot = FindSlot(it->second, x, y);
+    if (slot == kNoSlot)
+        return false;
+    // Room for the ids first, so that running out of memory changes nothing.
+    const std::uint32_t last = it->second.table[slot] - 1;
+    std::size_t count = 1;
+    for (std::uint32_t r = m_index.next[last]; r != last; r = m_index.next[r])
+        ++count;
+    removed.reserve(removed.size() + count);
+    KillSlot(it, slot, &removed);
+    return true;
+}
+
+std::uint32_t CDrawing::KillSlot(std::unordered_map<std::uint64_t, STile>::iterator it, std::size_t slot,
+                                 std::vector<std::uint32_t>* removed) {
+    STile& tile = it->second;
     const std::uint32_t last = tile.table[slot] - 1;
     std::uint32_t r = m_index.next[last];
-    std::uint32_t removed = 1;
-    for (; r != last; r = m_index.next[r], ++removed)
+    std::uint32_t count = 1;
+    for (; r != last; r = m_index.next[r], ++count) {
         m_dead[r] = true;
+        if (removed)
+            removed->push_back(r); // reserved by the caller: cannot throw
+    }
     m_dead[last] = true;
-    m_nDead += removed;
+    if (removed)
+        removed->push_back(last);
+    m_nDead += count;
     EraseSlot(tile, slot);
     --tile.positions;
-    tile.records -= removed;
+    tile.records -= count;
     if (tile.positions == 0)
         m_index.tiles.erase(it);
-    if (m_nDead > kCompactAfter && m_nDead > GetDrawPosCount())
+    if (!m_bCompactionHeld && m_nDead > kCompactAfter && m_nDead > GetDrawPosCount())
         TryCompact();
-    return true;
+    return count;
+}
+
+void CDrawing::Revive(std::span<const std::uint32_t> ids) {
+    if (ids.empty())
+        return;
+    EnsureIndexes();
+    const CDrawPos& first = m_records[ids.front()];
+    STile& tile = m_index.tiles[TileKey(first.GetX(), first.GetY())];
+    GrowTileFor(tile, tile.positions + 1);
+    // The position is empty: linking in list order rebuilds its chain as it was.
+    for (std::uint32_t id : ids) {
+        m_dead[id] = false;
+        LinkRecord(m_index, tile, id);
+    }
+    m_nDead -= ids.size();
+}
+
+void CDrawing::RemoveLast() {
+    if (m_records.empty())
+        return;
+    const auto r = static_cast<std::uint32_t>(m_records.size() - 1);
+    if (m_bIndexed) {
+        const CDrawPos& rec = m_records[r];
+        const auto it = m_index.tiles.find(TileKey(rec.GetX(), rec.GetY()));
+        STile& tile = it->second;
+        const std::size_t slot = FindSlot(tile, rec.GetX(), rec.GetY());
+        // The newest record is the last of its position's chain.
+        if (m_index.next[r] == r) {
+            EraseSlot(tile, slot);
+            --tile.positions;
+        } else {
+            std::uint32_t before = m_index.next[r];
+            while (m_index.next[before] != r)
+                before = m_index.next[before];
+            m_index.next[before] = m_index.next[r];
+            tile.table[slot] = before + 1;
+        }
+        --tile.records;
+        if (tile.positions == 0)
+            m_index.tiles.erase(it);
+        m_index.next.pop_back();
+    }
+    m_records.pop_back();
+    m_dead.pop_back();
+}
+
+std::vector<std::uint32_t> CDrawing::CompactKeeping(std::span<const std::uint32_t> keep) {
+    std::vector<std::uint32_t> newIds(m_records.size(), kGoneId);
+    CDrawing compact(m_nWidth, m_nHeight);
+    const std::size_t kept = GetDrawPosCount() + keep.size();
+    compact.m_records.reserve(kept + kept / 8);
+    compact.m_dead.reserve(kept + kept / 8);
+    std::size_t k = 0;
+    for (std::size_t r = 0; r < m_records.size(); ++r) {
+        while (k < keep.size() && keep[k] < r)
+            ++k;
+        const bool dead = m_dead[r];
+        if (dead && (k == keep.size() || keep[k] != r))
+            continue;
+        newIds[r] = static_cast<std::uint32_t>(compact.m_records.size());
+        compact.m_records.push_back(m_records[r]);
+        compact.m_dead.push_back(dead);
+    }
+    compact.m_nDead = keep.size();
+    compact.m_bCompactionHeld = m_bCompactionHeld;
+    compact.m_bIndexed = false;
+    if (m_bIndexed) {
+        compact.m_index = compact.MakeIndex();
+        compact.m_bIndexed = true;
+    }
+    *this = std::move(compact);
+    return newIds;
 }
 
 void CDrawing::TryCompact() {
@@ -214,6 +315,7 @@ void CDrawing::TryCompact() {
         for (const CDrawPos& rec : Records())
             compact.m_records.push_back(rec);
         compact.m_dead.assign(compact.m_records.size(), false);
+        compact.m_bCompactionHeld = m_bCompactionHeld;
         compact.m_bIndexed = false;
         if (m_bIndexed) {
             compact.m_index = compact.MakeIndex();

@@ -46,6 +46,14 @@ public:
     // Removes every record at exactly (x, y); true when at least one went. Throws std::bad_alloc
     // and leaves the drawing unchanged only when the index was not built yet and cannot be.
     bool RemoveDrawPos(std::int32_t x, std::int32_t y);
+    // The same, adding the ids of the records removed to removed, in list order. A record's id is
+    // its place in the list, dead records included; it holds until the next compaction.
+    bool RemoveDrawPos(std::int32_t x, std::int32_t y, std::vector<std::uint32_t>& removed);
+    // Brings back records that one removal took from a position that holds no record now, ids in
+    // list order: the drawing is then as it was before that removal.
+    void Revive(std::span<const std::uint32_t> ids);
+    // Takes away the last record of the list, which is a living one: undoes the last append.
+    void RemoveLast();
     bool IsDrawPosAt(std::int32_t x, std::int32_t y) const;
     bool IsCharAt(std::int32_t x, std::int32_t y, char ch) const;
 
@@ -71,6 +79,16 @@ public:
 
     void Reserve(std::size_t count);
     void Clear();
+
+    // While held, a removal never compacts the list, so ids named elsewhere (an edit history) stay
+    // true; the holder compacts when it chooses, keeping the dead records it still names.
+    void HoldCompaction(bool hold) { m_bCompactionHeld = hold; }
+    std::size_t GetDeadCount() const { return m_nDead; }
+    static constexpr std::uint32_t kGoneId = ~std::uint32_t{0};
+    // Drops every dead record but those in keep (ids in ascending order) and gives each old id its
+    // new one, kGoneId for a dropped record. Throws std::bad_alloc and leaves the drawing unchanged
+    // when memory runs out.
+    std::vector<std::uint32_t> CompactKeeping(std::span<const std::uint32_t> keep);
 
     // Bytes held by the list and its index, for the memory benchmark.
     std::size_t MemoryUsed() const;
@@ -114,6 +132,9 @@ private:
     SIndex MakeIndex() const;
     void EraseSlot(STile& tile, std::size_t hole) const;
     void TryCompact();
+    // Unlinks the records of the position in slot of tile from the index, marking them dead.
+    std::uint32_t KillSlot(std::unordered_map<std::uint64_t, STile>::iterator tile, std::size_t slot,
+                           std::vector<std::uint32_t>* removed);
     // Whether the area is best served by a pass over the whole list; otherwise fills found.
     bool CollectCornersIn(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, CFoundIds& found) const;
     void EnsureIndexes() const {
@@ -126,6 +147,7 @@ private:
     std::vector<CDrawPos> m_records;
     std::vector<bool> m_dead;
     std::size_t m_nDead = 0;
+    bool m_bCompactionHeld = false;
     // The index is built lazily by const queries, so it is mutable. That is safe because a drawing
     // is used by one thread only; nothing a caller can see changes when it is built.
     mutable bool m_bIndexed = true; // false while the index waits for its first use

@@ -11,50 +11,334 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 
+// One step of the history: the log of what it did, pushed onto the history as already done.
+class CZorvaneDoc::CStep : public QUndoCommand {
+public:
+    CStep(CZorvaneDoc& doc, const QString& label, quint64 run, CEditLog&& log)
+        : QUndoCommand(label), m_doc(doc), m_log(std::move(log)), m_nRun(run) {
+        Count();
+    }
+    ~CStep() override {
+        m_doc.m_nHistoryBytes -= m_nCountedBytes;
+        m_doc.m_nPinned -= m_nCountedPinned;
+    }
+    CStep(const CStep&) = delete;
+    CStep& operator=(const CStep&) = delete;
+
+    void undo() override {
+        m_bDone = false;
+        m_doc.RunStep(m_log, false);
+        Count();
+    }
+    void redo() override {
+        if (m_bDone)
+            return; // pushed as already done
+        m_bDone = true;
+        m_doc.RunStep(m_log, true);
+        Count();
+    }
+
+    CEditLog& Log() { return m_log; }
+    quint64 Run() const { return m_nRun; }
+    void EndRun() { m_nRun = 0; }
+    bool IsDropped() const { return m_bDropped; }
+    bool IsDone() const { return m_bDone; }
+    // Brings the document's sums up to date with the log.
+    void Count() {
+        const std::size_t bytes = m_bDropped ? 0 : m_log.Bytes();
+        const std::size_t pinned = m_bDone && !m_bDropped ? m_log.RemovedCount() : 0;
+        m_doc.m_nHistoryBytes += bytes - m_nCountedBytes;
+        m_doc.m_nPinned += pinned - m_nCountedPinned;
+        m_nCountedBytes = bytes;
+        m_nCountedPinned = pinned;
+    }
+    // Gives the log's memory back; the step can no longer be undone.
+    void Drop() {
+        m_bDropped = true;
+        m_log.Release();
+        Count();
+    }
+
+private:
+    CZorvaneDoc& m_doc;
+    CEditLog m_log;
+    quint64 m_nRun;
+    bool m_bDone = true;
+    bool m_bDropped = false;
+    std::size_t m_nCountedBytes = 0;
+    std::size_t m_nCountedPinned = 0;
+};
+
 CZorvaneDoc::CZorvaneDoc() {
+    m_drawing.HoldCompaction(true); // the history names removed records by their place
     MapCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
     MapCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
     MapCommand(ID_FILE_SAVE_AS, [this] { DoSave(QString()); });
+    MapCommand(ID_EDIT_UNDO, [this] { Undo(); });
+    MapUpdate(ID_EDIT_UNDO, [this](CCmdUI& ui) {
+        ui.Enable(CanUndo());
+        const QString step = CanUndo() ? m_history.undoText() : QString();
+        ui.SetText(step.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo %1").arg(step));
+    });
+    MapCommand(ID_EDIT_REDO, [this] { Redo(); });
+    MapUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) {
+        ui.Enable(CanRedo());
+        const QString step = CanRedo() ? m_history.redoText() : QString();
+        ui.SetText(step.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo %1").arg(step));
+    });
+    connect(&m_history, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        emit modifiedChanged(!clean);
+        if (clean && m_bRunningStep)
+            emit backToSaved();
+    });
 }
 
 CZorvaneDoc::~CZorvaneDoc() = default;
 
+quint64 CZorvaneDoc::BeginEdit(const QString& label, quint64 run) {
+    EndEdit();
+    m_open = SOpenEdit{++m_nLastEdit, label, run, nullptr};
+    return m_open->edit;
+}
+
+void CZorvaneDoc::EndEdit(quint64 edit) {
+    if (m_open && m_open->edit == edit)
+        EndEdit();
+}
+
+void CZorvaneDoc::EndEdit() {
+    if (!m_open)
+        return;
+    CStep* step = m_open->step;
+    m_open.reset();
+    FlushEdit();
+    if (!step)
+        return;
+    step->Count();
+    TrimHistory();
+    CompactIfWorthIt();
+}
+
+void CZorvaneDoc::FlushEdit() {
+    if (m_nFlushedRevision == m_nRevision)
+        return;
+    const QRegion corners = m_dirty.Region();
+    const quint64 from = m_nFlushedRevision;
+    m_dirty = {};
+    m_nFlushedRevision = m_nRevision;
+    if (!corners.isEmpty())
+        emit cellsChanged(corners, from);
+}
+
+void CZorvaneDoc::SDirty::Add(std::int32_t x, std::int32_t y) {
+    box.Add(x, y);
+    if (many)
+        return;
+    if (corners.size() == kFew) {
+        many = true;
+        corners = {};
+        return;
+    }
+    corners.emplace_back(x, y);
+}
+
+void CZorvaneDoc::SDirty::Add(const CEditLog::SBox& area) {
+    box.Add(area);
+    many = true;
+    corners = {};
+}
+
+QRegion CZorvaneDoc::SDirty::Region() const {
+    if (box.IsEmpty())
+        return {};
+    if (many)
+        return QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
+    QRegion region;
+    for (const QPoint& corner : corners)
+        region += QRect(corner, QSize(1, 1));
+    return region;
+}
+
+void CZorvaneDoc::EndRun() {
+    if (const int index = m_history.index(); index > 0)
+        static_cast<CStep*>(const_cast<QUndoCommand*>(m_history.command(index - 1)))->EndRun();
+}
+
+CZorvaneDoc::CStep* CZorvaneDoc::StepToContinue() const {
+    // A run goes on in the last step while nothing came after it: no undo, no save since.
+    const int index = m_history.index();
+    if (m_open->run == 0 || index == 0 || index != m_history.count() || index == m_history.cleanIndex())
+        return nullptr;
+    auto* last = static_cast<CStep*>(const_cast<QUndoCommand*>(m_history.command(index - 1)));
+    return last->Run() == m_open->run && !last->IsDropped() ? last : nullptr;
+}
+
+void CZorvaneDoc::AboutToChange() {
+    if (m_nFlushedRevision == m_nRevision)
+        emit cellsAboutToChange();
+}
+
+template <class Change> auto CZorvaneDoc::Record(const char* label, Change&& change) {
+    AboutToChange();
+    const bool own = !m_open;
+    if (own)
+        BeginEdit(QString::fromLatin1(label));
+    if (!m_open->step)
+        m_open->step = StepToContinue();
+    if (m_open->step) {
+        auto result = change(m_open->step->Log());
+        if (own)
+            EndEdit();
+        return result;
+    }
+    // The step's first change goes into a log of its own, so that a failure pushes no empty step.
+    CEditLog log;
+    auto result = change(log);
+    if (!log.IsEmpty()) {
+        m_open->step = new CStep(*this, m_open->label, m_open->run, std::move(log));
+        m_history.push(m_open->step);
+    }
+    if (own)
+        EndEdit();
+    return result;
+}
+
 const CDrawPos* CZorvaneDoc::AddDrawPos(int x, int y, char ch) {
     try {
-        const CDrawPos& added = m_drawing.AddDrawPos(x, y, ch);
-        ++m_nRevision;
-        SetModifiedFlag(true);
-        emit drawingChanged();
-        return &added;
+        return Record("Drawing", [&](CEditLog& log) -> const CDrawPos* {
+            const CDrawPos* added = &log.Add(m_drawing, x, y, ch);
+            ++m_nRevision;
+            m_dirty.Add(x, y);
+            return added;
+        });
     } catch (const std::bad_alloc&) {
-        ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop);
+        OnOutOfMemory();
         return nullptr;
     }
 }
 
 bool CZorvaneDoc::RemoveDrawPos(int x, int y) {
-    const bool removed = m_drawing.RemoveDrawPos(x, y);
-    if (removed) {
-        ++m_nRevision;
-        SetModifiedFlag(true);
-        emit drawingChanged();
+    try {
+        return Record("Erasing", [&](CEditLog& log) {
+            if (!log.Remove(m_drawing, x, y))
+                return false;
+            ++m_nRevision;
+            m_dirty.Add(x, y);
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        OnOutOfMemory();
+        return false;
     }
-    return removed;
+}
+
+void CZorvaneDoc::OnOutOfMemory() { ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop); }
+
+bool CZorvaneDoc::CanUndo() const { return m_history.index() > m_nFloor; }
+
+bool CZorvaneDoc::CanRedo() const { return m_history.canRedo(); }
+
+void CZorvaneDoc::Undo() {
+    EndEdit();
+    m_bRunningStep = true;
+    if (CanUndo())
+        m_history.undo();
+    m_bRunningStep = false;
+    EndRun(); // typing after an undo is a step of its own
+}
+
+void CZorvaneDoc::Redo() {
+    EndEdit();
+    m_bRunningStep = true;
+    if (CanRedo())
+        m_history.redo();
+    m_bRunningStep = false;
+    EndRun();
+}
+
+void CZorvaneDoc::RunStep(CEditLog& log, bool redo) {
+    FlushEdit();
+    AboutToChange();
+    try {
+        if (redo)
+            log.Redo(m_drawing);
+        else
+            log.Undo(m_drawing);
+    } catch (const std::bad_alloc&) {
+        // Part of the step may be redone: the drawing is whole, but the history no longer fits it.
+        ++m_nRevision;
+        m_dirty.Add(log.Box());
+        QMetaObject::invokeMethod(this, &CZorvaneDoc::ResetHistory, Qt::QueuedConnection);
+        OnOutOfMemory();
+    }
+    ++m_nRevision;
+    m_dirty.Add(log.Box());
+    FlushEdit();
+}
+
+void CZorvaneDoc::ResetHistory() {
+    const bool modified = IsModified();
+    m_history.clear();
+    m_nFloor = 0;
+    if (modified)
+        m_history.resetClean();
+}
+
+void CZorvaneDoc::TrimHistory() {
+    // The oldest steps go first; the newest step stays whatever its size.
+    while (m_nHistoryBytes > kHistoryBytes && m_nFloor < m_history.count() - 1) {
+        auto* step = static_cast<CStep*>(const_cast<QUndoCommand*>(m_history.command(m_nFloor)));
+        step->Drop();
+        ++m_nFloor;
+    }
+}
+
+void CZorvaneDoc::CompactIfWorthIt() {
+    const std::size_t living = m_drawing.GetDrawPosCount();
+    const std::size_t dead = m_drawing.GetDeadCount();
+    // Only the dead records no step can bring back are worth a pass over the list.
+    if (dead - std::min(dead, m_nPinned) <= std::max<std::size_t>(4096, living))
+        return;
+    try {
+        std::vector<std::uint32_t> keep;
+        keep.reserve(m_nPinned);
+        QList<CStep*> done;
+        for (int i = m_nFloor; i < m_history.index(); ++i) {
+            auto* step = static_cast<CStep*>(const_cast<QUndoCommand*>(m_history.command(i)));
+            done.append(step);
+            keep.insert(keep.end(), step->Log().RemovedIds().begin(), step->Log().RemovedIds().end());
+        }
+        std::sort(keep.begin(), keep.end());
+        const std::vector<std::uint32_t> newIds = m_drawing.CompactKeeping(keep);
+        for (CStep* step : done)
+            step->Log().RemapIds(newIds);
+    } catch (const std::bad_alloc&) {
+        // The dead records stay a while longer.
+    }
 }
 
 void CZorvaneDoc::SetDrawing(CDrawing&& drawing) {
+    EndEdit();
+    m_history.clear();
+    m_nFloor = 0;
     m_drawing = std::move(drawing);
+    m_drawing.HoldCompaction(true);
     ++m_nRevision;
+    m_nFlushedRevision = m_nRevision;
+    m_dirty = {};
     SetModifiedFlag(false);
 }
 
 void CZorvaneDoc::SetModifiedFlag(bool modified) {
-    if (m_bModified == modified)
+    if (IsModified() == modified)
         return;
-    m_bModified = modified;
-    emit modifiedChanged(modified);
+    if (modified)
+        m_history.resetClean(); // never clean again until saved
+    else
+        m_history.setClean();
 }
 
 void CZorvaneDoc::SetPathName(const QString& path) {
@@ -88,8 +372,7 @@ QList<QWidget*> CZorvaneDoc::GetViews() const {
 }
 
 bool CZorvaneDoc::OnNewDocument() {
-    m_drawing.Clear();
-    ++m_nRevision;
+    SetDrawing(CDrawing());
     ClearPathName();
     SetModifiedFlag(false);
     CCanvasSizeDlg dlg(ZMainWindow());

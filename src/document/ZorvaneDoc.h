@@ -2,20 +2,31 @@
 
 #include "core/DocumentError.h"
 #include "core/Drawing.h"
+#include "core/EditLog.h"
 #include "framework/CmdTarget.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
+
+#include <optional>
 
 struct SFileDialogRequest;
 
-// A drawing open in the program: the core drawing with its modified flag, its file and title,
-// and the list of views that show it. The document owns its records and lives as long as its
-// last view.
+// A drawing open in the program: the core drawing with its history of steps, its modified flag,
+// its file and title, and the list of views that show it. The document owns its records and lives
+// as long as its last view.
+//
+// Every change goes through the document and is a step of the history: what happens between
+// BeginEdit and EndEdit is one step ("Undo Pen Stroke"), applied at once and recorded as it goes.
+// The views, the accessible text and the recovery copy follow cellsChanged, which the document
+// sends for every batch of changes, undo and redo included, whichever window made them.
 class CZorvaneDoc : public QObject, public CCmdTarget {
     Q_OBJECT
 public:
@@ -30,24 +41,65 @@ public:
         ++m_nRevision;
     }
 
-    // Appends a record and marks the document modified. On lack of memory shows "out of memory",
-    // leaves the document as it was and gives null. The pointer is valid until the next change.
+    // Opens a step of the history named label; the open step, if any, ends first. Steps given the
+    // same non-zero run follow on one another while nothing else happened between them (a run of
+    // typing). Gives the step's number for EndEdit.
+    quint64 BeginEdit(const QString& label, quint64 run = 0);
+    // Ends the step edit if it is still open, or whatever step is open; tells the views.
+    void EndEdit(quint64 edit);
+    void EndEdit();
+    bool IsEditOpen(quint64 edit) const { return m_open && m_open->edit == edit; }
+    // Tells the views about the changes of the open step so far (a stroke, as the pointer moves).
+    void FlushEdit();
+    // The next step starts afresh, even with the run of the last.
+    void EndRun();
+    // A step for the life of a scope.
+    class CEdit {
+    public:
+        CEdit(CZorvaneDoc& doc, const QString& label, quint64 run = 0)
+            : m_doc(doc), m_nEdit(doc.BeginEdit(label, run)) {}
+        ~CEdit() { m_doc.EndEdit(m_nEdit); }
+        CEdit(const CEdit&) = delete;
+        CEdit& operator=(const CEdit&) = delete;
+
+    private:
+        CZorvaneDoc& m_doc;
+        quint64 m_nEdit;
+    };
+
+    // Appends a record and marks the document modified, in the open step or in a step of its own.
+    // On lack of memory shows "out of memory", leaves the document as it was and gives null. The
+    // pointer is valid until the next change.
     const CDrawPos* AddDrawPos(int x, int y, char ch);
-    // Removes every record at exactly (x, y). Marks the document modified when something went, so
-    // that an erase-only change is not lost at close.
+    // Removes every record at exactly (x, y), in the open step or in a step of its own. Marks the
+    // document modified when something went, so that an erase-only change is not lost at close.
     bool RemoveDrawPos(int x, int y);
+
+    // The history: Undo and Redo take back and bring back whole steps. The oldest steps give way
+    // once the history holds more than kHistoryBytes; Undo then stops where they were.
+    static constexpr std::size_t kHistoryBytes = std::size_t{64} << 20;
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    const QUndoStack& GetHistory() const { return m_history; }
+    std::size_t GetHistoryBytes() const { return m_nHistoryBytes; }
     int GetDrawPosCount() const { return static_cast<int>(m_drawing.GetDrawPosCount()); }
     bool IsCharAt(int x, int y, char ch) const { return m_drawing.IsCharAt(x, y, ch); }
     bool IsDrawPosAt(int x, int y) const { return m_drawing.IsDrawPosAt(x, y); }
 
     const CDrawing& GetDrawing() const { return m_drawing; }
-    // Counts the changes to the drawing: every record added or removal done, a new canvas size or
-    // drawing. Whoever keeps something worked out from the drawing knows by it whether it still holds.
+    // Counts the changes to the drawing: every record added or removal done, undo and redo, a new
+    // canvas size or drawing; never the same number twice. Whoever keeps something worked out from
+    // the drawing knows by it whether it still holds.
     quint64 GetRevision() const { return m_nRevision; }
-    // Takes size and records from a drawing just read; the document is then unmodified.
+    // Takes size and records from a drawing just read, with an empty history; the document is
+    // then unmodified.
     void SetDrawing(CDrawing&& drawing);
 
-    bool IsModified() const { return m_bModified; }
+    // Modified unless the history stands where the drawing was last saved or read. Set, it stays
+    // modified until the next save (a drawing made from a picture or recovered).
+    bool IsModified() const { return !m_history.isClean(); }
     virtual void SetModifiedFlag(bool modified = true);
 
     QString GetPathName() const { return m_strPathName; }
@@ -106,8 +158,14 @@ public:
 signals:
     void titleChanged();
     void modifiedChanged(bool modified);
-    // A record was added or removed (the document is modified by now).
-    void drawingChanged();
+    // An undo or redo has brought the drawing back to where it was last saved.
+    void backToSaved();
+    // Records were added or removed, by a step, an undo or a redo: their corners lie in the region
+    // (canvas pixels; the corners themselves for a few, their bounding box for many). Whatever was
+    // worked out at fromRevision or later holds outside it.
+    void cellsChanged(const QRegion& corners, quint64 fromRevision);
+    // The first change since the last cellsChanged is about to be made.
+    void cellsAboutToChange();
     // Every frame of this document closes without asking again.
     void closeAllFrames();
     // The last view has gone; whoever keeps the document lets it go.
@@ -118,9 +176,48 @@ signals:
     void addToRecentFileList(const QString& path);
 
 private:
+    class CStep;
+    friend class CStep;
+    // Brings a change of the open step into the history; the change itself is made by change, on
+    // the step's log.
+    template <class Change> auto Record(const char* label, Change&& change);
+    CStep* StepToContinue() const;
+    void AboutToChange();
+    void RunStep(CEditLog& log, bool redo);
+    void TrimHistory();
+    void CompactIfWorthIt();
+    void ResetHistory();
+    void OnOutOfMemory();
+
     CDrawing m_drawing;
     quint64 m_nRevision = 0;
-    bool m_bModified = false;
+    quint64 m_nFlushedRevision = 0; // the revision cellsChanged last reached
+    // The corners changed since then: each of the first few, and the box around all of them.
+    struct SDirty {
+        static constexpr std::size_t kFew = 64;
+        CEditLog::SBox box;
+        std::vector<QPoint> corners;
+        bool many = false;
+        void Add(std::int32_t x, std::int32_t y);
+        void Add(const CEditLog::SBox& area);
+        QRegion Region() const;
+    };
+    SDirty m_dirty;
+    // The open step: its number, name and run, and its command once it changed something.
+    struct SOpenEdit {
+        quint64 edit = 0;
+        QString label;
+        quint64 run = 0;
+        CStep* step = nullptr;
+    };
+    std::optional<SOpenEdit> m_open;
+    quint64 m_nLastEdit = 0;
+    bool m_bRunningStep = false; // inside an undo or redo
+    // What the steps hold, kept up to date by them; declared before the history, which they outlive.
+    std::size_t m_nHistoryBytes = 0;
+    std::size_t m_nPinned = 0; // dead records that done steps name
+    int m_nFloor = 0;          // the steps below have given their memory back
+    QUndoStack m_history;
     QString m_strPathName;
     QString m_strSuggestedPath;
     QString m_strTitle;

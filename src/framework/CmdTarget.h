@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 #include <unordered_map>
 
-// What an update handler says about a command: enabled or not, checked or not.
+// What an update handler says about a command: enabled or not, checked or not, and the text of
+// its menu item where that changes ("Undo Typing").
 class CCmdUI {
 public:
     void Enable(bool enable = true) { m_enabled = enable; }
@@ -18,7 +21,11 @@ public:
         m_bRadio = true;
     }
 
+    // The menu text with its mnemonic, without the shortcut.
+    void SetText(const QString& text) { m_text = text; }
+
     std::optional<bool> m_enabled;
+    std::optional<QString> m_text;
     std::optional<bool> m_checked;
     bool m_bRadio = false;
 };

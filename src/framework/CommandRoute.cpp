@@ -26,6 +26,7 @@ SCommandState CCommandRoute::QueryState(int id) const {
     }
     state.checked = ui.m_checked;
     state.radio = ui.m_bRadio;
+    state.text = ui.m_text;
     return state;
 }
 

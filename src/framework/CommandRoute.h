@@ -10,6 +10,7 @@ struct SCommandState {
     bool enabled = false;
     std::optional<bool> checked;
     bool radio = false;
+    std::optional<QString> text;
 };
 
 // An ordered list of command targets. A command goes to the first target that has a handler for

@@ -31,11 +31,13 @@ void CRecovery::Watch(CZorvaneDoc* doc) {
     if (!doc || m_docs.contains(doc))
         return;
     m_docs.insert(doc, SDocState{doc, {}, {}, false, false, false, false});
-    connect(doc, &CZorvaneDoc::drawingChanged, this, [this, doc] { OnChanged(doc); });
+    connect(doc, &CZorvaneDoc::cellsChanged, this, [this, doc] { OnChanged(doc); });
     connect(doc, &CZorvaneDoc::modifiedChanged, this, [this, doc](bool modified) {
         if (modified)
             OnChanged(doc);
     });
+    // Undone or redone back to where it was saved: the copy has nothing left to keep.
+    connect(doc, &CZorvaneDoc::backToSaved, this, [this, doc] { OnSaved(doc); });
     connect(doc, &CZorvaneDoc::saved, this, [this, doc](const QString&, bool success) {
         if (success)
             OnSaved(doc);

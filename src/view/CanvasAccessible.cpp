@@ -4,6 +4,7 @@
 #include "document/ZorvaneDoc.h"
 
 #include <QMenu>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,20 +121,39 @@ int CellCursorOffset(const CZorvaneView* view, const CZorvaneView::SCellGrid& ce
     return cell ? cell->y() * LinesOf(cells).LineLength() + cell->x() : 0;
 }
 
-char CellText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+void KeepText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells) {
     if (!IsListened())
-        return 0;
-    const int offset = CellOffset(cells, corner);
-    const CCanvasAccessible* canvas = offset < 0 ? nullptr : AccessibleOf(view);
-    if (!canvas)
-        return 0;
-    const std::string& text = canvas->KeptText(cells);
-    return offset < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(offset)] : char(0);
+        return;
+    if (const CCanvasAccessible* canvas = AccessibleOf(view))
+        canvas->KeptText(cells);
 }
 
-char CellChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+void CellsChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QRegion& corners,
+                  quint64 fromRevision) {
     CCanvasAccessible* canvas = IsListened() ? AccessibleOf(view) : nullptr;
-    return canvas ? canvas->CellChanged(cells, corner) : char(0);
+    if (!canvas)
+        return;
+    const std::vector<CCanvasAccessible::SChange> changes = canvas->CellsChanged(cells, corners, fromRevision);
+    // Many cells at once (a large undo) are told as one change of the text between the first and
+    // the last of them.
+    constexpr std::size_t kOneByOne = 64;
+    if (changes.size() <= kOneByOne) {
+        for (const CCanvasAccessible::SChange& change : changes) {
+            QAccessibleTextUpdateEvent event(const_cast<CZorvaneView*>(view), change.offset,
+                                             QString(QLatin1Char(change.before)), QString(QLatin1Char(change.after)));
+            Announce(event);
+        }
+        return;
+    }
+    const int first = changes.front().offset;
+    const int last = changes.back().offset;
+    const std::string& text = canvas->KeptText(cells);
+    QString before = QString::fromLatin1(text.data() + first, last - first + 1);
+    for (const CCanvasAccessible::SChange& change : changes)
+        before[change.offset - first] = QLatin1Char(change.before);
+    QAccessibleTextUpdateEvent event(const_cast<CZorvaneView*>(view), first, before,
+                                     QString::fromLatin1(text.data() + first, last - first + 1));
+    Announce(event);
 }
 
 } // namespace CanvasAccessible
@@ -249,20 +269,39 @@ const std::string& CCanvasAccessible::KeptText(const CZorvaneView::SCellGrid& ce
     return m_kept.text;
 }
 
-char CCanvasAccessible::CellChanged(const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
+std::vector<CCanvasAccessible::SChange> CCanvasAccessible::CellsChanged(const CZorvaneView::SCellGrid& cells,
+                                                                        const QRegion& corners, quint64 fromRevision) {
+    std::vector<SChange> changes;
     const CZorvaneDoc* doc = View()->GetDocument();
-    const int offset = CanvasAccessible::CellOffset(cells, corner);
-    if (!doc || offset < 0)
-        return 0;
-    if (doc->GetRevision() > 0 && m_kept.Holds(doc, doc->GetRevision() - 1, cells) &&
-        offset < static_cast<int>(m_kept.text.size())) {
-        const SLines lines = LinesOf(cells);
-        m_kept.text[static_cast<std::size_t>(offset)] =
-            CellCharacter(doc->GetDrawing(), cells, offset % lines.LineLength(), offset / lines.LineLength());
-        m_kept.revision = doc->GetRevision();
+    const SLines lines = LinesOf(cells);
+    if (!doc || !m_kept.made || m_kept.revision < fromRevision || !m_kept.Holds(doc, m_kept.revision, cells) ||
+        lines.Size() == 0)
+        return changes; // made afresh when next asked
+    try {
+        // The export's truncating division decides the cells; a cell in two of the areas is
+        // looked at twice, and changes once.
+        for (const QRect& area : corners) {
+            const int c0 = std::clamp(area.left() / cells.cellWidth, 0, lines.columns - 1);
+            const int c1 = std::clamp(area.right() / cells.cellWidth, 0, lines.columns - 1);
+            const int r0 = std::clamp(area.top() / cells.cellHeight, 0, lines.rows - 1);
+            const int r1 = std::clamp(area.bottom() / cells.cellHeight, 0, lines.rows - 1);
+            for (int row = r0; row <= r1; ++row)
+                for (int column = c0; column <= c1; ++column) {
+                    const auto offset = static_cast<std::size_t>(row * lines.LineLength() + column);
+                    const char after = CellCharacter(doc->GetDrawing(), cells, column, row);
+                    if (after != m_kept.text[offset]) {
+                        changes.push_back({static_cast<int>(offset), m_kept.text[offset], after});
+                        m_kept.text[offset] = after;
+                    }
+                }
+        }
+    } catch (const std::bad_alloc&) {
+        m_kept.made = false; // made afresh when next asked
+        return {};
     }
-    const std::string& text = KeptText(cells);
-    return offset < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(offset)] : char(0);
+    std::sort(changes.begin(), changes.end(), [](const SChange& a, const SChange& b) { return a.offset < b.offset; });
+    m_kept.revision = doc->GetRevision();
+    return changes;
 }
 
 int CCanvasAccessible::characterCount() const { return LinesOf(View()->GetCellGrid()).Size(); }

@@ -9,13 +9,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The canvas as assistive technology reads it: a text of one line per grid row, one character per
 // whole cell as the export writes it at the current cell size, each line ended by an LF, and the
 // cell cursor as its caret. The name is the document's title, the description the canvas size in
 // cells. While the view's context menu is open it is the canvas's child.
-// The text is made once and kept: the view brings it up to date cell by cell as it stamps and
-// erases, and any other change (of the drawing or of the grid) has it made afresh when next asked.
+// The text is made once and kept: every change of the drawing's cells brings it up to date cell by
+// cell in the changed rectangle, and any other change (a new drawing, the grid) has it made afresh
+// when next asked.
 class CCanvasAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit CCanvasAccessible(CZorvaneView* view);
@@ -44,9 +46,15 @@ public:
 
     // The kept text for a grid, made afresh first when it no longer holds.
     const std::string& KeptText(const CZorvaneView::SCellGrid& cells) const;
-    // After the drawing's one change since the text was kept, at the cell holding a corner: that
-    // cell's character in the kept text, brought up to date.
-    char CellChanged(const CZorvaneView::SCellGrid& cells, const QPoint& corner);
+    // After the drawing changed records with corners in a rectangle since fromRevision: the kept
+    // text, if made by then, brought up to date there; gives the cells whose text changed.
+    struct SChange {
+        int offset;
+        char before;
+        char after;
+    };
+    std::vector<SChange> CellsChanged(const CZorvaneView::SCellGrid& cells, const QRegion& corners,
+                                      quint64 fromRevision);
 
 private:
     CZorvaneView* View() const;
@@ -78,12 +86,13 @@ QString Text(const CZorvaneView* view);
 int CellOffset(const CZorvaneView::SCellGrid& cells, const QPoint& corner);
 // The caret: the place of the cell cursor; 0 when there is none.
 int CellCursorOffset(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells);
-// The character the text shows for the cell holding a canvas position, while assistive
-// technology listens; 0 otherwise, or when the cell is not in the text.
-char CellText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner);
-// The same just after the view changed that cell, and only it, in the drawing: the kept text
-// follows the change in that one cell.
-char CellChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner);
+// Before the drawing changes, while assistive technology listens: the text is made now if it is
+// not kept, so that the change can be told as what each cell was and became.
+void KeepText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells);
+// After the drawing changed records with corners in a rectangle (canvas pixels): the kept text
+// follows, and assistive technology hears each cell whose text changed.
+void CellsChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QRegion& corners,
+                  quint64 fromRevision);
 
 // Whether anyone hears the canvas's events: assistive technology, or a listener a test installed.
 bool IsListened();

@@ -68,8 +68,12 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
         "the typing began. Insert stamps or erases the cell under the cursor with the current tool, Delete "
         "clears it."));
     MapToolCommands();
-    if (m_pDocument)
+    if (m_pDocument) {
         m_pDocument->AddView(this);
+        connect(m_pDocument, &CZorvaneDoc::cellsAboutToChange, this,
+                [this] { CanvasAccessible::KeepText(this, StepOrCurrentGrid()); });
+        connect(m_pDocument, &CZorvaneDoc::cellsChanged, this, &CZorvaneView::OnCellsChanged);
+    }
     MapCommand(ID_EXPORT_TEXT, [this] {
         if (m_pDocument)
             m_pDocument->ExportText();
@@ -96,6 +100,7 @@ void CZorvaneView::MapToolCommands() {
 
 void CZorvaneView::SetTool(ETool tool) {
     m_eTool = tool;
+    m_nTypingColumn.reset(); // a tool change ends the run of typing
     setCursor(tool == ToolPen ? ToolCursors::Pen() : ToolCursors::Eraser());
 }
 
@@ -193,36 +198,62 @@ void CZorvaneView::contextMenuEvent(QContextMenuEvent* event) {
 
 void CZorvaneView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_bCapture = false; // another window has the mouse now
+        EndStroke(); // another window has the mouse now
     QWidget::changeEvent(event);
 }
 
 void CZorvaneView::hideEvent(QHideEvent* event) {
-    m_bCapture = false;
+    EndStroke();
     QWidget::hideEvent(event);
+}
+
+void CZorvaneView::BeginStroke() {
+    EndStroke();
+    m_bCapture = true;
+    if (m_pDocument)
+        m_nStroke = m_pDocument->BeginEdit(m_eTool == ToolEraser ? QStringLiteral("Eraser Stroke")
+                                                                 : QStringLiteral("Pen Stroke"));
+}
+
+void CZorvaneView::EndStroke() {
+    m_bCapture = false;
+    if (m_pDocument && m_nStroke != 0)
+        m_pDocument->EndEdit(m_nStroke);
+    m_nStroke = 0;
 }
 
 void CZorvaneView::OnLButtonDown(const QPoint& point) { OnLButtonDown(point, GetCellGrid()); }
 
 void CZorvaneView::OnLButtonDown(const QPoint& point, const SCellGrid& cells) {
-    m_bCapture = true;
+    const CStepGrid step(*this, cells);
+    BeginStroke();
     m_ptStrokeCell = CellAt(point, cells);
     const std::optional<QPoint> corner = CellCornerAt(point, cells);
     if (corner)
         SetCellCursor(corner->x() / cells.cellWidth, corner->y() / cells.cellHeight, cells);
-    if (corner && m_pDocument)
+    if (corner && m_pDocument) {
         ApplyTool(*corner, cells);
+        m_pDocument->FlushEdit();
+    }
 }
 
 void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
     // A move without the capture places nothing, and reads nothing.
     if (!m_bCapture || !m_pDocument)
         return;
-    if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser)
-        StrokeTo(point, GetCellGrid());
+    if (!m_pDocument->IsEditOpen(m_nStroke)) {
+        EndStroke(); // something else, an undo say, ended the stroke's step
+        return;
+    }
+    if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser) {
+        const SCellGrid cells = GetCellGrid();
+        const CStepGrid step(*this, cells);
+        StrokeTo(point, cells);
+        m_pDocument->FlushEdit();
+    }
 }
 
-void CZorvaneView::OnLButtonUp() { m_bCapture = false; }
+void CZorvaneView::OnLButtonUp() { EndStroke(); }
 
 QPoint CZorvaneView::CellAt(const QPoint& point, const SCellGrid& cells) const {
     const QPoint pixel = point - CanvasRect().topLeft();
@@ -266,32 +297,26 @@ void CZorvaneView::ApplyTool(const QPoint& corner, const SCellGrid& cells) {
         EraseCell(corner, cells);
 }
 
-void CZorvaneView::StampCell(const QPoint& corner, char ch, const SCellGrid& cells) {
-    if (m_pDocument->IsCharAt(corner.x(), corner.y(), ch))
-        return;
-    const char before = CanvasAccessible::CellText(this, cells, corner);
-    if (!m_pDocument->AddDrawPos(corner.x(), corner.y(), ch))
-        return;
-    UpdateBlock(corner);
-    NotifyCellChanged(corner, before, cells);
+void CZorvaneView::StampCell(const QPoint& corner, char ch, const SCellGrid&) {
+    if (!m_pDocument->IsCharAt(corner.x(), corner.y(), ch))
+        m_pDocument->AddDrawPos(corner.x(), corner.y(), ch);
 }
 
-void CZorvaneView::EraseCell(const QPoint& corner, const SCellGrid& cells) {
-    const char before = CanvasAccessible::CellText(this, cells, corner);
-    // Only the block of the removed records changes; nothing else needs painting again.
-    if (!m_pDocument->RemoveDrawPos(corner.x(), corner.y()))
-        return;
-    UpdateBlock(corner);
-    NotifyCellChanged(corner, before, cells);
+void CZorvaneView::EraseCell(const QPoint& corner, const SCellGrid&) {
+    m_pDocument->RemoveDrawPos(corner.x(), corner.y());
 }
 
-void CZorvaneView::UpdateBlock(const QPoint& corner) {
+void CZorvaneView::OnCellsChanged(const QRegion& corners, quint64 fromRevision) {
+    // Only the glyph blocks of the changed records need painting again.
     const QRect canvas = CanvasRect();
-    update(QRect(canvas.topLeft() + corner, QSize(Glyphs::kWidth, Glyphs::kHeight)).intersected(canvas));
+    for (const QRect& area : corners)
+        update(QRect(canvas.topLeft() + area.topLeft(), area.size() + QSize(Glyphs::kWidth - 1, Glyphs::kHeight - 1))
+                   .intersected(canvas));
+    CanvasAccessible::CellsChanged(this, StepOrCurrentGrid(), corners, fromRevision);
 }
 
 void CZorvaneView::OnRButtonDown(const QPoint& globalPos) {
-    m_bCapture = false; // the menu takes the mouse
+    EndStroke(); // the menu takes the mouse
     const CCommandRoute route({this, m_pDocument.data()});
     QMenu menu(this);
     menu.setAccessibleName(QStringLiteral("POPMENU"));

@@ -129,16 +129,39 @@ private:
     // The cell cursor's corner in canvas pixels.
     std::optional<QPoint> CellCursorCorner(const SCellGrid& cells) const;
     void DrawCellCursor(QPainter& painter, const SCellGrid& cells) const;
-    // Tells assistive technology that the text of the cell at a corner may have changed.
-    void NotifyCellChanged(const QPoint& corner, char before, const SCellGrid& cells);
-    // Repaints the 8 x 16 glyph block at a canvas position.
-    void UpdateBlock(const QPoint& corner);
+    // The document changed records with corners in a region: repaint their glyph blocks and tell
+    // assistive technology what the cells' text became.
+    void OnCellsChanged(const QRegion& corners, quint64 fromRevision);
+    // The grid a step of this view read, while the step lasts; the changes it makes use it too.
+    class CStepGrid {
+    public:
+        CStepGrid(CZorvaneView& view, const SCellGrid& cells) : m_view(view), m_pBefore(view.m_pStepCells) {
+            view.m_pStepCells = &cells;
+        }
+        ~CStepGrid() { m_view.m_pStepCells = m_pBefore; }
+        CStepGrid(const CStepGrid&) = delete;
+        CStepGrid& operator=(const CStepGrid&) = delete;
+
+    private:
+        CZorvaneView& m_view;
+        const SCellGrid* m_pBefore;
+    };
+    SCellGrid StepOrCurrentGrid() const { return m_pStepCells ? *m_pStepCells : GetCellGrid(); }
+    // A stroke is one step of the history, from the press to what ends it: the release, a loss of
+    // activation, hiding, a right press.
+    void BeginStroke();
+    void EndStroke();
+    // The run of typing that the next typed key belongs to: one step of the history.
+    quint64 TypingRun(const SCellGrid& cells);
 
     QPointer<CZorvaneDoc> m_pDocument;
     ETool m_eTool = ToolNone;
     bool m_bCanvas = false;
-    bool m_bCapture = false;              // from a left press in the view to the release or a loss of the mouse
+    bool m_bCapture = false; // from a left press in the view to the release or a loss of the mouse
+    quint64 m_nStroke = 0;   // the stroke's step in the document's history
+    const SCellGrid* m_pStepCells = nullptr;
     QPoint m_ptCellCursor;                // column and row
     std::optional<QPoint> m_ptStrokeCell; // the cell of a stroke's last position, maybe off the canvas
     std::optional<int> m_nTypingColumn;   // where the current run of typing began
+    quint64 m_nTypingRun = 0;             // and its run in the history, while it lasts
 };

@@ -128,6 +128,7 @@ bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
         return true;
     }
     const SCellGrid cells = GetCellGrid(); // one look for the whole key
+    const CStepGrid step(*this, cells);
     if (!GetCellCursor(cells))
         return false;
     if (IsCtrlOnly(modifiers) && (key == Qt::Key_Home || key == Qt::Key_End)) {
@@ -187,9 +188,17 @@ void CZorvaneView::ApplyToolAtCellCursor(const SCellGrid& cells) {
 }
 
 int CZorvaneView::TypingColumn(const SCellGrid& cells) {
-    if (!m_nTypingColumn)
+    if (!m_nTypingColumn) {
         m_nTypingColumn = GetCellCursor(cells)->x();
+        static quint64 lastRun = 0; // runs of every view apart, so no two merge
+        m_nTypingRun = ++lastRun;
+    }
     return *m_nTypingColumn;
+}
+
+quint64 CZorvaneView::TypingRun(const SCellGrid& cells) {
+    TypingColumn(cells);
+    return m_nTypingRun;
 }
 
 void CZorvaneView::MoveTypingCursorTo(int column, int row, const SCellGrid& cells) {
@@ -203,16 +212,17 @@ void CZorvaneView::TypeCharacter(char ch, const SCellGrid& cells) {
     const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (!corner || !m_pDocument)
         return;
-    TypingColumn(cells);
     CServices::Current().chooseCharacter(ch);
-    // The new character replaces what the cell held: nothing stays hidden under it.
-    EraseCell(*corner, cells);
-    StampCell(*corner, ch, cells);
+    {
+        // The new character replaces what the cell held: nothing stays hidden under it.
+        const CZorvaneDoc::CEdit edit(*m_pDocument, QStringLiteral("Typing"), TypingRun(cells));
+        EraseCell(*corner, cells);
+        StampCell(*corner, ch, cells);
+    }
     MoveTypingCursorTo(GetCellCursor(cells)->x() + 1, GetCellCursor(cells)->y(), cells);
 }
 
 void CZorvaneView::TypeSpace(const SCellGrid& cells) {
-    TypingColumn(cells);
     EraseAtCellCursor(cells);
     MoveTypingCursorTo(GetCellCursor(cells)->x() + 1, GetCellCursor(cells)->y(), cells);
 }
@@ -228,17 +238,9 @@ void CZorvaneView::StartNextLine(const SCellGrid& cells) {
 
 void CZorvaneView::EraseAtCellCursor(const SCellGrid& cells) {
     const std::optional<QPoint> corner = CellCursorCorner(cells);
-    if (corner && m_pDocument)
-        EraseCell(*corner, cells);
-}
-
-void CZorvaneView::NotifyCellChanged(const QPoint& corner, char before, const SCellGrid& cells) {
-    if (!CanvasAccessible::IsListened())
+    if (!corner || !m_pDocument)
         return;
-    const int offset = CanvasAccessible::CellOffset(cells, corner);
-    if (offset < 0)
-        return;
-    const char after = CanvasAccessible::CellChanged(this, cells, corner);
-    QAccessibleTextUpdateEvent event(this, offset, QString(QLatin1Char(before)), QString(QLatin1Char(after)));
-    CanvasAccessible::Announce(event);
+    // Space, Backspace and Delete belong to the run of typing.
+    const CZorvaneDoc::CEdit edit(*m_pDocument, QStringLiteral("Typing"), TypingRun(cells));
+    EraseCell(*corner, cells);
 }

@@ -186,9 +186,9 @@ private slots:
             << 0 << QStringList{"End", "y", "z"} << QStringList{"pen y 11 0", "eraser 11 0", "pen z 11 0"};
         QTest::newRow("the record off the grid is no corner: the eraser leaves it")
             << 0 << QStringList{"Del"} << QStringList{"eraser 0 0"};
-        QTest::newRow("keys of the accelerator table and chords do nothing")
-            << int(ID_PEN) << QStringList{"Ctrl+Z",   "Ctrl+X",        "Ctrl+C", "Ctrl+V", "Shift+Del",  "Shift+Ins",
-                                          "Ctrl+Ins", "Alt+Backspace", "Ctrl+A", "Alt+K",  "Shift+Left", "Ctrl+Right"}
+        QTest::newRow("keys of the accelerator table and chords place nothing")
+            << int(ID_PEN) << QStringList{"Ctrl+X",   "Ctrl+C", "Ctrl+V", "Shift+Del",  "Shift+Ins",
+                                          "Ctrl+Ins", "Ctrl+A", "Alt+K",  "Shift+Left", "Ctrl+Right"}
             << QStringList{};
     }
     void keysMakeTheRecordsClicksMake() {

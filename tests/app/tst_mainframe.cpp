@@ -84,6 +84,7 @@ private slots:
                  (QStringList{
                      QStringLiteral(
                          "&File: &New|&Open...|&Close|&Save|Save &As...|-|Export as text|-|Recent File|-|E&xit|-"),
+                     QStringLiteral("&Edit: &Undo|&Redo"),
                      QStringLiteral("&View: &Toolbar|&Status Bar"),
                      QStringLiteral("&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 Zorvane1"),
                      QStringLiteral("&Option: Charater|Grid"),
@@ -142,7 +143,8 @@ private slots:
         QTest::newRow("Grid") << int(ID_GRID) << false << true;
         QTest::newRow("Load skin is never enabled") << int(ID_SKIN_LOAD) << false << false;
         QTest::newRow("Recent File placeholder with an empty list") << int(ID_FILE_MRU_FILE1) << false << false;
-        QTest::newRow("Undo key") << int(ID_EDIT_UNDO) << false << false;
+        QTest::newRow("Undo, with nothing to take back") << int(ID_EDIT_UNDO) << false << false;
+        QTest::newRow("Redo, with nothing to bring back") << int(ID_EDIT_REDO) << false << false;
         QTest::newRow("Cut key") << int(ID_EDIT_CUT) << false << false;
         QTest::newRow("Copy key") << int(ID_EDIT_COPY) << false << false;
         QTest::newRow("Paste key") << int(ID_EDIT_PASTE) << false << false;
@@ -163,7 +165,7 @@ private slots:
         QVERIFY(NewDrawing());
         CZorvaneDoc* doc = App().GetDocuments().first();
         doc->AddDrawPos(0, 0, 'a');
-        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
+        for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
             QVERIFY(!Frame()->OnCommand(id));
         QCOMPARE(doc->GetDrawPosCount(), 1);
     }
@@ -226,7 +228,7 @@ private slots:
         CZorvaneDoc* doc = NewDrawing();
         QVERIFY(Frame()->OnCommand(ID_WINDOW_NEW));
         QCOMPARE(doc->GetViews().size(), 2);
-        QMenu* window = Menus(Frame()).at(2);
+        QMenu* window = Menus(Frame()).at(3);
         emit window->aboutToShow();
         QStringList items;
         for (QAction* a : window->actions())

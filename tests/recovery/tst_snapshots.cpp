@@ -165,6 +165,7 @@ private slots:
         QTest::newRow("saved") << "save";
         QTest::newRow("closed after No") << "close";
         QTest::newRow("clean exit") << "exit";
+        QTest::newRow("undone back to where it was unmodified") << "undo";
     }
     void snapshotGoes() {
         QFETCH(QString, how);
@@ -177,6 +178,9 @@ private slots:
             QVERIFY(doc->OnSaveDocument(userFile));
         } else if (how == QLatin1String("close")) {
             doc.reset();
+        } else if (how == QLatin1String("undo")) {
+            doc->Undo();
+            QVERIFY(!doc->IsModified());
         } else {
             recovery->Finish();
             QVERIFY(QDir(Folder()).entryList(QDir::Files | QDir::Hidden).isEmpty()); // no lock either
