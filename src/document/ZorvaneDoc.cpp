@@ -327,9 +327,13 @@ void CZorvaneDoc::SetDrawing(CDrawing&& drawing) {
     m_drawing = std::move(drawing);
     m_drawing.HoldCompaction(true);
     ++m_nRevision;
-    m_nFlushedRevision = m_nRevision;
     m_dirty = {};
     SetModifiedFlag(false);
+    // Views already showing the document (none, as it opens) show the new drawing whole.
+    const quint64 from = m_nFlushedRevision;
+    m_nFlushedRevision = m_nRevision;
+    if (!GetViews().isEmpty())
+        emit cellsChanged(QRect(0, 0, std::max(1, GetWidth()), std::max(1, GetHeight())), from);
 }
 
 void CZorvaneDoc::SetModifiedFlag(bool modified) {
