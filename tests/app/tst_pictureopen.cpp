@@ -11,16 +11,19 @@
 #include "framework/FileDialog.h"
 #include "settings/RecentFileList.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -371,6 +374,30 @@ private slots:
         QVERIFY(open->IsModified());
         if (kind == QLatin1String("file"))
             QCOMPARE(ReadFile(input), bytes);
+    }
+
+    // A name that looks like markup is shown as it is in Qt's own message box: the damaged picture's
+    // message reads with its brackets, as assistive technology reads it.
+    void aNameLikeMarkupIsShownAsItIs() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("<b>x.png"));
+        WriteFile(picture, QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'x'));
+        const CServices real;
+        const CServiceOverride<&CServices::messageBox> shown(real.messageBox);
+        QString read;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&read] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                if (QAccessibleInterface* text = QAccessible::queryAccessibleInterface(label))
+                    read = text->text(QAccessible::Name);
+            box->accept();
+        });
+        poll.start(10);
+        QVERIFY(!App().OpenDocumentFile(picture));
+        QVERIFY2(read.startsWith(picture + QStringLiteral(": the picture is damaged")), qPrintable(read));
     }
 
     // A drawing is always opened as a drawing, whatever its name says.
