@@ -263,6 +263,47 @@ private slots:
         QCOMPARE(Run({"picture", "-", "--text", "-o", out}, Png(Filled(24, 16, qRgb(0, 0, 0)))).exitCode, 0);
         QCOMPARE(ReadAll(out), run.out);
     }
+
+    // An output named after its input never replaces a file that is there: after "picture cat.png"
+    // made cat.zvn, "render cat.zvn" leaves the photograph alone, saying so. --force replaces a file
+    // of the derived name, and -o names the file to replace.
+    void derivedOutputsLeaveFilesAlone_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("target"); // the file that is there
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("render") << QStringList{"render", "cat.zvn"} << "cat.png" << 1 << false;
+        QTest::newRow("render --force") << QStringList{"render", "cat.zvn", "--force"} << "cat.png" << 0 << true;
+        QTest::newRow("render -o") << QStringList{"render", "cat.zvn", "-o", "cat.png"} << "cat.png" << 0 << true;
+        QTest::newRow("picture again") << QStringList{"picture", "cat.png", "--columns", "2"} << "cat.zvn" << 1
+                                       << false;
+        QTest::newRow("picture --force") << QStringList{"picture", "cat.png", "--columns", "2", "--force"} << "cat.zvn"
+                                         << 0 << true;
+        QTest::newRow("import") << QStringList{"import", "cat.txt"} << "cat.zvn" << 1 << false;
+        QTest::newRow("import --force") << QStringList{"import", "cat.txt", "--force"} << "cat.zvn" << 0 << true;
+    }
+    void derivedOutputsLeaveFilesAlone() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, target);
+        QFETCH(int, exitCode);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QByteArray photo = Png(Filled(48, 32, qRgb(120, 60, 30)));
+        WriteAll(dir.filePath("cat.png"), photo);
+        WriteAll(dir.filePath("cat.txt"), "x\n");
+        QCOMPARE(Run({"picture", "cat.png"}, {}, dir.path()).exitCode, 0);
+        const QByteArray before = ReadAll(dir.filePath(target));
+        QCOMPARE(before, target == QLatin1String("cat.png") ? photo : ReadAll(dir.filePath("cat.zvn")));
+
+        const SRun run = Run(args, {}, dir.path());
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(ReadAll(dir.filePath(target)) != before, replaced);
+        if (!replaced)
+            QCOMPARE(run.err, "zorvane-cli: " + args.at(0).toLocal8Bit() + ": " + target.toLocal8Bit() +
+                                  " already exists and is left as it is; name the output with -o, or replace "
+                                  "it with --force\n");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPicture)
