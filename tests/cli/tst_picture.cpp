@@ -15,11 +15,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <grp.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -30,6 +35,31 @@ using ZorvaneTest::Run;
 using ZorvaneTest::SRun;
 using ZorvaneTest::WriteAll;
 using namespace ZorvaneTest::PictureBytes;
+
+// Runs zorvane-cli in folder where it may start no thread: a process limit of one for its user (a
+// user of its own when this one is the superuser, whom the limit does not bind).
+SRun RunWithoutThreads(const QStringList& args, const QString& folder) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setChildProcessModifier([] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                                 ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(125);
+        const rlimit one{1, 1};
+        if (::setrlimit(RLIMIT_NPROC, &one) != 0)
+            ::_exit(125);
+    });
+    process.start(ZorvaneTest::kCli, args);
+    if (!process.waitForStarted())
+        qFatal("zorvane-cli did not start");
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    SRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
 
 QJsonObject Info(const QString& zvn) {
     const SRun run = Run({"info", "--json", zvn});
@@ -303,6 +333,25 @@ private slots:
                                   " already exists and is left as it is; name the output with -o, or replace "
                                   "it with --force\n");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // Where no thread can be started (a process limit), a conversion large enough to share out
+    // among threads runs on one and gives the same drawing.
+    void convertsWhereNoThreadStarts() {
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("one processor: no conversion starts a thread");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::WriteOther | QFileDevice::ExeOther));
+        WriteAll(dir.filePath("p.png"), Noise(640, 480));
+        const QStringList args{"picture", "p.png", "--columns", "160", "-o"};
+        QCOMPARE(Run(args + QStringList{"threads.zvn"}, {}, dir.path()).exitCode, 0);
+        const SRun run = RunWithoutThreads(args + QStringList{"one.zvn"}, dir.path());
+        if (run.exitCode == 125)
+            QSKIP("cannot run as another user here");
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(ReadAll(dir.filePath("one.zvn")), ReadAll(dir.filePath("threads.zvn")));
     }
 };
 
