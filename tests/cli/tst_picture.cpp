@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +60,19 @@ SRun RunWithoutThreads(const QStringList& args, const QString& folder) {
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// A progressive JPEG with scans empty of data added before its end, as many as asked.
+QByteArray ScanBomb(int scans) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(Filled(64, 64, qRgb(128, 128, 128)).convertToFormat(QImage::Format_Grayscale8)))
+        qFatal("cannot write a JPEG");
+    const QByteArray emptyScan("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00", 10);
+    return bytes.left(bytes.size() - 2) + emptyScan.repeated(scans) + QByteArray("\xFF\xD9", 2);
 }
 
 QJsonObject Info(const QString& zvn) {
@@ -221,6 +235,8 @@ private slots:
         QTest::newRow("corrupt PNG") << QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'x') << "file"
                                      << QByteArray("damaged");
         QTest::newRow("60000 x 60000 PNG") << Bomb() << "file" << QByteArray("too large to decode (60000 x 60000");
+        QTest::newRow("1000-scan JPEG") << ScanBomb(1000) << "file"
+                                        << QByteArray("too much work to decode (more than 300 scans");
         QTest::newRow("empty") << QByteArray() << "file" << QByteArray("not a picture");
         QTest::newRow("text") << QByteArray("hello\nworld\n") << "file" << QByteArray("not a picture");
         QTest::newRow("a drawing") << ReadAll(DataPath("worked_example.zvn")) << "file" << QByteArray("not a picture");
@@ -279,6 +295,14 @@ private slots:
         const SRun run = Run(args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(message), run.err.constData());
+    }
+
+    // A progressive JPEG of as many scans as real ones have is decoded.
+    void aFewScansAreDecoded() {
+        QTemporaryDir dir;
+        WriteAll(dir.filePath("p.jpg"), ScanBomb(20));
+        const SRun run = Run({"picture", dir.filePath("p.jpg"), "-o", dir.filePath("p.zvn")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
     }
 
     // Standard input is a picture too; --text -o writes LF text to a file.
