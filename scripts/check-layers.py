@@ -6,6 +6,10 @@ the zorvane_<folder> libraries named in its CMakeLists.txt's target_link_librari
 turn. Every library's include folder is src/, so a header-only use of a layer that is not linked
 would compile; this check is what makes such an arrow fail.
 
+It also fails on any use of QMessageBox outside framework/Services.cpp: the one message box there shows
+its text as plain text, so a file's name is never taken for markup, and a box made anywhere else
+would not be.
+
 Usage: check-layers.py SRC_DIR
 """
 import pathlib
@@ -14,6 +18,8 @@ import sys
 
 LINK = re.compile(r"target_link_libraries\(([^)]*)\)", re.S)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/[^"]+"', re.M)
+MESSAGE_BOX = re.compile(r"\bQMessageBox\b")
+MESSAGE_BOX_HOME = pathlib.PurePosixPath("framework/Services.cpp")
 
 
 def main(src: pathlib.Path) -> int:
@@ -40,7 +46,10 @@ def main(src: pathlib.Path) -> int:
         for path in sorted((src / layer).rglob("*")):
             if path.suffix not in (".h", ".cpp"):
                 continue
-            for used in INCLUDE.findall(path.read_text(errors="replace")):
+            text = path.read_text(errors="replace")
+            if MESSAGE_BOX.search(text) and path.relative_to(src).as_posix() != str(MESSAGE_BOX_HOME):
+                wrong.append(f"{path.relative_to(src)}: uses QMessageBox; messages go through ZMessageBox")
+            for used in INCLUDE.findall(text):
                 # "zorvane/" is the generated version header, not a layer.
                 if used in layers and used not in allowed:
                     wrong.append(f"{path.relative_to(src)}: includes {used}/, which {layer} does not link")

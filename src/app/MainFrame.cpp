@@ -356,7 +356,10 @@ void CMainFrame::FillWindowList(QMenu* menu) {
     QList<QAction*> added{menu->addSeparator()};
     int number = 1;
     for (CChildFrame* frame : frames) {
-        auto* action = new QAction(QStringLiteral("&%1 %2").arg(number++).arg(frame->windowTitle()), menu);
+        // A title's "&" is a character of its name, not a shortcut.
+        QString title = frame->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(number++).arg(title), menu);
         action->setCheckable(true);
         action->setChecked(frame == GetActiveFrame());
         action->setWhatsThis(QStringLiteral("Brings this drawing window to the front."));

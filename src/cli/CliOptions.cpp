@@ -37,6 +37,8 @@ bool Takes(ECliCommand command, std::string_view option) {
         return command == ECliCommand::Picture;
     if (option == "--max-size")
         return command == ECliCommand::Export;
+    if (option == "--force")
+        return command == ECliCommand::Import || command == ECliCommand::Render || command == ECliCommand::Picture;
     return false;
 }
 
@@ -174,6 +176,8 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
                 options.invert = true;
             else if (arg == "--text")
                 options.text = true;
+            else if (arg == "--force")
+                options.force = true;
             continue;
         }
         if (!hasValue) {
@@ -237,9 +241,9 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
 const char* UsageText() {
     return "Usage: zorvane-cli info FILE [--json]\n"
            "       zorvane-cli export FILE [-o OUT] [--cell WxH] [--max-size BYTES]\n"
-           "       zorvane-cli import TEXT [-o OUT.zvn] [--cell WxH] [--size WxH]\n"
-           "       zorvane-cli render FILE [-o OUT.png] [--cell WxH] [--no-grid] [--fit N]\n"
-           "       zorvane-cli picture IMAGE [-o OUT.zvn] [--columns N] [--cell WxH]\n"
+           "       zorvane-cli import TEXT [-o OUT.zvn | --force] [--cell WxH] [--size WxH]\n"
+           "       zorvane-cli render FILE [-o OUT.png | --force] [--cell WxH] [--no-grid] [--fit N]\n"
+           "       zorvane-cli picture IMAGE [-o OUT.zvn | --force] [--columns N] [--cell WxH]\n"
            "                   [--style shapes|tones] [--invert] [--text]\n"
            "Try 'zorvane-cli --help' for more information.\n";
 }
@@ -259,18 +263,24 @@ const char* HelpText() {
            "                           becomes a record in its cell, spaces stay empty;\n"
            "                           TEXT - reads standard input (then -o is needed);\n"
            "                           written to TEXT's name with .zvn unless -o is given\n"
+           "                           (a file of that name is left alone; see --force)\n"
            "  render FILE              a one-bit PNG of the canvas as the window paints it;\n"
            "                           written to FILE's name with .png unless -o is given\n"
+           "                           (a file of that name is left alone; see --force)\n"
            "  picture IMAGE            a drawing from a picture (PNG, JPEG, GIF, BMP, PPM...):\n"
            "                           each cell gets the character that looks most like it,\n"
            "                           cells like blank paper stay empty; IMAGE - reads\n"
            "                           standard input (then -o or --text is needed);\n"
            "                           written to IMAGE's name with .zvn unless -o is given\n"
+           "                           (a file of that name is left alone; see --force)\n"
            "\n"
            "Options:\n"
            "  -o, --output OUT         write to OUT (- for standard output); a file OUT is\n"
            "                           replaced only once the new one is complete, a device\n"
            "                           or FIFO is written into; OUT may not be the input\n"
+           "  --force                  import, render, picture: without -o, replace a file\n"
+           "                           of the output's name; without --force such a file\n"
+           "                           is left alone and nothing is written\n"
            "  --cell WxH               cell size in pixels (default 8x16)\n"
            "  --size WxH               import: the canvas size in pixels\n"
            "                           (default: the text's columns and lines in cells)\n"
@@ -292,6 +302,7 @@ const char* HelpText() {
            "  -h, --help               show this help and exit\n"
            "  --version                show the version and exit\n"
            "\n"
-           "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+           "Exit status: 0 on success, 1 when a file cannot be read or written or an\n"
+           "output named after its input exists (without --force),\n"
            "2 when the command line is wrong or an output is the input.\n";
 }

@@ -31,6 +31,7 @@ struct SCliOptions {
     EPictureStyle style = EPictureStyle::Shapes;
     bool invert = false; // picture's --invert
     bool text = false;   // picture's --text
+    bool force = false;  // --force: an output named after the input may replace a file
 };
 
 struct SCliParse {

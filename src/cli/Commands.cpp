@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -169,9 +170,14 @@ bool OutputIsInput(const std::string& input, const std::string& output) {
     return true;
 }
 
-// The output beside the input: its name with the extension swapped, or nothing when that
-// would be the input itself or the input is standard input.
-std::optional<std::string> DefaultOutput(const std::string& input, const char* extension, const char* command) {
+// The output beside the input: its name with the extension swapped. Nothing, with the exit status
+// in status, when that would be the input itself, the input is standard input, or something of that
+// name exists and --force was not given: it may be the user's own file (the picture a drawing was
+// made from, say), which only a name given with -o or --force may replace.
+std::optional<std::string> DefaultOutput(const SCliOptions& options, const char* extension, const char* command,
+                                         int& status) {
+    const std::string& input = options.input;
+    status = kExitUsage;
     if (IsStandardInput(input)) {
         PrintError(std::string(command) + ": reading standard input needs -o OUT");
         std::fputs(UsageText(), stderr);
@@ -186,6 +192,13 @@ std::optional<std::string> DefaultOutput(const std::string& input, const char* e
         PrintError(std::string(command) + ": " + input +
                    " would be replaced by its own output; name the output with -o");
         std::fputs(UsageText(), stderr);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (!options.force && ::lstat(output.c_str(), &st) == 0) {
+        status = kExitError;
+        PrintError(std::string(command) + ": " + output +
+                   " already exists and is left as it is; name the output with -o, or replace it with --force");
         return std::nullopt;
     }
     return output;
@@ -299,9 +312,10 @@ int RunExport(const SCliOptions& options) {
 }
 
 int RunImport(const SCliOptions& options) {
-    const auto output = options.output ? options.output : DefaultOutput(options.input, ".zvn", "import");
+    int status = kExitUsage;
+    const auto output = options.output ? options.output : DefaultOutput(options, ".zvn", "import", status);
     if (!output)
-        return kExitUsage;
+        return status;
     if (OutputIsInput(options.input, *output))
         return kExitUsage;
     std::optional<std::pair<std::int32_t, std::int32_t>> canvas;
@@ -330,8 +344,11 @@ int RunImport(const SCliOptions& options) {
 }
 
 int RunRender(const SCliOptions& options) {
-    const auto output = options.output ? options.output : DefaultOutput(options.input, ".png", "render");
-    if (!output || OutputIsInput(options.input, *output))
+    int status = kExitUsage;
+    const auto output = options.output ? options.output : DefaultOutput(options, ".png", "render", status);
+    if (!output)
+        return status;
+    if (OutputIsInput(options.input, *output))
         return kExitUsage;
     CRenderSink sink(SGridStyle{options.grid, options.cell.width, options.cell.height});
     if (!ReadThrough(options.input, sink))
@@ -460,10 +477,13 @@ int RunPicture(const SCliOptions& options) {
         std::fputs(UsageText(), stderr);
         return kExitUsage;
     }
+    int status = kExitUsage;
     std::optional<std::string> output = options.output;
     if (!output)
-        output = options.text ? std::optional<std::string>("-") : DefaultOutput(options.input, ".zvn", "picture");
-    if (!output || OutputIsInput(options.input, *output))
+        output = options.text ? std::optional<std::string>("-") : DefaultOutput(options, ".zvn", "picture", status);
+    if (!output)
+        return status;
+    if (OutputIsInput(options.input, *output))
         return kExitUsage;
 
     qInstallMessageHandler(QuietMessages);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 namespace PictureConvert {
@@ -169,19 +170,28 @@ private:
     bool RunIndependent(const Progress& progress) {
         const std::int64_t cells = std::int64_t{m_grid.columns} * m_grid.rows;
         const unsigned hardware = std::max(1U, std::thread::hardware_concurrency());
-        const unsigned threads = cells < 4096 ? 1U : std::min(hardware, 8U);
+        unsigned threads = cells < 4096 ? 1U : std::min(hardware, 8U);
         const std::int32_t batch = std::max<std::int32_t>(1, static_cast<std::int32_t>(threads) * 4);
         for (std::int32_t r0 = 0; r0 < m_grid.rows; r0 += batch) {
             const std::int32_t r1 = std::min(m_grid.rows, r0 + batch);
             if (threads == 1) {
                 ConvertRows(r0, r1, 1);
             } else {
+                const auto step = static_cast<std::int32_t>(threads);
                 std::vector<std::jthread> workers;
-                for (unsigned t = 1; t < threads; ++t)
-                    workers.emplace_back([this, r0, r1, t, threads] {
-                        ConvertRows(r0 + static_cast<std::int32_t>(t), r1, static_cast<std::int32_t>(threads));
-                    });
-                ConvertRows(r0, r1, static_cast<std::int32_t>(threads));
+                workers.reserve(threads - 1);
+                unsigned started = 1;
+                try {
+                    for (; started < threads; ++started)
+                        workers.emplace_back([this, r0, r1, t = started, step] {
+                            ConvertRows(r0 + static_cast<std::int32_t>(t), r1, step);
+                        });
+                } catch (const std::system_error&) {
+                    threads = 1; // no thread to be had (a process limit, no room for a stack): this one goes on alone
+                }
+                ConvertRows(r0, r1, step);
+                for (unsigned t = started; t < static_cast<unsigned>(step); ++t)
+                    ConvertRows(r0 + static_cast<std::int32_t>(t), r1, step);
             }
             if (progress && !progress(r1))
                 return false;

@@ -84,6 +84,7 @@ CPictureConversion::~CPictureConversion() {
 }
 
 void CPictureConversion::Start(const PictureConvert::SGrid& grid, const PictureConvert::SOptions& options) {
+    m_result.reset();
     m_pending = SRequest{grid, options};
     if (m_pThread)
         m_pJob->stop = true; // the next starts once it has stopped
@@ -143,6 +144,15 @@ void CPictureConversion::Launch() {
     });
     connect(m_pThread, &QThread::finished, this, &CPictureConversion::OnThreadDone);
     m_pThread->start();
+    // A thread that could not start (a process limit, no room for its stack) is neither running
+    // nor finished: the request ends at once, unconverted, and says why.
+    if (!m_pThread->isRunning() && !m_pThread->isFinished()) {
+        delete std::exchange(m_pThread, nullptr);
+        m_pJob = nullptr;
+        m_pending.reset();
+        m_result = SResult{job->request.grid, job->request.options, {}, {}, false, true};
+        QMetaObject::invokeMethod(this, &CPictureConversion::finished, Qt::QueuedConnection);
+    }
 }
 
 void CPictureConversion::OnThreadDone() {

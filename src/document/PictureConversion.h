@@ -29,6 +29,7 @@ public:
         std::vector<CDrawPos> records;
         QImage preview;           // the art in grey, within the preview size given
         bool outOfMemory = false; // no records, no preview
+        bool noThread = false;    // the conversion's thread could not start: no records, no preview
     };
 
     // picture: upright (A)RGB32, as the picture layer reads it; previewSize: the most the

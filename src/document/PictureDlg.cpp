@@ -181,7 +181,8 @@ void CPictureDlg::OnConverted() {
     m_result = m_conversion.TakeResult();
     if (!m_result)
         return;
-    if (m_result->outOfMemory) {
+    if (m_result->outOfMemory || m_result->noThread) {
+        const bool noThread = m_result->noThread;
         m_result.reset();
         m_bAcceptWhenDone = false;
         m_pColumns->setEnabled(true);
@@ -189,7 +190,11 @@ void CPictureDlg::OnConverted() {
         m_pInvert->setEnabled(true);
         m_pBtnOk->setEnabled(false);
         m_pPreview->clear();
-        ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop, QString(), this);
+        ZMessageBox(noThread ? QStringLiteral("The picture cannot be converted now: the system would not start "
+                                              "a thread for the conversion. Close other programs, then change "
+                                              "the columns to try again.")
+                             : QStringLiteral("out of memory"),
+                    EMbButtons::Ok, EMbIcon::Stop, QString(), this);
         return;
     }
     m_pPreview->setPixmap(QPixmap::fromImage(m_result->preview));

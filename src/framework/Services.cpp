@@ -101,7 +101,11 @@ void AddItems(QMessageBox& box, const std::shared_ptr<QList<SMessageBoxItem>>& i
 }
 
 int ShowMessageBox(const SMessageBoxRequest& request) {
-    QMessageBox box(ToQt(request.icon), request.caption, request.text, ToQt(request.buttons), request.owner);
+    QMessageBox box(ToQt(request.icon), request.caption, QString(), ToQt(request.buttons), request.owner);
+    // Texts name files, titles and paths from outside; as markup they could restyle the box or load
+    // any file, so they are shown as they are, before the text is ever laid out.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.text);
     box.setAccessibleName(request.caption);
     const QList<QMessageBox::StandardButton> order = InOrder(request.buttons);
     for (qsizetype i = 0; i < order.size(); ++i) {

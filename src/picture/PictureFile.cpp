@@ -46,6 +46,48 @@ const char* KnownFormat(const QByteArray& b) {
     return nullptr;
 }
 
+// Real photographs have about ten scans; a progressive JPEG of thousands of empty scans costs a
+// pass over the whole picture for each, minutes for a few kilobytes.
+constexpr int kMaxJpegScans = 300;
+
+// The scans in a JPEG's bytes, counted by walking its markers and skipping each scan's coded data;
+// counting stops past limit. Linear in the bytes, nothing decoded.
+int JpegScans(const QByteArray& bytes, int limit) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto n = static_cast<std::size_t>(bytes.size());
+    if (n < 3 || p[0] != 0xFF || p[1] != 0xD8)
+        return 0;
+    const auto isRestart = [](unsigned char m) { return m >= 0xD0 && m <= 0xD7; };
+    int scans = 0;
+    std::size_t i = 2;
+    while (i + 1 < n) {
+        if (p[i] != 0xFF || p[i + 1] == 0xFF) { // bytes between segments and fill bytes
+            ++i;
+            continue;
+        }
+        const unsigned char marker = p[i + 1];
+        i += 2;
+        if (marker == 0xD9) // end of image
+            break;
+        if (marker == 0x01 || marker == 0x00 || isRestart(marker))
+            continue; // markers without a length
+        if (i + 1 >= n)
+            break;
+        const std::size_t length = std::size_t{p[i]} << 8 | p[i + 1];
+        if (length < 2)
+            break;
+        i += length;
+        if (marker != 0xDA)
+            continue;
+        if (++scans > limit)
+            break;
+        // The coded data runs to the next marker that is neither a stuffed zero nor a restart.
+        while (i + 1 < n && !(p[i] == 0xFF && p[i + 1] != 0x00 && !isRestart(p[i + 1])))
+            ++i;
+    }
+    return scans;
+}
+
 } // namespace
 
 SPicture Read(const std::string& path, const std::string& name) {
@@ -192,6 +234,13 @@ SPicture Decode(const QByteArray& bytes, const std::string& name) {
         picture.error = name + ": too large to decode (" + std::to_string(size.width()) + " x " +
                         std::to_string(size.height()) + " pixels; at most " + std::to_string(kMaxPixels) + " pixels)";
         return picture;
+    }
+    if (reader.format() == "jpeg") {
+        if (const int scans = JpegScans(bytes, kMaxJpegScans); scans > kMaxJpegScans) {
+            picture.error = name + ": too much work to decode (more than " + std::to_string(kMaxJpegScans) +
+                            " scans in a progressive JPEG; a photograph has about 10)";
+            return picture;
+        }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {

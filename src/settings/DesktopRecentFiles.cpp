@@ -13,9 +13,15 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Far beyond any list the desktop keeps (it trims its own to a few hundred entries).
+constexpr qint64 kMaxListBytes = qint64{16} << 20;
 
 const QString kBookmarkNs = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
 const QString kMimeNs = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
@@ -39,6 +45,27 @@ SFileStamp StampOf(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
     return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// The list's bytes, when it is a regular file of at most kMaxListBytes; nothing otherwise. Opened
+// without waiting and looked at through its descriptor: a FIFO would hold the program until some
+// writer came, a link to a device could feed it without end.
+std::optional<QByteArray> ReadList(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxListBytes) {
+        QFile in;
+        if (in.open(fd, QIODevice::ReadOnly)) {
+            QByteArray read = in.read(kMaxListBytes + 1);
+            if (read.size() <= kMaxListBytes && in.error() == QFileDevice::NoError)
+                bytes = std::move(read);
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // One update of the list for a batch of files: the file's bytes in, the new bytes out. It reads
@@ -216,10 +243,10 @@ bool Add(const QStringList& paths, const QString& mimeType, const SApplication& 
         const SFileStamp before = StampOf(file);
         QByteArray input;
         if (before.exists) {
-            QFile in(file);
-            if (!in.open(QIODevice::ReadOnly))
-                return false;
-            input = in.readAll();
+            std::optional<QByteArray> read = ReadList(file);
+            if (!read)
+                return false; // not a list this program may read: left alone
+            input = std::move(*read);
         }
         CUpdate update(hrefs, mimeType, application);
         if (!update.Run(input))

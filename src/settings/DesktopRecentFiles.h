@@ -12,7 +12,8 @@
 // of their applications, and replaces the file through the core's atomic writer: once for the
 // whole batch, so that adding many files costs in proportion to their number. Everything else in it
 // (other bookmarks, other programs, elements this program does not know) is copied as it is. A file
-// that is not well-formed XBEL is left alone, and a file another program replaced while this one
+// that is not well-formed XBEL, not a regular file (a FIFO, a device) or larger than 16 MiB is left
+// alone, and a file another program replaced while this one
 // was writing is read again, so no writer's entry is lost to the other.
 namespace DesktopRecentFiles {
 

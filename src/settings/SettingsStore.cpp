@@ -21,10 +21,16 @@ QString StorePath() {
 namespace SettingsStore {
 
 // A store that is not a regular file (a FIFO, a device, a folder) could block the program or feed
-// it anything: it is treated as damaged. The program runs on the defaults, says so once on
+// it anything, and one far larger than the program ever writes would hold every look at it for
+// seconds: either is treated as damaged. The program runs on the defaults, says so once on
 // standard error, and neither reads nor writes it.
 namespace {
 std::atomic<unsigned long long> g_opens{0};
+
+constexpr qint64 kMaxStoreBytes = qint64{1} << 20;
+
+// The store that reads nothing and refuses every write: a path below a file that is no folder.
+QSettings Unusable() { return QSettings(QStringLiteral("/dev/null/Zorvane.ini"), QSettings::IniFormat); }
 } // namespace
 
 unsigned long long OpenCount() { return g_opens.load(std::memory_order_relaxed); }
@@ -39,8 +45,15 @@ QSettings Open() {
             std::fprintf(stderr, "zorvane: the settings file %s is not a regular file; using the default settings\n",
                          QFile::encodeName(path).constData());
         });
-        // A path below a file that is no folder: nothing to read, and every write fails.
-        return QSettings(QStringLiteral("/dev/null/Zorvane.ini"), QSettings::IniFormat);
+        return Unusable();
+    }
+    if (info.size() > kMaxStoreBytes) {
+        static std::once_flag told;
+        std::call_once(told, [&path] {
+            std::fprintf(stderr, "zorvane: the settings file %s is larger than 1 MiB; using the default settings\n",
+                         QFile::encodeName(path).constData());
+        });
+        return Unusable();
     }
     // The user's file alone: no system-wide fallback files, which would cost a look each at every read.
     return QSettings(path, QSettings::IniFormat);

@@ -3,6 +3,7 @@
 #include "framework/CommandIds.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 // The document windows inside the main frame: the Window menu's Cascade and Tile, the window keys,
@@ -321,6 +323,27 @@ private slots:
         QTest::keyClick(Frame(), Qt::Key_F6, Qt::ControlModifier);
         QCOMPARE(Frame()->GetActiveFrame(), frames.at(1));
         QVERIFY(seen.contains(frames.at(1)->geometry()));
+    }
+
+    // A drawing's name is shown as it is in the Window menu's list: its "&" is no shortcut.
+    void windowListShowsNamesAsTheyAre() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("R&D.zvn"));
+        QVERIFY(QFile::copy(QStringLiteral(ZORVANE_TEST_DATA "/worked_example.zvn"), path));
+        QVERIFY(m_fixture->App().OpenDocumentFile(path));
+        QMenu* windowMenu = nullptr;
+        for (QAction* item : Frame()->menuBar()->actions())
+            if (item->menu() && item->menu()->actions().contains(Frame()->GetAction(ID_WINDOW_NEW)))
+                windowMenu = item->menu();
+        QVERIFY(windowMenu);
+        windowMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(windowMenu->isVisible());
+        QStringList listed;
+        for (QAction* item : windowMenu->actions())
+            if (item->isCheckable())
+                listed.append(item->text());
+        windowMenu->close();
+        QCOMPARE(listed, QStringList{QStringLiteral("&1 R&&D.zvn")});
     }
 
     // A document window's window menu holds the usual entries and no "Stay on Top".

@@ -11,18 +11,26 @@
 #include "framework/FileDialog.h"
 #include "settings/RecentFileList.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QTimer>
 
+#include <future>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -77,6 +85,17 @@ int WaitForResult(QDialog& dialog) {
     return QTest::qWaitFor([&dialog] { return dialog.result() == QDialog::Accepted; }, kWaitMs)
                ? dialog.result()
                : int(QDialog::Rejected);
+}
+
+// The address space this process has taken, from /proc/self/status; 0 where it cannot be told.
+rlim_t AddressSpaceInUse() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return static_cast<rlim_t>(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+    return 0;
 }
 
 } // namespace
@@ -371,6 +390,72 @@ private slots:
         QVERIFY(open->IsModified());
         if (kind == QLatin1String("file"))
             QCOMPARE(ReadFile(input), bytes);
+    }
+
+    // Where the conversion's thread cannot start (here: no room left for its stack), the dialog
+    // says so instead of waiting for it, and OK takes nothing.
+    void aConversionThatCannotStartIsReported() {
+#ifdef ZORVANE_SANITIZED
+        QSKIP("the sanitizers reserve address space of their own");
+#endif
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("small.png"));
+        WriteFile(picture, Shapes(32, 16));
+        CMessageRecorder messages;
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
+        const auto restore = [&saved] { ::setrlimit(RLIMIT_AS, &saved); };
+        bool okEnabled = true;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            restore();
+            const bool told = QTest::qWaitFor([&messages] { return !messages.Texts().isEmpty(); }, kWaitMs);
+            okEnabled = !told || ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK"))->isEnabled();
+            return ZorvaneTest::PressOk(dialog);
+        });
+        // Threads that take every stack the C library keeps for reuse, so a new thread needs new room.
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::vector<std::jthread> holders;
+        for (int i = 0; i < 16; ++i)
+            holders.emplace_back([released] { released.wait(); });
+        const auto letGo = qScopeGuard([&release] { release.set_value(); });
+        const rlim_t inUse = AddressSpaceInUse();
+        QVERIFY(inUse > 0);
+        // Room for the picture and the dialog, none for a thread's stack of several megabytes.
+        const rlimit tight{inUse + (rlim_t{2} << 20), saved.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_AS, &tight), 0);
+        CZorvaneDoc* doc = App().OpenDocumentFile(picture);
+        restore();
+        QVERIFY(!doc);
+        QCOMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().at(0).startsWith(QStringLiteral("The picture cannot be converted now")),
+                 qPrintable(messages.Texts().at(0)));
+        QVERIFY(!okEnabled);
+        QVERIFY(Documents().isEmpty());
+    }
+
+    // A name that looks like markup is shown as it is in Qt's own message box: the damaged picture's
+    // message reads with its brackets, as assistive technology reads it.
+    void aNameLikeMarkupIsShownAsItIs() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("<b>x.png"));
+        WriteFile(picture, QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'x'));
+        const CServices real;
+        const CServiceOverride<&CServices::messageBox> shown(real.messageBox);
+        QString read;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&read] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                if (QAccessibleInterface* text = QAccessible::queryAccessibleInterface(label))
+                    read = text->text(QAccessible::Name);
+            box->accept();
+        });
+        poll.start(10);
+        QVERIFY(!App().OpenDocumentFile(picture));
+        QVERIFY2(read.startsWith(picture + QStringLiteral(": the picture is damaged")), qPrintable(read));
     }
 
     // A drawing is always opened as a drawing, whatever its name says.

@@ -88,6 +88,38 @@ private slots:
         QFile::remove(path);
         QDir().rmdir(path);
     }
+
+    // A settings file far larger than any the program writes is not read, which would hold every
+    // look at the settings for seconds: the program runs on the defaults, says so once, and leaves
+    // the file as it is.
+    void aHugeFileIsNotRead() {
+        const QString path = SettingsStore::FilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray content = "[setting]\nwidth=123\nheight=77\n;" + QByteArray(2 << 20, 'x') + '\n';
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(content), content.size());
+        }
+        QTemporaryDir scratch;
+        const QString log = scratch.filePath(QStringLiteral("stderr.txt"));
+        {
+            CCaptureStderr capture(log);
+            ZorvaneTest::CAppFixture fixture;
+            QVERIFY(fixture.NewDrawing());
+            QCOMPARE(Settings::CanvasSize().width, 400);
+            QVERIFY(!Settings::SetCanvasSize({99, 99}));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QFile told(log);
+        QVERIFY(told.open(QIODevice::ReadOnly));
+        QCOMPARE(told.readAll().split('\n').count("zorvane: the settings file " + QFile::encodeName(path) +
+                                                  " is larger than 1 MiB; using the default settings"),
+                 1);
+        QFile::remove(path);
+    }
 };
 
 ZORVANE_TEST_MAIN(TestSettingsFifo)

@@ -534,7 +534,8 @@ private slots:
         constexpr qint64 kMemory = 0; // the sanitizers' shadow memory alone is far larger
 #endif
         for (const QStringList& fit : {QStringList{}, QStringList{"--fit", "256"}}) {
-            const SRun run = Run(QStringList{"render", file} + fit, {}, {}, 0, kMemory);
+            // --force: the old picture may go, but only for a complete new one.
+            const SRun run = Run(QStringList{"render", file, "--force"} + fit, {}, {}, 0, kMemory);
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(message), run.err.constData());
             QCOMPARE(ReadAll(dir.filePath(QStringLiteral("d.png"))), QByteArray("the old picture"));

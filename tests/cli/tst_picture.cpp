@@ -12,14 +12,20 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <grp.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -30,6 +36,44 @@ using ZorvaneTest::Run;
 using ZorvaneTest::SRun;
 using ZorvaneTest::WriteAll;
 using namespace ZorvaneTest::PictureBytes;
+
+// Runs zorvane-cli in folder where it may start no thread: a process limit of one for its user (a
+// user of its own when this one is the superuser, whom the limit does not bind).
+SRun RunWithoutThreads(const QStringList& args, const QString& folder) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setChildProcessModifier([] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                                 ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(125);
+        const rlimit one{1, 1};
+        if (::setrlimit(RLIMIT_NPROC, &one) != 0)
+            ::_exit(125);
+    });
+    process.start(ZorvaneTest::kCli, args);
+    if (!process.waitForStarted())
+        qFatal("zorvane-cli did not start");
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    SRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// A progressive JPEG with scans empty of data added before its end, as many as asked.
+QByteArray ScanBomb(int scans) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(Filled(64, 64, qRgb(128, 128, 128)).convertToFormat(QImage::Format_Grayscale8)))
+        qFatal("cannot write a JPEG");
+    const QByteArray emptyScan("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00", 10);
+    return bytes.left(bytes.size() - 2) + emptyScan.repeated(scans) + QByteArray("\xFF\xD9", 2);
+}
 
 QJsonObject Info(const QString& zvn) {
     const SRun run = Run({"info", "--json", zvn});
@@ -191,6 +235,8 @@ private slots:
         QTest::newRow("corrupt PNG") << QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'x') << "file"
                                      << QByteArray("damaged");
         QTest::newRow("60000 x 60000 PNG") << Bomb() << "file" << QByteArray("too large to decode (60000 x 60000");
+        QTest::newRow("1000-scan JPEG") << ScanBomb(1000) << "file"
+                                        << QByteArray("too much work to decode (more than 300 scans");
         QTest::newRow("empty") << QByteArray() << "file" << QByteArray("not a picture");
         QTest::newRow("text") << QByteArray("hello\nworld\n") << "file" << QByteArray("not a picture");
         QTest::newRow("a drawing") << ReadAll(DataPath("worked_example.zvn")) << "file" << QByteArray("not a picture");
@@ -251,6 +297,14 @@ private slots:
         QVERIFY2(run.err.contains(message), run.err.constData());
     }
 
+    // A progressive JPEG of as many scans as real ones have is decoded.
+    void aFewScansAreDecoded() {
+        QTemporaryDir dir;
+        WriteAll(dir.filePath("p.jpg"), ScanBomb(20));
+        const SRun run = Run({"picture", dir.filePath("p.jpg"), "-o", dir.filePath("p.zvn")});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+    }
+
     // Standard input is a picture too; --text -o writes LF text to a file.
     void standardInputAndText() {
         QTemporaryDir dir;
@@ -262,6 +316,66 @@ private slots:
         const QString out = dir.filePath("art.txt");
         QCOMPARE(Run({"picture", "-", "--text", "-o", out}, Png(Filled(24, 16, qRgb(0, 0, 0)))).exitCode, 0);
         QCOMPARE(ReadAll(out), run.out);
+    }
+
+    // An output named after its input never replaces a file that is there: after "picture cat.png"
+    // made cat.zvn, "render cat.zvn" leaves the photograph alone, saying so. --force replaces a file
+    // of the derived name, and -o names the file to replace.
+    void derivedOutputsLeaveFilesAlone_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("target"); // the file that is there
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("render") << QStringList{"render", "cat.zvn"} << "cat.png" << 1 << false;
+        QTest::newRow("render --force") << QStringList{"render", "cat.zvn", "--force"} << "cat.png" << 0 << true;
+        QTest::newRow("render -o") << QStringList{"render", "cat.zvn", "-o", "cat.png"} << "cat.png" << 0 << true;
+        QTest::newRow("picture again") << QStringList{"picture", "cat.png", "--columns", "2"} << "cat.zvn" << 1
+                                       << false;
+        QTest::newRow("picture --force") << QStringList{"picture", "cat.png", "--columns", "2", "--force"} << "cat.zvn"
+                                         << 0 << true;
+        QTest::newRow("import") << QStringList{"import", "cat.txt"} << "cat.zvn" << 1 << false;
+        QTest::newRow("import --force") << QStringList{"import", "cat.txt", "--force"} << "cat.zvn" << 0 << true;
+    }
+    void derivedOutputsLeaveFilesAlone() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, target);
+        QFETCH(int, exitCode);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QByteArray photo = Png(Filled(48, 32, qRgb(120, 60, 30)));
+        WriteAll(dir.filePath("cat.png"), photo);
+        WriteAll(dir.filePath("cat.txt"), "x\n");
+        QCOMPARE(Run({"picture", "cat.png"}, {}, dir.path()).exitCode, 0);
+        const QByteArray before = ReadAll(dir.filePath(target));
+        QCOMPARE(before, target == QLatin1String("cat.png") ? photo : ReadAll(dir.filePath("cat.zvn")));
+
+        const SRun run = Run(args, {}, dir.path());
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(ReadAll(dir.filePath(target)) != before, replaced);
+        if (!replaced)
+            QCOMPARE(run.err, "zorvane-cli: " + args.at(0).toLocal8Bit() + ": " + target.toLocal8Bit() +
+                                  " already exists and is left as it is; name the output with -o, or replace "
+                                  "it with --force\n");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // Where no thread can be started (a process limit), a conversion large enough to share out
+    // among threads runs on one and gives the same drawing.
+    void convertsWhereNoThreadStarts() {
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("one processor: no conversion starts a thread");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::WriteOther | QFileDevice::ExeOther));
+        WriteAll(dir.filePath("p.png"), Noise(640, 480));
+        const QStringList args{"picture", "p.png", "--columns", "160", "-o"};
+        QCOMPARE(Run(args + QStringList{"threads.zvn"}, {}, dir.path()).exitCode, 0);
+        const SRun run = RunWithoutThreads(args + QStringList{"one.zvn"}, dir.path());
+        if (run.exitCode == 125)
+            QSKIP("cannot run as another user here");
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(ReadAll(dir.filePath("one.zvn")), ReadAll(dir.filePath("threads.zvn")));
     }
 };
 

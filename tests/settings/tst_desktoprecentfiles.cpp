@@ -2,12 +2,16 @@
 // of every other program, and never harms a list it cannot read.
 #include "settings/DesktopRecentFiles.h"
 
+#include "FifoWatch.h"
 #include "TestEnv.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QUrl>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +112,7 @@ class TestDesktopRecentFiles : public QObject {
     Q_OBJECT
 private slots:
     void init() { QFile::remove(DesktopRecentFiles::FilePath()); }
+    void cleanup() { QFile::remove(DesktopRecentFiles::FilePath()); }
 
     void listInTheDataFolder() {
         QCOMPARE(DesktopRecentFiles::FilePath(), qEnvironmentVariable("XDG_DATA_HOME") + "/recently-used.xbel");
@@ -198,6 +203,36 @@ private slots:
         WriteList(content);
         QVERIFY(!DesktopRecentFiles::Add({QStringLiteral("/tmp/x.zvn")}, kMime, kApp));
         QCOMPARE(ReadList(), content);
+    }
+
+    // A list that is not a regular file of a sensible size is neither read nor replaced: a FIFO
+    // would hold the program until a writer came, a device or a huge file would feed it for long.
+    void oddListIsLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "device";
+        QTest::newRow("17 MiB") << "huge";
+    }
+    void oddListIsLeftAlone() {
+        QFETCH(QString, kind);
+        const QString path = DesktopRecentFiles::FilePath();
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(ZorvaneTest::MakeFifo(path));
+        else if (kind == QLatin1String("device"))
+            QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+        else // a well-formed list, but of a size no desktop makes
+            WriteList("<xbel version=\"1.0\"><!--" + QByteArray(17 << 20, ' ') + "--></xbel>");
+        struct stat before {};
+        QCOMPARE(::lstat(native.constData(), &before), 0);
+        ZorvaneTest::CFifoWatch watch(path, std::chrono::seconds(5));
+        QVERIFY(!DesktopRecentFiles::Add({QStringLiteral("/tmp/x.zvn")}, kMime, kApp));
+        QVERIFY2(!watch.Stop(), "waited for a writer");
+        struct stat after {};
+        QCOMPARE(::lstat(native.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
 };
 
