@@ -62,24 +62,40 @@ std::vector<float> Kernel(double sigma) {
     return k;
 }
 
-void Blur(SPlane& p, double sigma) {
+// A Gaussian blur, the picture's edge going on beyond it; scratch holds the picture blurred down
+// between the passes. Each pass runs over whole rows, plain enough for the compiler to use vector
+// instructions.
+void Blur(SPlane& p, double sigma, std::vector<float>& scratch) {
     const std::vector<float> k = Kernel(sigma);
     const int radius = static_cast<int>(k.size() / 2);
-    SPlane t(p.w, p.h);
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            float s = 0;
-            for (int i = -radius; i <= radius; ++i)
-                s += k[static_cast<std::size_t>(i + radius)] * p.Clamped(x + i, y);
-            t.At(x, y) = s;
+    const std::size_t w = static_cast<std::size_t>(p.w);
+    scratch.resize(p.v.size());
+    // Down: each row the sum of the rows around it.
+    for (int y = 0; y < p.h; ++y) {
+        float* out = scratch.data() + static_cast<std::size_t>(y) * w;
+        std::fill(out, out + w, 0.0F);
+        for (int i = -radius; i <= radius; ++i) {
+            const float* in = p.v.data() + static_cast<std::size_t>(std::clamp(y + i, 0, p.h - 1)) * w;
+            const float f = k[static_cast<std::size_t>(i + radius)];
+            for (std::size_t x = 0; x < w; ++x)
+                out[x] += f * in[x];
         }
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
+    }
+    // Across: each row with its edge pixels repeated radius times on either side.
+    std::vector<float> row(w + 2 * static_cast<std::size_t>(radius));
+    for (int y = 0; y < p.h; ++y) {
+        const float* line = scratch.data() + static_cast<std::size_t>(y) * w;
+        std::fill(row.begin(), row.begin() + radius, line[0]);
+        std::copy(line, line + w, row.begin() + radius);
+        std::fill(row.end() - radius, row.end(), line[w - 1]);
+        float* out = p.v.data() + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 0; x < w; ++x) {
             float s = 0;
-            for (int i = -radius; i <= radius; ++i)
-                s += k[static_cast<std::size_t>(i + radius)] * t.Clamped(x, y + i);
-            p.At(x, y) = s;
+            for (std::size_t i = 0; i < k.size(); ++i)
+                s += k[i] * row[x + i];
+            out[x] = s;
         }
+    }
 }
 
 // Sobel's derivatives across (gx) and down (gy).
@@ -131,13 +147,15 @@ void Thin(std::vector<std::uint8_t>& m, int w, int h) {
 // Canny's edges of a grey picture (0 to 1) smoothed with sigma: the gradient's ridges, those above
 // low kept where they join one above high.
 std::vector<std::uint8_t> Edges(SPlane p, double sigma, float low, float high) {
-    Blur(p, sigma);
+    std::vector<float> scratch;
+    Blur(p, sigma, scratch);
+    scratch = {};
     SPlane gx(p.w, p.h), gy(p.w, p.h);
     Sobel(p, gx, gy);
     const int w = p.w, h = p.h;
-    SPlane mag(w, h);
+    SPlane& mag = p; // the smoothed picture is needed no more
     for (std::size_t i = 0; i < mag.v.size(); ++i)
-        mag.v[i] = std::hypot(gx.v[i], gy.v[i]);
+        mag.v[i] = std::sqrt(gx.v[i] * gx.v[i] + gy.v[i] * gy.v[i]);
     std::vector<std::uint8_t> edge(static_cast<std::size_t>(w) * h, 0); // 1 weak, 2 strong
     std::vector<std::size_t> stack;
     for (int y = 1; y + 1 < h; ++y)
@@ -182,30 +200,41 @@ std::vector<std::uint8_t> Edges(SPlane p, double sigma, float low, float high) {
 }
 
 // The orientation of the structure tensor (Sobel of the mask blurred with 1.5, its entries blurred
-// with 3), in [0, pi), at every pixel.
-SPlane Orientations(const std::vector<std::uint8_t>& m, int w, int h) {
-    SPlane soft(w, h);
-    for (std::size_t i = 0; i < m.size(); ++i)
-        soft.v[i] = m[i];
-    Blur(soft, 1.5);
-    SPlane gx(w, h), gy(w, h);
+// with 3), in [0, pi), at every pixel of the mask (0 elsewhere). With shrink 2 the tensor is taken
+// on the mask halved each way (a pixel of it set where any of its four is), with the blurs halved:
+// a quarter of the work, for orientations that differ by a few degrees.
+SPlane Orientations(const std::vector<std::uint8_t>& m, int w, int h, int shrink) {
+    const int sw = (w + shrink - 1) / shrink, sh = (h + shrink - 1) / shrink;
+    SPlane soft(sw, sh);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (m[static_cast<std::size_t>(y) * w + x])
+                soft.At(x / shrink, y / shrink) = 1;
+    std::vector<float> scratch;
+    Blur(soft, 1.5 / shrink, scratch);
+    SPlane gx(sw, sh), gy(sw, sh);
     Sobel(soft, gx, gy);
-    SPlane xx(w, h), yy(w, h), xy(w, h);
-    for (std::size_t i = 0; i < m.size(); ++i) {
-        xx.v[i] = gx.v[i] * gx.v[i];
-        yy.v[i] = gy.v[i] * gy.v[i];
+    SPlane& xy = soft; // the blurred mask is needed no more
+    for (std::size_t i = 0; i < xy.v.size(); ++i) {
         xy.v[i] = gx.v[i] * gy.v[i];
+        gx.v[i] *= gx.v[i];
+        gy.v[i] *= gy.v[i];
     }
-    Blur(xx, 3);
-    Blur(yy, 3);
-    Blur(xy, 3);
+    SPlane &xx = gx, &yy = gy;
+    Blur(xx, 3.0 / shrink, scratch);
+    Blur(yy, 3.0 / shrink, scratch);
+    Blur(xy, 3.0 / shrink, scratch);
     SPlane angle(w, h);
-    for (std::size_t i = 0; i < m.size(); ++i) {
-        double a = 0.5 * std::atan2(2.0 * xy.v[i], static_cast<double>(xx.v[i]) - yy.v[i]);
-        if (a < 0)
-            a += std::numbers::pi;
-        angle.v[i] = static_cast<float>(a);
-    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!m[static_cast<std::size_t>(y) * w + x])
+                continue;
+            const int sx = x / shrink, sy = y / shrink;
+            double a = 0.5 * std::atan2(2.0 * xy.At(sx, sy), static_cast<double>(xx.At(sx, sy)) - yy.At(sx, sy));
+            if (a < 0)
+                a += std::numbers::pi;
+            angle.At(x, y) = static_cast<float>(a);
+        }
     return angle;
 }
 
@@ -223,35 +252,36 @@ unsigned BinsNear(double angle) {
 
 int NearestBin(double angle) { return static_cast<int>(std::lround(angle / kBinWidth)) % kBins; }
 
-// For each bin, the chamfer distance (3 a step, 4 a diagonal, at most kFar) to the nearest pixel
-// whose bit is set, turned into kNear's sixteenths.
-std::vector<std::int16_t> Nearness(const std::vector<std::uint8_t>& bins, int w, int h, int bin) {
-    std::vector<std::int16_t> d(bins.size(), kFar);
-    auto at = [&](int x, int y) -> std::int16_t& { return d[static_cast<std::size_t>(y) * w + x]; };
-    for (std::size_t i = 0; i < bins.size(); ++i)
-        if (bins[i] & (1U << bin))
-            d[i] = 0;
-    auto relax = [&](int x, int y, int nx, int ny, int step) {
-        if (nx >= 0 && ny >= 0 && nx < w && ny < h)
-            at(x, y) = static_cast<std::int16_t>(std::min<int>(at(x, y), at(nx, ny) + step));
-    };
+// For each bin, how near each pixel is to a pixel whose bit for the bin is set: kNear's sixteenths
+// of the chamfer distance (3 a step, 4 a diagonal). Each set pixel stamps its neighbourhood, the
+// nearest stamp winning: the strokes are a small share of the picture.
+std::vector<std::vector<std::uint8_t>> Nearness(const std::vector<std::uint8_t>& bins, int w, int h) {
+    constexpr int kRadius = (kFar - 1) / 3;
+    std::vector<std::vector<std::uint8_t>> near(kBins, std::vector<std::uint8_t>(bins.size(), 0));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            relax(x, y, x - 1, y, 3);
-            relax(x, y, x - 1, y - 1, 4);
-            relax(x, y, x, y - 1, 3);
-            relax(x, y, x + 1, y - 1, 4);
+            const unsigned bits = bins[static_cast<std::size_t>(y) * w + x];
+            if (!bits)
+                continue;
+            for (int dy = -kRadius; dy <= kRadius; ++dy) {
+                if (y + dy < 0 || y + dy >= h)
+                    continue;
+                for (int dx = -kRadius; dx <= kRadius; ++dx) {
+                    if (x + dx < 0 || x + dx >= w)
+                        continue;
+                    const int ax = std::abs(dx), ay = std::abs(dy);
+                    const int d = 4 * std::min(ax, ay) + 3 * (std::max(ax, ay) - std::min(ax, ay));
+                    if (d >= kFar)
+                        continue;
+                    const auto v = static_cast<std::uint8_t>(kNear[static_cast<std::size_t>(d)]);
+                    const std::size_t i = static_cast<std::size_t>(y + dy) * w + x + dx;
+                    for (int b = 0; b < kBins; ++b)
+                        if (bits & (1U << b))
+                            near[static_cast<std::size_t>(b)][i] = std::max(near[static_cast<std::size_t>(b)][i], v);
+                }
+            }
         }
-    for (int y = h - 1; y >= 0; --y)
-        for (int x = w - 1; x >= 0; --x) {
-            relax(x, y, x + 1, y, 3);
-            relax(x, y, x + 1, y + 1, 4);
-            relax(x, y, x, y + 1, 3);
-            relax(x, y, x - 1, y + 1, 4);
-        }
-    for (std::int16_t& v : d)
-        v = v < kFar ? kNear[static_cast<std::size_t>(v)] : 0;
-    return d;
+    return near;
 }
 
 // Every stroke pixel's bins: its own (nearest its orientation) as a bit in own, and those within
@@ -262,7 +292,7 @@ struct SBins {
 };
 
 SBins StrokeBins(const std::vector<std::uint8_t>& m, int w, int h) {
-    const SPlane angle = Orientations(m, w, h);
+    const SPlane angle = Orientations(m, w, h, 2);
     SBins bins{std::vector<std::uint8_t>(m.size(), 0), std::vector<std::uint8_t>(m.size(), 0)};
     for (std::size_t i = 0; i < m.size(); ++i)
         if (m[i]) {
@@ -309,7 +339,7 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
                 if (rows[static_cast<std::size_t>(y)] & (0x80 >> x))
                     m[static_cast<std::size_t>(y + kPad) * pw + x + kPad] = 1;
         Thin(m, pw, ph);
-        const SPlane angle = Orientations(m, pw, ph);
+        const SPlane angle = Orientations(m, pw, ph, 1);
         std::vector<std::uint8_t> bins(m.size(), 0);
         SCandidate c;
         c.ch = ch;
@@ -328,16 +358,17 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
             }
         if (c.marks == 0)
             continue;
+        const std::vector<std::vector<std::uint8_t>> near = Nearness(bins, pw, ph);
         for (int b = 0; b < kBins; ++b) {
-            const std::vector<std::int16_t> near = Nearness(bins, pw, ph, b);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                     c.view[(kBins + static_cast<std::size_t>(b)) * area + static_cast<std::size_t>(y) * w + x] =
-                        near[static_cast<std::size_t>(y + kPad) * pw + x + kPad];
+                        near[static_cast<std::size_t>(b)][static_cast<std::size_t>(y + kPad) * pw + x + kPad];
             for (int y = 0; y < rh; ++y)
                 for (int x = 0; x < rw; ++x)
                     c.reach[(static_cast<std::size_t>(b) * rh + y) * rw + x] =
-                        near[static_cast<std::size_t>(y + kPad - kReach) * pw + x + kPad - kReach];
+                        near[static_cast<std::size_t>(b)]
+                            [static_cast<std::size_t>(y + kPad - kReach) * pw + x + kPad - kReach];
         }
         candidates.push_back(std::move(c));
     }
@@ -351,8 +382,7 @@ public:
           m_area(static_cast<std::size_t>(grid.cellWidth) * grid.cellHeight), m_bins(std::move(bins)),
           m_candidates(MakeCandidates(grid)), m_chosen(static_cast<std::size_t>(grid.columns) * grid.rows, -1),
           m_cell(2 * kBins * m_area), m_covered(static_cast<std::size_t>(kBins) * m_area) {
-        for (int b = 0; b < kBins; ++b)
-            m_near.push_back(Nearness(m_bins.near, m_nWidth, m_nHeight, b));
+        m_near = Nearness(m_bins.near, m_nWidth, m_nHeight);
     }
 
     // Each cell on its own, then each again knowing what its neighbours cover.
@@ -458,7 +488,7 @@ private:
     int m_nHeight;
     std::size_t m_area;
     SBins m_bins;
-    std::vector<std::vector<std::int16_t>> m_near;
+    std::vector<std::vector<std::uint8_t>> m_near;
     std::vector<SCandidate> m_candidates;
     std::vector<std::int32_t> m_chosen;
     std::vector<std::int16_t> m_cell;    // this cell's nearness to strokes, then its stroke pixels
