@@ -9,7 +9,10 @@ packages=(cmake ninja-build g++ make qt6-base-dev qt6-base-dev-tools libgl-dev l
           # the accessibility tests: a window manager, the accessibility bus, a screen reader's view, X input
           openbox at-spi2-core python3-pyatspi gir1.2-atspi-2.0 x11-utils xdotool
           # bringing the window forward on X11; the package checks (hardening-check)
-          libxcb1-dev devscripts)
+          libxcb1-dev devscripts
+          # the picture benchmark (bench/picture_quality.py): its measures, the other converters, and the
+          # line drawings it is measured on (the colouring pages of tuxpaint-data)
+          python3-numpy python3-scipy python3-skimage python3-pil chafa jp2a caca-utils tuxpaint-data)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -210,8 +210,10 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
                 options.style = EPictureStyle::Shapes;
             else if (value == "tones")
                 options.style = EPictureStyle::Tones;
+            else if (value == "lines")
+                options.style = EPictureStyle::Lines;
             else
-                return fail("--style '" + value + "' is neither shapes nor tones");
+                return fail("--style '" + value + "' is none of shapes, tones and lines");
             continue;
         }
         std::string error;
@@ -244,7 +246,7 @@ const char* UsageText() {
            "       zorvane-cli import TEXT [-o OUT.zvn | --force] [--cell WxH] [--size WxH]\n"
            "       zorvane-cli render FILE [-o OUT.png | --force] [--cell WxH] [--no-grid] [--fit N]\n"
            "       zorvane-cli picture IMAGE [-o OUT.zvn | --force] [--columns N] [--cell WxH]\n"
-           "                   [--style shapes|tones] [--invert] [--text]\n"
+           "                   [--style shapes|tones|lines] [--invert] [--text]\n"
            "Try 'zorvane-cli --help' for more information.\n";
 }
 
@@ -290,7 +292,9 @@ const char* HelpText() {
            "  --columns N              picture: N cells across (default: the picture's\n"
            "                           width / cell width, at most 160); the rows keep\n"
            "                           the picture's aspect\n"
-           "  --style shapes|tones     picture: match the shapes (default) or the tones\n"
+           "  --style shapes|tones|lines\n"
+           "                           picture: match the shapes (default) or the tones,\n"
+           "                           or draw the picture's strokes as line art\n"
            "  --invert                 picture: light parts become ink (for dark pictures)\n"
            "  --text                   picture: write plain text with LF line ends instead,\n"
            "                           to standard output unless -o is given\n"

@@ -10,7 +10,7 @@
 // The command line of zorvane-cli, parsed and checked before any file is touched.
 enum class ECliCommand { None, Help, Version, Info, Export, Import, Render, Picture };
 
-enum class EPictureStyle { Shapes, Tones };
+enum class EPictureStyle { Shapes, Tones, Lines };
 
 struct SCellSize {
     std::int32_t width = 0;

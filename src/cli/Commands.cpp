@@ -506,8 +506,9 @@ int RunPicture(const SCliOptions& options) {
     try {
         const std::vector<std::uint8_t> grey = PictureFile::GreyFor(picture.image, grid);
         PictureConvert::SOptions convert;
-        convert.style =
-            options.style == EPictureStyle::Tones ? PictureConvert::EStyle::Tones : PictureConvert::EStyle::Shapes;
+        convert.style = options.style == EPictureStyle::Tones   ? PictureConvert::EStyle::Tones
+                        : options.style == EPictureStyle::Lines ? PictureConvert::EStyle::Lines
+                                                                : PictureConvert::EStyle::Shapes;
         convert.invert = options.invert;
         records = std::move(*PictureConvert::Convert(grey.data(), grid, convert));
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 #include "PictureConvert.h"
 
 #include "Glyphs.h"
+#include "PictureLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +297,18 @@ SGrid GridFor(std::int64_t width, std::int64_t height, std::optional<std::int32_
 
 std::optional<std::vector<CDrawPos>> Convert(const std::uint8_t* grey, const SGrid& grid, const SOptions& options,
                                              const Progress& progress) {
+    if (options.style == EStyle::Lines) {
+        const std::optional<std::vector<char>> chosen = PictureLines::Draw(grey, grid, options.invert, progress);
+        if (!chosen)
+            return std::nullopt;
+        std::vector<CDrawPos> records;
+        for (std::int32_t r = 0; r < grid.rows; ++r)
+            for (std::int32_t c = 0; c < grid.columns; ++c)
+                if (const char ch = (*chosen)[static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) +
+                                              static_cast<std::size_t>(c)])
+                    records.emplace_back(c * grid.cellWidth, r * grid.cellHeight, ch);
+        return records;
+    }
     CConverter converter(grey, grid, options);
     if (!converter.Run(progress))
         return std::nullopt;

@@ -10,12 +10,14 @@
 
 // A drawing from a grey picture already scaled to its canvas: each cell of the grid gets the
 // character whose glyph, as the canvas shows it, looks most like that part of the picture, or
-// stays empty where blank paper looks most like it.
+// stays empty where blank paper looks most like it; or, in the lines style, the picture's strokes
+// drawn as line art.
 namespace PictureConvert {
 
 enum class EStyle {
     Shapes, // the cell's structure: its pixels against each glyph's, as squared differences
     Tones,  // the cell's mean grey first, the error spread to the cells right and below
+    Lines,  // the picture's strokes, drawn with characters that follow them (PictureLines.h)
 };
 
 // The cells and their size; the canvas is columns x cell width by rows x cell height pixels.

@@ -54,10 +54,12 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
         "more detail and make a larger drawing."));
     m_pStyle->addItem(QStringLiteral("Shapes"));
     m_pStyle->addItem(QStringLiteral("Tones"));
-    m_pStyle->setWhatsThis(
-        QStringLiteral("Shapes matches each character to the outlines in its part of the picture: best for line "
-                       "art, text and logos. Tones matches each character to the lightness there and spreads the "
-                       "difference to its neighbours: best for photographs and soft shading."));
+    m_pStyle->addItem(QStringLiteral("Lines"));
+    m_pStyle->setWhatsThis(QStringLiteral(
+        "Shapes matches each character to the outlines in its part of the picture: best for text and logos. "
+        "Tones matches each character to the lightness there and spreads the difference to its neighbours: best "
+        "for photographs and soft shading. Lines draws the picture's strokes as line art, with characters that "
+        "follow them, and leaves the paper blank elsewhere: best for drawings, cartoons and outlines."));
     m_pInvert->setAccessibleName(QStringLiteral("Invert"));
     m_pInvert->setWhatsThis(QStringLiteral(
         "Makes the light parts of the picture into characters and leaves the dark parts empty, for art meant to "
@@ -132,7 +134,8 @@ PictureConvert::SGrid CPictureDlg::Grid() const {
 
 PictureConvert::SOptions CPictureDlg::Options() const {
     PictureConvert::SOptions options;
-    options.style = m_pStyle->currentIndex() == 1 ? PictureConvert::EStyle::Tones : PictureConvert::EStyle::Shapes;
+    // The Style box lists the styles in their order.
+    options.style = static_cast<PictureConvert::EStyle>(m_pStyle->currentIndex());
     options.invert = m_pInvert->isChecked();
     return options;
 }

@@ -238,6 +238,35 @@ private slots:
         QCOMPARE(messages.Texts(), QStringList());
     }
 
+    // The Style box's Lines draws a line drawing's strokes: an upright line down the middle of the
+    // fifth column becomes a '|' in each of its cells, and nothing else is drawn.
+    void linesStyleDrawsTheStrokes() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("line.png"));
+        QImage image = Filled(64, 64, qRgb(255, 255, 255));
+        QPainter painter(&image);
+        painter.fillRect(QRect(35, 0, 2, 64), Qt::black);
+        painter.end();
+        WriteFile(picture, Png(image));
+        CMessageRecorder messages;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            auto* style = ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Style"));
+            style->setFocus();
+            QTest::keyClick(style, Qt::Key_End); // the last style
+            ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK"))->click();
+            return WaitForResult(dialog);
+        });
+        CZorvaneDoc* doc = App().OpenDocumentFile(picture);
+        QVERIFY(doc);
+        QString drawn;
+        for (const CDrawPos& pos : doc->GetDrawing().Records())
+            drawn += QStringLiteral("%1 at %2,%3; ").arg(pos.GetChar()).arg(pos.GetX()).arg(pos.GetY());
+        QCOMPARE(drawn, QStringLiteral("| at 32,0; | at 32,16; | at 32,32; | at 32,48; "));
+        QCOMPARE(messages.Texts(), QStringList());
+    }
+
     // Cancel, even while a conversion runs, makes nothing; a dropped picture goes the same way.
     void cancelMakesNothing() {
         QTemporaryDir dir;

@@ -130,7 +130,7 @@ private slots:
     }
 
     // White paper gives empty cells, black fills them all, --invert swaps the two; transparency
-    // is on white. --text gives the cells as LF lines.
+    // is on white. In lines neither has a stroke to draw. --text gives the cells as LF lines.
     void blankBlackAndInverted_data() {
         QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<QStringList>("options");
@@ -140,6 +140,9 @@ private slots:
         QTest::newRow("white inverted") << Png(Filled(80, 64, qRgb(255, 255, 255))) << QStringList{"--invert"} << 40;
         QTest::newRow("black inverted") << Png(Filled(80, 64, qRgb(0, 0, 0))) << QStringList{"--invert"} << 0;
         QTest::newRow("black in tones") << Png(Filled(80, 64, qRgb(0, 0, 0))) << QStringList{"--style", "tones"} << 40;
+        QTest::newRow("black in lines") << Png(Filled(80, 64, qRgb(0, 0, 0))) << QStringList{"--style", "lines"} << 0;
+        QTest::newRow("white in lines") << Png(Filled(80, 64, qRgb(255, 255, 255))) << QStringList{"--style", "lines"}
+                                        << 0;
         QTest::newRow("transparent black")
             << Png(Filled(80, 64, qRgba(0, 0, 0, 0), QImage::Format_ARGB32)) << QStringList{} << 0;
     }

@@ -40,6 +40,21 @@ std::vector<CDrawPos> Convert(const std::vector<std::uint8_t>& grey, const SGrid
 
 SGrid Grid(int columns, int rows, int cw = 8, int ch = 16) { return SGrid{columns, rows, cw, ch}; }
 
+// White paper with a black line two pixels wide from (x0, y0) to (x1, y1).
+std::vector<std::uint8_t> Line(const SGrid& grid, double x0, double y0, double x1, double y1) {
+    const auto width = static_cast<std::size_t>(grid.Width());
+    std::vector<std::uint8_t> grey(width * static_cast<std::size_t>(grid.Height()), 255);
+    const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(grid.Height()); ++y)
+        for (std::size_t x = 0; x < width; ++x) {
+            const double px = static_cast<double>(x) + 0.5, py = static_cast<double>(y) + 0.5;
+            const double t = std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0, 1.0);
+            if (std::hypot(px - x0 - t * dx, py - y0 - t * dy) <= 1.0)
+                grey[y * width + x] = 0;
+        }
+    return grey;
+}
+
 double MeanOf(const std::vector<std::uint8_t>& grey) {
     double sum = 0;
     for (const auto v : grey)
@@ -140,6 +155,60 @@ private slots:
             QVERIFY(inverted == Convert(negative, grid, style));
             QVERIFY(inverted != Convert(picture, grid, style));
         }
+    }
+
+    // Lines: a stroke across the picture comes out as the character that follows it, in each cell
+    // it runs through, and nothing else is drawn. The strokes run through the cells' middles.
+    // Inverted, a light stroke on black is drawn as a dark one on white.
+    void linesFollowStrokes_data() {
+        QTest::addColumn<QLineF>("stroke");
+        QTest::addColumn<bool>("invert");
+        QTest::addColumn<QStringList>("drawing"); // its lines
+        const QString paper(12, ' ');
+        QTest::newRow("upright, light on black") << QLineF(44, 0, 44, 96) << true << QStringList(6, "     |      ");
+        QTest::newRow("upright") << QLineF(44, 0, 44, 96) << false << QStringList(6, "     |      ");
+        QTest::newRow("across") << QLineF(0, 40, 96, 40) << false
+                                << QStringList{paper, paper, "------------", paper, paper, paper};
+        QTest::newRow("along the bottom of a row")
+            << QLineF(0, 47, 96, 47) << false << QStringList{paper, paper, "____________", paper, paper, paper};
+        QTest::newRow("rising") << QLineF(16, 96, 64, 0) << false
+                                << QStringList{"       /    ", "      /     ", "     /      ",
+                                               "    /       ", "   /        ", "  /         "};
+        QTest::newRow("falling") << QLineF(16, 0, 64, 96) << false
+                                 << QStringList{"  \\         ", "   \\        ", "    \\       ",
+                                                "     \\      ", "      \\     ", "       \\    "};
+    }
+    void linesFollowStrokes() {
+        QFETCH(QLineF, stroke);
+        QFETCH(bool, invert);
+        QFETCH(QStringList, drawing);
+        const SGrid grid = Grid(12, 6);
+        std::vector<std::uint8_t> picture = Line(grid, stroke.x1(), stroke.y1(), stroke.x2(), stroke.y2());
+        if (invert)
+            for (auto& v : picture)
+                v = static_cast<std::uint8_t>(255 - v);
+        const auto records = Convert(picture, grid, PictureConvert::EStyle::Lines, invert);
+        QCOMPARE(QString::fromStdString(PictureConvert::Text(records, grid)), drawing.join('\n') + '\n');
+    }
+
+    // Lines leave paper blank where there is no stroke: on white, on black (no edge in it), on a
+    // flat grey, and on the inverted black.
+    void linesLeaveBlankPaper_data() {
+        QTest::addColumn<int>("grey");
+        QTest::addColumn<bool>("invert");
+        QTest::newRow("white") << 255 << false;
+        QTest::newRow("black") << 0 << false;
+        QTest::newRow("grey") << 128 << false;
+        QTest::newRow("black inverted") << 0 << true;
+        QTest::newRow("white inverted") << 255 << true;
+    }
+    void linesLeaveBlankPaper() {
+        QFETCH(int, grey);
+        QFETCH(bool, invert);
+        const SGrid grid = Grid(9, 5);
+        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(grid.Width() * grid.Height()),
+                                             static_cast<std::uint8_t>(grey));
+        QVERIFY(Convert(flat, grid, PictureConvert::EStyle::Lines, invert).empty());
     }
 
     // Tones keep a flat grey's brightness over the whole canvas, as far as the glyphs reach:

@@ -1,0 +1,527 @@
+#include "PictureLines.h"
+
+#include "Glyphs.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string_view>
+
+namespace PictureLines {
+
+namespace {
+
+using PictureConvert::SGrid;
+
+// Orientations are told apart in bins this wide; a mark follows a stroke whose orientation is
+// within kTolerance of its own, and as near as kNear says.
+constexpr int kBins = 6;
+constexpr double kBinWidth = std::numbers::pi / kBins;
+constexpr double kTolerance = std::numbers::pi / 6;
+// How much a stroke pixel at a chamfer distance (3 a step, 4 a diagonal) from a mark counts as
+// followed, in sixteenths: fully up to 1 pixel, nothing beyond 4.
+constexpr int kFar = 13;
+constexpr std::array<std::int16_t, kFar> kNear{16, 16, 16, 16, 15, 15, 14, 13, 12, 11, 9, 8, 7};
+// The characters hand-made line art follows strokes with: the straight strokes first, which the
+// others must beat by a sixteenth (a curve's ends reach a little further than a bar's thinned ends,
+// which is no reason to draw a straight line with curves).
+constexpr std::string_view kCharacters = "|-_/\\()<>'.,`^~=:;!+v";
+constexpr std::size_t kStraight = 5;
+// A picture is a line drawing when at least this share of it is light paper.
+constexpr double kPaperShare = 0.75;
+// A mark costs kPrecision times how far it is from following a stroke (16 when it follows none)
+// and kInk besides; each stroke pixel it covers earns 16.
+constexpr std::int16_t kPrecision = 2;
+constexpr std::int32_t kInk = 2;
+
+// A picture of floats, w x h, row after row.
+struct SPlane {
+    int w = 0;
+    int h = 0;
+    std::vector<float> v;
+    SPlane(int width, int height) : w(width), h(height), v(static_cast<std::size_t>(width) * height, 0.0F) {}
+    float& At(int x, int y) { return v[static_cast<std::size_t>(y) * w + x]; }
+    float At(int x, int y) const { return v[static_cast<std::size_t>(y) * w + x]; }
+    // The pixel nearest (x, y) inside the picture: its edge goes on beyond it.
+    float Clamped(int x, int y) const { return At(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)); }
+};
+
+std::vector<float> Kernel(double sigma) {
+    const int radius = std::max(1, static_cast<int>(std::ceil(3 * sigma)));
+    std::vector<float> k(static_cast<std::size_t>(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        const double v = std::exp(-0.5 * i * i / (sigma * sigma));
+        k[static_cast<std::size_t>(i + radius)] = static_cast<float>(v);
+        sum += v;
+    }
+    for (float& v : k)
+        v = static_cast<float>(v / sum);
+    return k;
+}
+
+// A Gaussian blur, the picture's edge going on beyond it; scratch holds the picture blurred down
+// between the passes. Each pass runs over whole rows, plain enough for the compiler to use vector
+// instructions.
+void Blur(SPlane& p, double sigma, std::vector<float>& scratch) {
+    const std::vector<float> k = Kernel(sigma);
+    const int radius = static_cast<int>(k.size() / 2);
+    const std::size_t w = static_cast<std::size_t>(p.w);
+    scratch.resize(p.v.size());
+    // Down: each row the sum of the rows around it.
+    for (int y = 0; y < p.h; ++y) {
+        float* out = scratch.data() + static_cast<std::size_t>(y) * w;
+        std::fill(out, out + w, 0.0F);
+        for (int i = -radius; i <= radius; ++i) {
+            const float* in = p.v.data() + static_cast<std::size_t>(std::clamp(y + i, 0, p.h - 1)) * w;
+            const float f = k[static_cast<std::size_t>(i + radius)];
+            for (std::size_t x = 0; x < w; ++x)
+                out[x] += f * in[x];
+        }
+    }
+    // Across: each row with its edge pixels repeated radius times on either side.
+    std::vector<float> row(w + 2 * static_cast<std::size_t>(radius));
+    for (int y = 0; y < p.h; ++y) {
+        const float* line = scratch.data() + static_cast<std::size_t>(y) * w;
+        std::fill(row.begin(), row.begin() + radius, line[0]);
+        std::copy(line, line + w, row.begin() + radius);
+        std::fill(row.end() - radius, row.end(), line[w - 1]);
+        float* out = p.v.data() + static_cast<std::size_t>(y) * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            float s = 0;
+            for (std::size_t i = 0; i < k.size(); ++i)
+                s += k[i] * row[x + i];
+            out[x] = s;
+        }
+    }
+}
+
+// Sobel's derivatives across (gx) and down (gy).
+void Sobel(const SPlane& p, SPlane& gx, SPlane& gy) {
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const float a = p.Clamped(x - 1, y - 1), b = p.Clamped(x, y - 1), c = p.Clamped(x + 1, y - 1);
+            const float d = p.Clamped(x - 1, y), f = p.Clamped(x + 1, y);
+            const float g = p.Clamped(x - 1, y + 1), h = p.Clamped(x, y + 1), i = p.Clamped(x + 1, y + 1);
+            gx.At(x, y) = (c + 2 * f + i) - (a + 2 * d + g);
+            gy.At(x, y) = (g + 2 * h + i) - (a + 2 * b + c);
+        }
+}
+
+// Zhang and Suen's thinning of a mask (1 ink, 0 paper) to lines one pixel wide.
+void Thin(std::vector<std::uint8_t>& m, int w, int h) {
+    auto at = [&](int x, int y) -> int {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : m[static_cast<std::size_t>(y) * w + x];
+    };
+    std::vector<std::size_t> gone;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            gone.clear();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (!at(x, y))
+                        continue;
+                    const int p2 = at(x, y - 1), p3 = at(x + 1, y - 1), p4 = at(x + 1, y), p5 = at(x + 1, y + 1);
+                    const int p6 = at(x, y + 1), p7 = at(x - 1, y + 1), p8 = at(x - 1, y), p9 = at(x - 1, y - 1);
+                    const int b = p2 + p3 + p4 + p5 + p6 + p7 + p8 + p9;
+                    if (b < 2 || b > 6)
+                        continue;
+                    const int a = (!p2 && p3) + (!p3 && p4) + (!p4 && p5) + (!p5 && p6) + (!p6 && p7) + (!p7 && p8) +
+                                  (!p8 && p9) + (!p9 && p2);
+                    if (a != 1)
+                        continue;
+                    if (pass == 0 ? (p2 && p4 && p6) || (p4 && p6 && p8) : (p2 && p4 && p8) || (p2 && p6 && p8))
+                        continue;
+                    gone.push_back(static_cast<std::size_t>(y) * w + x);
+                }
+            for (const std::size_t i : gone)
+                m[i] = 0;
+            changed = changed || !gone.empty();
+        }
+    }
+}
+
+// Canny's edges of a grey picture (0 to 1) smoothed with sigma: the gradient's ridges, those above
+// low kept where they join one above high.
+std::vector<std::uint8_t> Edges(SPlane p, double sigma, float low, float high) {
+    std::vector<float> scratch;
+    Blur(p, sigma, scratch);
+    scratch = {};
+    SPlane gx(p.w, p.h), gy(p.w, p.h);
+    Sobel(p, gx, gy);
+    const int w = p.w, h = p.h;
+    SPlane& mag = p; // the smoothed picture is needed no more
+    for (std::size_t i = 0; i < mag.v.size(); ++i)
+        mag.v[i] = std::sqrt(gx.v[i] * gx.v[i] + gy.v[i] * gy.v[i]);
+    std::vector<std::uint8_t> edge(static_cast<std::size_t>(w) * h, 0); // 1 weak, 2 strong
+    std::vector<std::size_t> stack;
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x) {
+            const float m = mag.At(x, y);
+            if (m < low)
+                continue;
+            const float ax = std::abs(gx.At(x, y)), ay = std::abs(gy.At(x, y));
+            int dx = 0, dy = 0;
+            if (ay * 2.4142F < ax) {
+                dx = 1;
+            } else if (ax * 2.4142F < ay) {
+                dy = 1;
+            } else {
+                dx = 1;
+                dy = (gx.At(x, y) > 0) == (gy.At(x, y) > 0) ? 1 : -1;
+            }
+            if (m < mag.At(x + dx, y + dy) || m < mag.At(x - dx, y - dy))
+                continue;
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            edge[i] = m >= high ? 2 : 1;
+            if (edge[i] == 2)
+                stack.push_back(i);
+        }
+    std::vector<std::uint8_t> out(edge.size(), 0);
+    for (const std::size_t i : stack)
+        out[i] = 1;
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        const int x = static_cast<int>(i % static_cast<std::size_t>(w)), y = static_cast<int>(i / w);
+        for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+            for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                const std::size_t j = static_cast<std::size_t>(ny) * w + nx;
+                if (edge[j] && !out[j]) {
+                    out[j] = 1;
+                    stack.push_back(j);
+                }
+            }
+    }
+    return out;
+}
+
+// The orientation of the structure tensor (Sobel of the mask blurred with 1.5, its entries blurred
+// with 3), in [0, pi), at every pixel of the mask (0 elsewhere). With shrink 2 the tensor is taken
+// on the mask halved each way (a pixel of it set where any of its four is), with the blurs halved:
+// a quarter of the work, for orientations that differ by a few degrees.
+SPlane Orientations(const std::vector<std::uint8_t>& m, int w, int h, int shrink) {
+    const int sw = (w + shrink - 1) / shrink, sh = (h + shrink - 1) / shrink;
+    SPlane soft(sw, sh);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (m[static_cast<std::size_t>(y) * w + x])
+                soft.At(x / shrink, y / shrink) = 1;
+    std::vector<float> scratch;
+    Blur(soft, 1.5 / shrink, scratch);
+    SPlane gx(sw, sh), gy(sw, sh);
+    Sobel(soft, gx, gy);
+    SPlane& xy = soft; // the blurred mask is needed no more
+    for (std::size_t i = 0; i < xy.v.size(); ++i) {
+        xy.v[i] = gx.v[i] * gy.v[i];
+        gx.v[i] *= gx.v[i];
+        gy.v[i] *= gy.v[i];
+    }
+    SPlane &xx = gx, &yy = gy;
+    Blur(xx, 3.0 / shrink, scratch);
+    Blur(yy, 3.0 / shrink, scratch);
+    Blur(xy, 3.0 / shrink, scratch);
+    SPlane angle(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!m[static_cast<std::size_t>(y) * w + x])
+                continue;
+            const int sx = x / shrink, sy = y / shrink;
+            double a = 0.5 * std::atan2(2.0 * xy.At(sx, sy), static_cast<double>(xx.At(sx, sy)) - yy.At(sx, sy));
+            if (a < 0)
+                a += std::numbers::pi;
+            angle.At(x, y) = static_cast<float>(a);
+        }
+    return angle;
+}
+
+// The bins within the tolerance of an orientation, as bits.
+unsigned BinsNear(double angle) {
+    unsigned bits = 0;
+    for (int b = 0; b < kBins; ++b) {
+        double d = std::abs(angle - b * kBinWidth);
+        d = std::min(d, std::numbers::pi - d);
+        if (d <= kTolerance)
+            bits |= 1U << b;
+    }
+    return bits;
+}
+
+int NearestBin(double angle) { return static_cast<int>(std::lround(angle / kBinWidth)) % kBins; }
+
+// For each bin, how near each pixel is to a pixel whose bit for the bin is set: kNear's sixteenths
+// of the chamfer distance (3 a step, 4 a diagonal). Each set pixel stamps its neighbourhood, the
+// nearest stamp winning: the strokes are a small share of the picture.
+std::vector<std::vector<std::uint8_t>> Nearness(const std::vector<std::uint8_t>& bins, int w, int h) {
+    constexpr int kRadius = (kFar - 1) / 3;
+    std::vector<std::vector<std::uint8_t>> near(kBins, std::vector<std::uint8_t>(bins.size(), 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned bits = bins[static_cast<std::size_t>(y) * w + x];
+            if (!bits)
+                continue;
+            for (int dy = -kRadius; dy <= kRadius; ++dy) {
+                if (y + dy < 0 || y + dy >= h)
+                    continue;
+                for (int dx = -kRadius; dx <= kRadius; ++dx) {
+                    if (x + dx < 0 || x + dx >= w)
+                        continue;
+                    const int ax = std::abs(dx), ay = std::abs(dy);
+                    const int d = 4 * std::min(ax, ay) + 3 * (std::max(ax, ay) - std::min(ax, ay));
+                    if (d >= kFar)
+                        continue;
+                    const auto v = static_cast<std::uint8_t>(kNear[static_cast<std::size_t>(d)]);
+                    const std::size_t i = static_cast<std::size_t>(y + dy) * w + x + dx;
+                    for (int b = 0; b < kBins; ++b)
+                        if (bits & (1U << b))
+                            near[static_cast<std::size_t>(b)][i] = std::max(near[static_cast<std::size_t>(b)][i], v);
+                }
+            }
+        }
+    return near;
+}
+
+// Every stroke pixel's bins: its own (nearest its orientation) as a bit in own, and those within
+// the tolerance of its orientation as bits in near; 0 off the strokes.
+struct SBins {
+    std::vector<std::uint8_t> own;
+    std::vector<std::uint8_t> near;
+};
+
+SBins StrokeBins(const std::vector<std::uint8_t>& m, int w, int h) {
+    const SPlane angle = Orientations(m, w, h, 2);
+    SBins bins{std::vector<std::uint8_t>(m.size(), 0), std::vector<std::uint8_t>(m.size(), 0)};
+    for (std::size_t i = 0; i < m.size(); ++i)
+        if (m[i]) {
+            bins.own[i] = static_cast<std::uint8_t>(1U << NearestBin(angle.v[i]));
+            bins.near[i] = static_cast<std::uint8_t>(BinsNear(angle.v[i]));
+        }
+    return bins;
+}
+
+std::int32_t Dot(const std::int16_t* a, const std::int16_t* b, std::size_t n) {
+    std::int32_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sum += static_cast<std::int32_t>(a[i]) * b[i];
+    return sum;
+}
+
+// A character seen as the cell's strokes see it: its marks (its glyph thinned) in the bin of
+// their orientation, and how near each pixel around it is to a mark of each orientation.
+struct SCandidate {
+    char ch = 0;
+    bool straight = false;
+    std::int32_t marks = 0;
+    std::vector<std::int16_t> view;  // kBins x area marks, then kBins x area nearness, in the cell
+    std::vector<std::int16_t> reach; // kBins x the cell with kReach pixels around it: nearness
+};
+
+// The cell with the pixels around it that a mark in it reaches.
+constexpr int kReach = 4;
+
+std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
+    const int w = grid.cellWidth, h = grid.cellHeight;
+    const std::size_t area = static_cast<std::size_t>(w) * h;
+    const int rw = w + 2 * kReach, rh = h + 2 * kReach;
+    // The glyph is thinned and its orientations taken with paper around it, as the canvas shows it.
+    constexpr int kPad = 6;
+    const int pw = w + 2 * kPad, ph = h + 2 * kPad;
+    std::vector<SCandidate> candidates;
+    for (std::size_t n = 0; n < kCharacters.size(); ++n) {
+        const char ch = kCharacters[n];
+        const Glyphs::Rows& rows = Glyphs::RowsOf(static_cast<unsigned char>(ch));
+        std::vector<std::uint8_t> m(static_cast<std::size_t>(pw) * ph, 0);
+        for (int y = 0; y < std::min(h, Glyphs::kHeight); ++y)
+            for (int x = 0; x < std::min(w, Glyphs::kWidth); ++x)
+                if (rows[static_cast<std::size_t>(y)] & (0x80 >> x))
+                    m[static_cast<std::size_t>(y + kPad) * pw + x + kPad] = 1;
+        Thin(m, pw, ph);
+        const SPlane angle = Orientations(m, pw, ph, 1);
+        std::vector<std::uint8_t> bins(m.size(), 0);
+        SCandidate c;
+        c.ch = ch;
+        c.straight = n < kStraight;
+        c.view.assign(2 * kBins * area, 0);
+        c.reach.assign(static_cast<std::size_t>(kBins) * rw * rh, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y + kPad) * pw + x + kPad;
+                if (!m[i])
+                    continue;
+                const int bin = NearestBin(angle.v[i]);
+                bins[i] = static_cast<std::uint8_t>(BinsNear(angle.v[i]));
+                c.view[static_cast<std::size_t>(bin) * area + static_cast<std::size_t>(y) * w + x] = kPrecision;
+                ++c.marks;
+            }
+        if (c.marks == 0)
+            continue;
+        const std::vector<std::vector<std::uint8_t>> near = Nearness(bins, pw, ph);
+        for (int b = 0; b < kBins; ++b) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    c.view[(kBins + static_cast<std::size_t>(b)) * area + static_cast<std::size_t>(y) * w + x] =
+                        near[static_cast<std::size_t>(b)][static_cast<std::size_t>(y + kPad) * pw + x + kPad];
+            for (int y = 0; y < rh; ++y)
+                for (int x = 0; x < rw; ++x)
+                    c.reach[(static_cast<std::size_t>(b) * rh + y) * rw + x] =
+                        near[static_cast<std::size_t>(b)]
+                            [static_cast<std::size_t>(y + kPad - kReach) * pw + x + kPad - kReach];
+        }
+        candidates.push_back(std::move(c));
+    }
+    return candidates;
+}
+
+class CDrawer {
+public:
+    CDrawer(const SGrid& grid, SBins bins)
+        : m_grid(grid), m_nWidth(static_cast<int>(grid.Width())), m_nHeight(static_cast<int>(grid.Height())),
+          m_area(static_cast<std::size_t>(grid.cellWidth) * grid.cellHeight), m_bins(std::move(bins)),
+          m_candidates(MakeCandidates(grid)), m_chosen(static_cast<std::size_t>(grid.columns) * grid.rows, -1),
+          m_cell(2 * kBins * m_area), m_covered(static_cast<std::size_t>(kBins) * m_area) {
+        m_near = Nearness(m_bins.near, m_nWidth, m_nHeight);
+    }
+
+    // Each cell on its own, then each again knowing what its neighbours cover.
+    bool Run(const PictureConvert::Progress& progress) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::int32_t r = 0; r < m_grid.rows; ++r) {
+                for (std::int32_t c = 0; c < m_grid.columns; ++c)
+                    Choose(c, r, pass > 0);
+                const std::int32_t done = (pass * m_grid.rows + r + 1) / 2;
+                if (progress && (r % 8 == 7 || r + 1 == m_grid.rows) && !progress(done))
+                    return false;
+            }
+        return true;
+    }
+
+    std::vector<char> Characters() const {
+        std::vector<char> out(m_chosen.size(), '\0');
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (m_chosen[i] >= 0)
+                out[i] = m_candidates[static_cast<std::size_t>(m_chosen[i])].ch;
+        return out;
+    }
+
+private:
+    std::size_t Index(std::int32_t c, std::int32_t r) const {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(m_grid.columns) + static_cast<std::size_t>(c);
+    }
+
+    // What the neighbours' marks cover of this cell's pixels, the most of any, in sixteenths.
+    void Covered(std::int32_t c, std::int32_t r) {
+        std::fill(m_covered.begin(), m_covered.end(), std::int16_t{0});
+        const int w = m_grid.cellWidth, h = m_grid.cellHeight;
+        const int rw = w + 2 * kReach, rh = h + 2 * kReach;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const std::int32_t nc = c + dc, nr = r + dr;
+                if ((dc == 0 && dr == 0) || nc < 0 || nr < 0 || nc >= m_grid.columns || nr >= m_grid.rows)
+                    continue;
+                const int k = m_chosen[Index(nc, nr)];
+                if (k < 0)
+                    continue;
+                const SCandidate& n = m_candidates[static_cast<std::size_t>(k)];
+                // This cell's pixel (x, y) is the neighbour's (x - dc w, y - dr h), kReach further in its reach.
+                for (int b = 0; b < kBins; ++b)
+                    for (int y = 0; y < h; ++y) {
+                        const int ry = y - dr * h + kReach;
+                        if (ry < 0 || ry >= rh)
+                            continue;
+                        for (int x = 0; x < w; ++x) {
+                            const int rx = x - dc * w + kReach;
+                            if (rx < 0 || rx >= rw)
+                                continue;
+                            std::int16_t& v =
+                                m_covered[static_cast<std::size_t>(b) * m_area + static_cast<std::size_t>(y) * w + x];
+                            v = std::max(v, n.reach[(static_cast<std::size_t>(b) * rh + ry) * rw + rx]);
+                        }
+                    }
+            }
+    }
+
+    void Choose(std::int32_t c, std::int32_t r, bool neighbours) {
+        const int w = m_grid.cellWidth, h = m_grid.cellHeight;
+        bool any = false;
+        for (int b = 0; b < kBins; ++b)
+            for (int y = 0; y < h; ++y) {
+                const std::size_t row =
+                    static_cast<std::size_t>(r * h + y) * m_nWidth + static_cast<std::size_t>(c * w);
+                for (int x = 0; x < w; ++x) {
+                    const std::int16_t near = m_near[static_cast<std::size_t>(b)][row + x];
+                    const std::size_t o = static_cast<std::size_t>(b) * m_area + static_cast<std::size_t>(y) * w + x;
+                    m_cell[o] = near;
+                    m_cell[kBins * m_area + o] = static_cast<std::int16_t>(((m_bins.own[row + x] >> b) & 1U) * 16);
+                    any = any || near != 0;
+                }
+            }
+        std::int32_t& chosen = m_chosen[Index(c, r)];
+        chosen = -1;
+        if (!any)
+            return;
+        if (neighbours) {
+            Covered(c, r);
+            for (std::size_t i = 0; i < m_covered.size(); ++i)
+                m_cell[kBins * m_area + i] =
+                    static_cast<std::int16_t>(m_cell[kBins * m_area + i] * (16 - m_covered[i]) / 16);
+        }
+        // A mark earns nothing for being near a stroke and loses for being far; the ink costs a
+        // little; each stroke pixel a mark covers earns as much as the mark is near it.
+        std::int64_t best = 0;
+        for (std::size_t k = 0; k < m_candidates.size(); ++k) {
+            const SCandidate& candidate = m_candidates[k];
+            const std::int64_t score = std::int64_t{Dot(m_cell.data(), candidate.view.data(), m_cell.size()) -
+                                                    candidate.marks * (16 * kPrecision + kInk)} *
+                                       (candidate.straight ? 16 : 15);
+            if (score > best) {
+                best = score;
+                chosen = static_cast<std::int32_t>(k);
+            }
+        }
+    }
+
+    SGrid m_grid;
+    int m_nWidth;
+    int m_nHeight;
+    std::size_t m_area;
+    SBins m_bins;
+    std::vector<std::vector<std::uint8_t>> m_near;
+    std::vector<SCandidate> m_candidates;
+    std::vector<std::int32_t> m_chosen;
+    std::vector<std::int16_t> m_cell;    // this cell's nearness to strokes, then its stroke pixels
+    std::vector<std::int16_t> m_covered; // what the neighbours cover of this cell's stroke pixels
+};
+
+} // namespace
+
+std::optional<std::vector<char>> Draw(const std::uint8_t* grey, const SGrid& grid, bool invert,
+                                      const PictureConvert::Progress& progress) {
+    const int w = static_cast<int>(grid.Width()), h = static_cast<int>(grid.Height());
+    const std::size_t pixels = static_cast<std::size_t>(w) * h;
+    // The picture as ink on paper.
+    std::size_t paper = 0;
+    SPlane picture(w, h);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const int v = invert ? 255 - grey[i] : grey[i];
+        picture.v[i] = static_cast<float>(v) / 255.0F;
+        paper += v >= 192 ? 1 : 0;
+    }
+    std::vector<std::uint8_t> strokes;
+    if (static_cast<double>(paper) >= kPaperShare * static_cast<double>(pixels)) {
+        strokes.resize(pixels);
+        for (std::size_t i = 0; i < pixels; ++i)
+            strokes[i] = picture.v[i] < 0.5F ? 1 : 0;
+        Thin(strokes, w, h);
+    } else {
+        strokes = Edges(std::move(picture), 3.0 * grid.cellWidth / Glyphs::kWidth, 0.1F, 0.2F);
+    }
+    CDrawer drawer(grid, StrokeBins(strokes, w, h));
+    if (!drawer.Run(progress))
+        return std::nullopt;
+    return drawer.Characters();
+}
+
+} // namespace PictureLines
