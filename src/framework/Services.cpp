@@ -7,6 +7,7 @@
 #include "core/CharacterOrders.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QIcon>
@@ -163,7 +164,7 @@ CServices::CServices()
     : messageBox(ShowMessageBox), runModal([](QDialog& dialog) { return dialog.exec(); }),
       chooseFile(CFileDialog::Choose), popupMenu([](QMenu& menu, const QPoint& at) { return menu.exec(at); }),
       character([] { return CharacterOrders::kPalette.front(); }), chooseCharacter([](char) {}),
-      activateWindow(ActivateWindowWithPermission) {}
+      activateWindow(ActivateWindowWithPermission), beep(QApplication::beep) {}
 
 CServices& CServices::Current() {
     if (g_pCurrent)

@@ -65,9 +65,13 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
         "End, Page Up, Page Down, Ctrl+Home and Ctrl+End move the cell cursor. Typing writes as in a text "
         "editor that overwrites: a character replaces the cell's content and moves right, Space clears the "
         "cell and moves right, Backspace clears the cell before, and Return goes to the next row below where "
-        "the typing began. Insert stamps or erases the cell under the cursor with the current tool, Delete "
+        "the typing began, as typing past the last column does. Insert stamps or erases the cell under the cursor with "
+        "the current tool, Delete "
         "clears it."));
     MapToolCommands();
+    m_pAutoScroll = new QTimer(this);
+    m_pAutoScroll->setInterval(30);
+    connect(m_pAutoScroll, &QTimer::timeout, this, &CZorvaneView::OnAutoScroll);
     if (m_pDocument)
         m_pDocument->AddView(this);
     MapCommand(ID_EXPORT_TEXT, [this] {
@@ -199,6 +203,7 @@ void CZorvaneView::changeEvent(QEvent* event) {
 
 void CZorvaneView::hideEvent(QHideEvent* event) {
     m_bCapture = false;
+    m_pAutoScroll->stop();
     QWidget::hideEvent(event);
 }
 
@@ -218,11 +223,43 @@ void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
     // A move without the capture places nothing, and reads nothing.
     if (!m_bCapture || !m_pDocument)
         return;
-    if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser)
-        StrokeTo(point, GetCellGrid());
+    m_ptDragGlobal = mapToGlobal(point);
+    m_dragButtons = buttons;
+    FollowDrag(buttons, point);
 }
 
-void CZorvaneView::OnLButtonUp() { m_bCapture = false; }
+void CZorvaneView::FollowDrag(Qt::MouseButtons buttons, const QPoint& point) {
+    CCanvasScrollArea* area = CCanvasScrollArea::Of(this);
+    // Cells hidden under the scroll bars or past the window's edge are never drawn on unseen.
+    const QPoint at = area ? area->InSight(point) : point;
+    if (area && !area->StepToward(point).isNull())
+        m_pAutoScroll->start();
+    if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser)
+        StrokeTo(at, GetCellGrid());
+}
+
+void CZorvaneView::OnAutoScroll() {
+    CCanvasScrollArea* area = CCanvasScrollArea::Of(this);
+    const QPoint step = area && m_bCapture ? area->StepToward(mapFromGlobal(m_ptDragGlobal)) : QPoint();
+    if (step.isNull()) {
+        m_pAutoScroll->stop();
+        return;
+    }
+    const QPoint before = pos();
+    area->ScrollBy(step);
+    if (pos() == before) { // the bars are at their end
+        m_pAutoScroll->stop();
+        return;
+    }
+    // The pointer has stayed where it was on the screen while the view moved under it.
+    if (m_pDocument)
+        FollowDrag(m_dragButtons, mapFromGlobal(m_ptDragGlobal));
+}
+
+void CZorvaneView::OnLButtonUp() {
+    m_bCapture = false;
+    m_pAutoScroll->stop();
+}
 
 QPoint CZorvaneView::CellAt(const QPoint& point, const SCellGrid& cells) const {
     const QPoint pixel = point - CanvasRect().topLeft();
