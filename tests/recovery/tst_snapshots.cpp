@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -158,6 +159,21 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(Folder()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0700u);
+    }
+
+    // Changes that come faster than the delay never put the snapshot off: drawing without a pause
+    // gets its copy all the same.
+    void changesWithoutAPauseGetTheirSnapshot() {
+        CRecovery recovery(Folder(), 200);
+        auto doc = MakeDoc(QStringLiteral("busy"), {});
+        recovery.Watch(doc.get());
+        QElapsedTimer drawing;
+        drawing.start();
+        for (int x = 0; Snapshots(Folder()).isEmpty() && drawing.elapsed() < 3000; x += 8) {
+            doc->AddDrawPos(x % 320, 0, 'b');
+            QTest::qWait(40);
+        }
+        QVERIFY2(!Snapshots(Folder()).isEmpty(), "no snapshot after 3 s of changes");
     }
 
     void snapshotGoes_data() {
