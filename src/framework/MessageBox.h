@@ -35,11 +35,14 @@ struct SMessageBoxRequest {
     // leaves the user's choices in the list.
     std::shared_ptr<QList<SMessageBoxItem>> items;
     QString itemsName; // what the items are, as assistive technology names their list
+    // The answer Return gives (IDYES, IDNO, IDCANCEL or IDOK); 0: the first button's.
+    int defaultAnswer = 0;
 };
 
 // Every message the program shows goes through here, to the message-box service in force (see
 // Services.h): caption "Zorvane" and the exclamation icon unless the caller says otherwise; owned by
-// the main window unless an owner is given. Gives the button pressed.
+// the main window unless an owner is given. Gives the button pressed. A button's mnemonic needs Alt:
+// a plain letter typed into a box presses nothing.
 int ZMessageBox(const QString& text, EMbButtons buttons = EMbButtons::Ok, EMbIcon icon = EMbIcon::Exclamation,
                 const QString& caption = QString(), QWidget* owner = nullptr);
 // The same for a request made in full; caption and owner are filled in when empty.

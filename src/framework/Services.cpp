@@ -7,12 +7,15 @@
 #include "core/CharacterOrders.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -40,6 +43,34 @@ QMessageBox::StandardButtons ToQt(EMbButtons buttons) {
     }
     return QMessageBox::Ok;
 }
+
+QMessageBox::StandardButton AnswerButton(int answer) {
+    switch (answer) {
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDOK: return QMessageBox::Ok;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+// A message box presses the button whose mnemonic is a plain letter typed anywhere in it: a word
+// typed into the wrong window, or a letter meant for a list, would answer the question. Here the
+// mnemonics need Alt, as in the desktop's own dialogs.
+class CLettersNeedAlt : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+        const QString text = key->text();
+        return plain && !text.isEmpty() && text.at(0).isLetterOrNumber();
+    }
+};
 
 int FromQt(int button) {
     switch (button) {
@@ -120,6 +151,10 @@ int ShowMessageBox(const SMessageBoxRequest& request) {
     }
     if (request.items && !request.items->isEmpty())
         AddItems(box, request.items, request.itemsName);
+    if (QAbstractButton* button = box.button(AnswerButton(request.defaultAnswer)))
+        box.setDefaultButton(qobject_cast<QPushButton*>(button));
+    CLettersNeedAlt lettersNeedAlt;
+    box.installEventFilter(&lettersNeedAlt);
     const int pressed = box.exec();
     // Escape on a Yes/No/Cancel box means Cancel, as the close box does.
     if (pressed == QMessageBox::Escape)
@@ -133,7 +168,7 @@ CServices::CServices()
     : messageBox(ShowMessageBox), runModal([](QDialog& dialog) { return dialog.exec(); }),
       chooseFile(CFileDialog::Choose), popupMenu([](QMenu& menu, const QPoint& at) { return menu.exec(at); }),
       character([] { return CharacterOrders::kPalette.front(); }), chooseCharacter([](char) {}),
-      activateWindow(ActivateWindowWithPermission) {}
+      activateWindow(ActivateWindowWithPermission), beep(QApplication::beep) {}
 
 CServices& CServices::Current() {
     if (g_pCurrent)

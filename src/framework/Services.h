@@ -53,6 +53,7 @@ public:
     CharacterFn character;
     ChooseCharacterFn chooseCharacter; // a character typed on a canvas becomes the palette's choice
     ActivateWindowFn activateWindow;   // brings a window forward with the desktop's permission (WindowActivation.h)
+    std::function<void()> beep;        // the desktop's beep, for a key that can do nothing
     QPointer<QWidget> mainWindow;      // observed, not owned
 
     // The services in force: those of the innermost live scope, else a real set made on first use.

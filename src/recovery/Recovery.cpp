@@ -279,7 +279,7 @@ void CRecovery::OfferRestore(const OpenFn& open) {
     switch (answer) {
     case IDYES: Recover(chosen, open); break;
     case IDNO:
-        if (ConfirmDiscard(chosen.size())) {
+        if (ConfirmDiscard(chosen)) {
             m_folder.Discard(chosen);
             break;
         }
@@ -288,17 +288,27 @@ void CRecovery::OfferRestore(const OpenFn& open) {
     }
 }
 
-bool CRecovery::ConfirmDiscard(qsizetype n) {
+bool CRecovery::ConfirmDiscard(const QList<SFoundSnapshot>& chosen) {
+    // The drawings are named, a few and a count: the list they were checked in is hidden by this box.
+    constexpr qsizetype kListed = 5;
+    QStringList names;
+    for (qsizetype i = 0; i < std::min(chosen.size(), kListed); ++i)
+        names.append(RestoreItem(chosen.at(i).info));
+    if (chosen.size() > kListed)
+        names.append(QStringLiteral("and %1 more.").arg(chosen.size() - kListed));
+    const qsizetype n = chosen.size();
     SMessageBoxRequest sure;
-    sure.text = n == 1 ? QStringLiteral("Delete the recovery copy of the checked drawing? Its unsaved changes will be "
-                                        "lost for good.")
-                       : QStringLiteral("Delete the recovery copies of the %1 checked drawings? Their unsaved changes "
-                                        "will be lost for good.")
-                             .arg(n);
+    sure.text = (n == 1 ? QStringLiteral("Delete the recovery copy of this drawing? Its unsaved changes will be lost "
+                                         "for good.")
+                        : QStringLiteral("Delete the recovery copies of these %1 drawings? Their unsaved changes will "
+                                         "be lost for good.")
+                              .arg(n)) +
+                QStringLiteral("\n\n") + names.join(u'\n');
     sure.icon = EMbIcon::Exclamation;
     sure.buttons = EMbButtons::YesNo;
     sure.buttonTexts = {QStringLiteral("&Delete"), QStringLiteral("&Keep")};
     sure.buttonIcons = {QStringLiteral("edit-delete"), QString()};
+    sure.defaultAnswer = IDNO; // Return keeps them: deleting is for good
     return ZMessageBox(sure) == IDYES;
 }
 

@@ -92,8 +92,8 @@ private:
     void ReportFailure(const SDocError& error, const QString& file, bool& reported);
     void ReportDamaged(const QList<SDamagedSnapshot>& damaged);
     void Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
-    // Asked before the checked drawings' copies are deleted; true to go ahead.
-    static bool ConfirmDiscard(qsizetype n);
+    // Asked before the checked drawings' copies are deleted, naming them; true to go ahead.
+    static bool ConfirmDiscard(const QList<SFoundSnapshot>& chosen);
 
     CRecoveryFolder m_folder;
     QHash<QObject*, SDocState> m_docs;

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 CCanvasScrollArea::CCanvasScrollArea(CZorvaneView* view, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame); // the view paints its margin to the window's edge, as it always has
@@ -46,6 +47,32 @@ void CCanvasScrollArea::ShowRect(const QRect& rect) {
         bars[i]->setValue(value);
     }
 }
+
+void CCanvasScrollArea::ScrollBy(const QPoint& distance) {
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + distance.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + distance.y());
+}
+
+QPoint CCanvasScrollArea::InSight(const QPoint& point) const {
+    const QRect seen(-widget()->pos(), viewport()->size());
+    QPoint clamped = point;
+    if (horizontalScrollBar()->maximum() > 0)
+        clamped.setX(std::clamp(point.x(), seen.left(), seen.right()));
+    if (verticalScrollBar()->maximum() > 0)
+        clamped.setY(std::clamp(point.y(), seen.top(), seen.bottom()));
+    return clamped;
+}
+
+QPoint CCanvasScrollArea::StepToward(const QPoint& point) const {
+    const QPoint past = point - InSight(point);
+    // A few pixels a step just past the edge, half the distance a step further out.
+    const auto pace = [](int distance) {
+        return distance == 0 ? 0 : (distance > 0 ? 1 : -1) * (4 + std::abs(distance) / 2);
+    };
+    return QPoint(pace(past.x()), pace(past.y()));
+}
+
+bool CCanvasScrollArea::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void CCanvasScrollArea::wheelEvent(QWheelEvent* event) {
     // Shift turns the wheel sideways, as on the rest of the desktop; Qt alone would page down.

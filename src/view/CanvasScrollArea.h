@@ -18,10 +18,20 @@ public:
     // Scrolls just enough to show a rectangle of the view, its top-left corner first where the
     // rectangle is larger than the window.
     void ShowRect(const QRect& rect);
+    // Scrolls by a distance in pixels, as far as the bars go.
+    void ScrollBy(const QPoint& distance);
+    // A drag's pointer at a point of the view: the nearest point of the view in sight, on a side where
+    // the view scrolls on (elsewhere the point as it is), and the step that scrolls toward it, larger
+    // the further the pointer is past the window's edge (none while it is inside).
+    QPoint InSight(const QPoint& point) const;
+    QPoint StepToward(const QPoint& point) const;
     // No more than the view's canvas and margin: a window never needs to be larger than that to
     // show them, however much room scroll bars would take.
     QSize minimumSizeHint() const override;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    // Qt's scroll area would bring the focused widget into view, centring the whole canvas when the
+    // focus only passes through; the canvas shows its own cursor when it takes the focus.
+    bool focusNextPrevChild(bool next) override;
 };

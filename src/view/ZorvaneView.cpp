@@ -65,9 +65,13 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
         "End, Page Up, Page Down, Ctrl+Home and Ctrl+End move the cell cursor. Typing writes as in a text "
         "editor that overwrites: a character replaces the cell's content and moves right, Space clears the "
         "cell and moves right, Backspace clears the cell before, and Return goes to the next row below where "
-        "the typing began. Insert stamps or erases the cell under the cursor with the current tool, Delete "
+        "the typing began, as typing past the last column does. Insert stamps or erases the cell under the cursor with "
+        "the current tool, Delete "
         "clears it."));
     MapToolCommands();
+    m_pAutoScroll = new QTimer(this);
+    m_pAutoScroll->setInterval(30);
+    connect(m_pAutoScroll, &QTimer::timeout, this, &CZorvaneView::OnAutoScroll);
     if (m_pDocument) {
         m_pDocument->AddView(this);
         connect(m_pDocument, &CZorvaneDoc::cellsAboutToChange, this,
@@ -217,6 +221,7 @@ void CZorvaneView::BeginStroke() {
 
 void CZorvaneView::EndStroke() {
     m_bCapture = false;
+    m_pAutoScroll->stop();
     if (m_pDocument && m_nStroke != 0)
         m_pDocument->EndEdit(m_nStroke);
     m_nStroke = 0;
@@ -245,12 +250,41 @@ void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
         EndStroke(); // something else, an undo say, ended the stroke's step
         return;
     }
+    m_ptDragGlobal = mapToGlobal(point);
+    m_dragButtons = buttons;
+    FollowDrag(buttons, point);
+}
+
+void CZorvaneView::FollowDrag(Qt::MouseButtons buttons, const QPoint& point) {
+    CCanvasScrollArea* area = CCanvasScrollArea::Of(this);
+    // Cells hidden under the scroll bars or past the window's edge are never drawn on unseen.
+    const QPoint at = area ? area->InSight(point) : point;
+    if (area && !area->StepToward(point).isNull())
+        m_pAutoScroll->start();
     if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser) {
         const SCellGrid cells = GetCellGrid();
         const CStepGrid step(*this, cells);
-        StrokeTo(point, cells);
+        StrokeTo(at, cells);
         m_pDocument->FlushEdit();
     }
+}
+
+void CZorvaneView::OnAutoScroll() {
+    CCanvasScrollArea* area = CCanvasScrollArea::Of(this);
+    const QPoint step = area && m_bCapture ? area->StepToward(mapFromGlobal(m_ptDragGlobal)) : QPoint();
+    if (step.isNull()) {
+        m_pAutoScroll->stop();
+        return;
+    }
+    const QPoint before = pos();
+    area->ScrollBy(step);
+    if (pos() == before) { // the bars are at their end
+        m_pAutoScroll->stop();
+        return;
+    }
+    // The pointer has stayed where it was on the screen while the view moved under it.
+    if (m_pDocument && m_pDocument->IsEditOpen(m_nStroke))
+        FollowDrag(m_dragButtons, mapFromGlobal(m_ptDragGlobal));
 }
 
 void CZorvaneView::OnLButtonUp() { EndStroke(); }

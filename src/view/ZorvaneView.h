@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -93,6 +94,10 @@ private:
     void OnLButtonDown(const QPoint& point, const SCellGrid& cells);
     void OnMouseMove(Qt::MouseButtons buttons, const QPoint& point);
     void OnLButtonUp();
+    // A drag past the window's edge scrolls toward the pointer while the button is held, and the
+    // stroke follows into the cells that come into sight.
+    void FollowDrag(Qt::MouseButtons buttons, const QPoint& point);
+    void OnAutoScroll();
     // The cell (column and row) under a view point, counted from the canvas's top-left cell; off
     // the canvas too.
     QPoint CellAt(const QPoint& point, const SCellGrid& cells) const;
@@ -112,15 +117,21 @@ private:
     bool OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text, const SCellGrid& cells);
     // Scrolls the window just enough to show the cell cursor.
     void ShowCellCursor(const SCellGrid& cells);
+    // Page Up (-1) and Page Down (1): the cursor moves by the rows in sight and the view scrolls as far.
+    void PageBy(int pages, const SCellGrid& cells);
     // Insert: the current tool, exactly as a left click on the cursor cell's top-left pixel.
     void ApplyToolAtCellCursor(const SCellGrid& cells);
     // Typing, as in a text editor that overwrites: a character replaces the cell's content and
     // moves right, Space clears and moves right, Backspace clears the cell before and moves there,
-    // Return goes to the next row at the column where the run of typing began.
+    // Return goes to the next row at the column where the run of typing began. Past the last column
+    // typing goes on as after Return; past the last cell, and at Return on the last row, it stops
+    // with the desktop's beep.
     void TypeCharacter(char ch, const SCellGrid& cells);
     void TypeSpace(const SCellGrid& cells);
     void TypeBackspace(const SCellGrid& cells);
     void StartNextLine(const SCellGrid& cells);
+    // After a cell typed: on to the next cell of the run.
+    void AdvanceTyping(const SCellGrid& cells);
     // Where the current run of typing began, the cursor's column when none has begun.
     int TypingColumn(const SCellGrid& cells);
     void MoveTypingCursorTo(int column, int row, const SCellGrid& cells);
@@ -162,6 +173,10 @@ private:
     const SCellGrid* m_pStepCells = nullptr;
     QPoint m_ptCellCursor;                // column and row
     std::optional<QPoint> m_ptStrokeCell; // the cell of a stroke's last position, maybe off the canvas
+    QPoint m_ptDragGlobal;                // where a drag's pointer is on the screen
+    Qt::MouseButtons m_dragButtons;       // and the buttons it holds
+    QTimer* m_pAutoScroll = nullptr;      // steps the scrolling of a drag past the window's edge
     std::optional<int> m_nTypingColumn;   // where the current run of typing began
     quint64 m_nTypingRun = 0;             // and its run in the history, while it lasts
+    bool m_bTypedToEnd = false;           // the run has typed into the canvas's last cell
 };

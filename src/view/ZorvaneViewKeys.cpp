@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,7 @@ QRect CZorvaneView::CellCursorRect(const SCellGrid& cells) const {
 
 void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
     m_nTypingColumn.reset(); // a move ends the run of typing; the typing keys start it again
+    m_bTypedToEnd = false;
     const QRect before = CellCursorRect(cells);
     m_ptCellCursor =
         QPoint(std::clamp(column, 0, std::max(cells.columns - 1, 0)), std::clamp(row, 0, std::max(cells.rows - 1, 0)));
@@ -83,8 +85,24 @@ void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
 }
 
 void CZorvaneView::ShowCellCursor(const SCellGrid& cells) {
+    CCanvasScrollArea* area = CCanvasScrollArea::Of(this);
+    QRect shown = CellCursorRect(cells);
+    if (!area || !shown.isValid())
+        return;
+    // On the first column or row the margin before it comes into view too: the canvas's edge shows.
+    if (GetCellCursor(cells)->x() == 0)
+        shown.setLeft(0);
+    if (GetCellCursor(cells)->y() == 0)
+        shown.setTop(0);
+    area->ShowRect(shown);
+}
+
+void CZorvaneView::PageBy(int pages, const SCellGrid& cells) {
+    const int page = std::max(1, visibleRegion().boundingRect().intersected(CanvasRect()).height() / cells.cellHeight);
+    MoveCellCursorBy(0, pages * page, cells);
+    // The view moves as far, so the cursor keeps its place on the screen, as in a text editor.
     if (CCanvasScrollArea* area = CCanvasScrollArea::Of(this))
-        area->ShowRect(CellCursorRect(cells));
+        area->ScrollBy(QPoint(0, pages * page * cells.cellHeight));
 }
 
 void CZorvaneView::MoveCellCursorBy(int columns, int rows, const SCellGrid& cells) {
@@ -112,6 +130,12 @@ void CZorvaneView::keyPressEvent(QKeyEvent* event) {
 
 void CZorvaneView::focusInEvent(QFocusEvent* event) {
     update(CellCursorRect());
+    // Focus from the keyboard shows where the keys will act; a click acts where it is, and a window
+    // that comes back keeps the place its user scrolled to.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
+        reason == Qt::OtherFocusReason)
+        ShowCellCursor(GetCellGrid());
     QWidget::focusInEvent(event);
 }
 
@@ -150,8 +174,6 @@ bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
 bool CZorvaneView::OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text,
                                   const SCellGrid& cells) {
     if (IsUnshifted(modifiers)) {
-        const int page =
-            std::max(1, visibleRegion().boundingRect().intersected(CanvasRect()).height() / cells.cellHeight);
         switch (key) {
         case Qt::Key_Left: MoveCellCursorBy(-1, 0, cells); return true;
         case Qt::Key_Right: MoveCellCursorBy(1, 0, cells); return true;
@@ -159,8 +181,8 @@ bool CZorvaneView::OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, cons
         case Qt::Key_Down: MoveCellCursorBy(0, 1, cells); return true;
         case Qt::Key_Home: SetCellCursor(0, GetCellCursor(cells)->y(), cells); return true;
         case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor(cells)->y(), cells); return true;
-        case Qt::Key_PageUp: MoveCellCursorBy(0, -page, cells); return true;
-        case Qt::Key_PageDown: MoveCellCursorBy(0, page, cells); return true;
+        case Qt::Key_PageUp: PageBy(-1, cells); return true;
+        case Qt::Key_PageDown: PageBy(1, cells); return true;
         case Qt::Key_Insert: ApplyToolAtCellCursor(cells); return true;
         case Qt::Key_Space: TypeSpace(cells); return true;
         case Qt::Key_Return:
@@ -212,6 +234,10 @@ void CZorvaneView::TypeCharacter(char ch, const SCellGrid& cells) {
     const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (!corner || !m_pDocument)
         return;
+    if (m_bTypedToEnd) { // the last cell holds what was typed last
+        CServices::Current().beep();
+        return;
+    }
     CServices::Current().chooseCharacter(ch);
     {
         // The new character replaces what the cell held: nothing stays hidden under it.
@@ -219,21 +245,44 @@ void CZorvaneView::TypeCharacter(char ch, const SCellGrid& cells) {
         EraseCell(*corner, cells);
         StampCell(*corner, ch, cells);
     }
-    MoveTypingCursorTo(GetCellCursor(cells)->x() + 1, GetCellCursor(cells)->y(), cells);
+    AdvanceTyping(cells);
 }
 
 void CZorvaneView::TypeSpace(const SCellGrid& cells) {
+    if (m_bTypedToEnd) {
+        CServices::Current().beep();
+        return;
+    }
     EraseAtCellCursor(cells);
-    MoveTypingCursorTo(GetCellCursor(cells)->x() + 1, GetCellCursor(cells)->y(), cells);
+    AdvanceTyping(cells);
+}
+
+void CZorvaneView::AdvanceTyping(const SCellGrid& cells) {
+    const QPoint cell = *GetCellCursor(cells);
+    if (cell.x() + 1 < cells.columns)
+        MoveTypingCursorTo(cell.x() + 1, cell.y(), cells);
+    else if (cell.y() + 1 < cells.rows)
+        MoveTypingCursorTo(TypingColumn(cells), cell.y() + 1, cells); // wraps as Return does
+    else
+        m_bTypedToEnd = true; // the cursor stays on the last cell, which the next key must not overwrite
 }
 
 void CZorvaneView::TypeBackspace(const SCellGrid& cells) {
+    if (std::exchange(m_bTypedToEnd, false)) { // the cell typed last is the one under the cursor
+        EraseAtCellCursor(cells);
+        return;
+    }
     MoveTypingCursorTo(GetCellCursor(cells)->x() - 1, GetCellCursor(cells)->y(), cells);
     EraseAtCellCursor(cells);
 }
 
 void CZorvaneView::StartNextLine(const SCellGrid& cells) {
-    MoveTypingCursorTo(TypingColumn(cells), GetCellCursor(cells)->y() + 1, cells);
+    const int row = GetCellCursor(cells)->y() + 1;
+    if (row >= cells.rows) {
+        CServices::Current().beep();
+        return;
+    }
+    MoveTypingCursorTo(TypingColumn(cells), row, cells);
 }
 
 void CZorvaneView::EraseAtCellCursor(const SCellGrid& cells) {

@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 #include "MessageRecorder.h"
 
+#include "core/Drawing.h"
+#include "document/DocumentFile.h"
 #include "framework/CommandIds.h"
 #include "framework/FileDialog.h"
 #include "settings/DesktopRecentFiles.h"
@@ -219,6 +221,18 @@ private slots:
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Frame(), &enter);
         QVERIFY(!enter.isAccepted());
+    }
+
+    // A dropped drawing that opens but whose canvas no window can hold says so; its message is not
+    // lost among those held back while the queue opens it.
+    void droppedDrawingTooLargeForAWindowSaysSo() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("wide.zvn"));
+        QVERIFY(!WriteDrawingFile(path, CDrawing(QWIDGETSIZE_MAX, 16)));
+        CMessageRecorder messages;
+        m_fixture->DropFiles({path});
+        QTRY_COMPARE(Titles(Frame()), QStringList{QStringLiteral("wide.zvn")});
+        QTRY_COMPARE(messages.Texts(), QStringList{QStringLiteral("Don't create the canvas")});
     }
 
     // Addresses that are not files on this machine get one message naming them; the files dropped

@@ -3,6 +3,7 @@
 
 #include "app/CharToolBar.h"
 #include "framework/CommandIds.h"
+#include "framework/Services.h"
 #include "settings/Settings.h"
 #include "view/ZorvaneView.h"
 
@@ -40,6 +41,8 @@ QKeyCombination KeyOf(const QString& name) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<SRecord>)
 
 class TestKeyboardDrawing : public QObject, private ZorvaneTest::CAppTest {
     Q_OBJECT
@@ -157,6 +160,8 @@ private slots:
         QTest::addColumn<QStringList>("clicks");
         QTest::newRow("a word") << 0 << QStringList{"H", "i", "!"}
                                 << QStringList{"pen H 0 0", "eraser 1 0", "pen i 1 0", "pen ! 2 0"};
+        QTest::newRow("the first and the last printable characters")
+            << 0 << QStringList{"Right", "!", "~"} << QStringList{"eraser 1 0", "pen ! 1 0", "pen ~ 2 0"};
         QTest::newRow("typing with the eraser chosen")
             << int(ID_ERASER) << QStringList{"D", "o", "t"}
             << QStringList{"pen D 0 0", "eraser 1 0", "pen o 1 0", "pen t 2 0"};
@@ -182,8 +187,8 @@ private slots:
             << QStringList{"pen a 0 0", "pen b 1 0", "pen c 2 0", "eraser 2 0", "eraser 1 0"};
         QTest::newRow("Backspace at the first column erases that cell")
             << 0 << QStringList{"Down", "Backspace"} << QStringList{"eraser 0 1"};
-        QTest::newRow("typing at the last column stays there")
-            << 0 << QStringList{"End", "y", "z"} << QStringList{"pen y 11 0", "eraser 11 0", "pen z 11 0"};
+        QTest::newRow("typing past the last column goes on at the next row")
+            << 0 << QStringList{"End", "y", "z"} << QStringList{"pen y 11 0", "pen z 11 1"};
         QTest::newRow("the record off the grid is no corner: the eraser leaves it")
             << 0 << QStringList{"Del"} << QStringList{"eraser 0 0"};
         QTest::newRow("keys of the accelerator table and chords place nothing")
@@ -240,7 +245,7 @@ private slots:
         QTest::newRow("Backspace before the start of the typing")
             << QStringList{"Right", "Right", "a", "Backspace", "Backspace", "Return"} << QPoint(1, 1);
         QTest::newRow("Return on the last row stays on it")
-            << QStringList{"PgDn", "Right", "a", "Return"} << QPoint(1, 3);
+            << QStringList{"PgDn", "Right", "a", "Return"} << QPoint(2, 3);
         QTest::newRow("Ctrl+End") << QStringList{"Ctrl+End"} << QPoint(11, 3);
         QTest::newRow("Ctrl+Home") << QStringList{"Ctrl+End", "Ctrl+Home"} << QPoint(0, 0);
         QTest::newRow("Shift and Ctrl arrows do not move it")
@@ -254,6 +259,50 @@ private slots:
         QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(cell));
         const QRect frame(View()->CanvasRect().topLeft() + QPoint(cell.x() * 8 - 1, cell.y() * 16 - 1), QSize(10, 18));
         QCOMPARE(View()->CellCursorRect(), frame);
+    }
+
+    // At the canvas's edges typing reads on as text does: past the last column it goes on at the
+    // run's first column on the next row, as after Return; past the last cell, and at Return on the
+    // last row, it stops with the desktop's beep. Nothing typed is overwritten.
+    void typingAtTheEdges_data() {
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QList<SRecord>>("typed");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QPoint>("cursor");
+        QTest::newRow("XYZW at the last column")
+            << QPoint(9, 0) << QStringList{"X", "Y", "Z", "W"}
+            << QList<SRecord>{{72, 0, 'X'}, {80, 0, 'Y'}, {88, 0, 'Z'}, {72, 16, 'W'}} << 0 << QPoint(10, 1);
+        QTest::newRow("Return on the last row")
+            << QPoint(0, 3) << QStringList{"l", "a", "s", "t", "Return", "m", "o", "r", "e"}
+            << QList<SRecord>{{0, 48, 'l'},  {8, 48, 'a'},  {16, 48, 's'}, {24, 48, 't'},
+                              {32, 48, 'm'}, {40, 48, 'o'}, {48, 48, 'r'}, {56, 48, 'e'}}
+            << 1 << QPoint(8, 3);
+        QTest::newRow("past the last cell") << QPoint(10, 3) << QStringList{"a", "b", "c", "Space", "d"}
+                                            << QList<SRecord>{{80, 48, 'a'}, {88, 48, 'b'}} << 3 << QPoint(11, 3);
+        QTest::newRow("the last column of the row before the last")
+            << QPoint(11, 2) << QStringList{"a", "b", "Return"} << QList<SRecord>{{88, 32, 'a'}, {88, 48, 'b'}} << 1
+            << QPoint(11, 3);
+        QTest::newRow("Backspace after the last cell clears it")
+            << QPoint(10, 3) << QStringList{"a", "b", "Backspace", "c"} << QList<SRecord>{{80, 48, 'a'}, {88, 48, 'c'}}
+            << 0 << QPoint(11, 3);
+        QTest::newRow("a move after the last cell types there again")
+            << QPoint(11, 3) << QStringList{"a", "Left", "Right", "b"} << QList<SRecord>{{88, 48, 'b'}} << 0
+            << QPoint(11, 3);
+    }
+    void typingAtTheEdges() {
+        QFETCH(QPoint, start);
+        QFETCH(QStringList, keys);
+        QFETCH(QList<SRecord>, typed);
+        QFETCH(int, beeps);
+        QFETCH(QPoint, cursor);
+        int beeped = 0;
+        const CServiceOverride<&CServices::beep> beep([&beeped] { ++beeped; }, m_fixture->Services());
+        Click(start.x(), start.y());
+        Type(keys);
+        QCOMPARE(Records(m_pDoc), typed);
+        QCOMPARE(beeped, beeps);
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(cursor));
     }
 
     // Typing reads as text: a space between words, Return to the next row under the first letter.

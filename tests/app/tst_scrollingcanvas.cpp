@@ -212,6 +212,140 @@ private slots:
         QVERIFY(Seen().contains(CursorCell()));
     }
 
+    // A drag held past the window's edge scrolls toward the pointer, with any tool, faster the further
+    // out it is; the stroke goes on into the cells that come into sight, and never into cells unseen.
+    void dragPastTheEdgeScrolls_data() {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<Qt::Orientation>("side");
+        QTest::newRow("pen, down") << int(ID_PEN) << Qt::Vertical;
+        QTest::newRow("pen, to the right") << int(ID_PEN) << Qt::Horizontal;
+        QTest::newRow("eraser, down") << int(ID_ERASER) << Qt::Vertical;
+        QTest::newRow("no tool, to the right") << 0 << Qt::Horizontal;
+    }
+    void dragPastTheEdgeScrolls() {
+        QFETCH(int, tool);
+        QFETCH(Qt::Orientation, side);
+        Frame()->resize(800, 600);
+        CZorvaneDoc* doc = NewDrawing(3000, 3000);
+        QVERIFY(doc);
+        const bool down = side == Qt::Vertical;
+        // The drag runs along column 30 or row 20; the cells along it hold an 'o' to erase.
+        const auto along = [down](int x, int y) { return down ? y / 16 : x / 8; };
+        for (int i = 0; i < (down ? 3000 / 16 : 3000 / 8); ++i)
+            doc->AddDrawPos(down ? 8 * 30 : 8 * i, down ? 16 * i : 16 * 20, 'o');
+        if (tool != 0)
+            QVERIFY(Frame()->OnCommand(tool));
+        Choose('#');
+        const QRect seen = Seen();
+        const QPoint canvas = View()->CanvasRect().topLeft();
+        const QPoint start = down ? QPoint(canvas.x() + 8 * 30 + 4, seen.bottom() - 40)
+                                  : QPoint(seen.right() - 40, canvas.y() + 16 * 20 + 8);
+        const QPoint direction = down ? QPoint(0, 1) : QPoint(1, 0);
+        const QPoint edge = down ? QPoint(start.x(), seen.bottom()) : QPoint(seen.right(), start.y());
+        QScrollBar* bar = Bar(side);
+        QTest::mousePress(View(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(View(), edge + 20 * direction); // over the scroll bar
+        QTRY_VERIFY(bar->value() > 0);
+        QTest::qWait(300);
+        const int near = bar->value();
+        // The pointer has stayed put on the screen while the view moved under it; now further out.
+        const QPoint screenEdge = View()->mapToGlobal(edge) + bar->value() * direction;
+        QTest::mouseMove(View(), View()->mapFromGlobal(screenEdge + 120 * direction));
+        QTest::qWait(300);
+        const int far = bar->value() - near;
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, View()->mapFromGlobal(screenEdge + 120 * direction));
+        QVERIFY2(far > near, qPrintable(QStringLiteral("%1 pixels, then %2 further out").arg(near).arg(far)));
+        const int reached = bar->value();
+        QTest::qWait(100);
+        QCOMPARE(bar->value(), reached); // the release stops it
+
+        // Every cell from the press to the edge now in sight, and none past it.
+        const QPoint lastSeen = (down ? QPoint(0, Seen().bottom()) : QPoint(Seen().right(), 0)) - canvas;
+        const int first = along(start.x() - canvas.x(), start.y() - canvas.y());
+        const int last = along(lastSeen.x(), lastSeen.y());
+        QVERIFY(last > first + 20);
+        QList<int> changed;
+        for (int i = 0; i < (down ? 3000 / 16 : 3000 / 8); ++i) {
+            const int x = down ? 8 * 30 : 8 * i;
+            const int y = down ? 16 * i : 16 * 20;
+            if (!doc->IsCharAt(x, y, 'o') || doc->IsCharAt(x, y, '#'))
+                changed.append(i);
+        }
+        QList<int> expected;
+        for (int i = first; tool != 0 && i <= last; ++i)
+            expected.append(i);
+        QCOMPARE(changed, expected);
+    }
+
+    // Page Down and Page Up scroll a page, as a text editor does: the cursor keeps its place on the
+    // screen, from the first press on.
+    void pageKeysKeepTheCursorsPlace() {
+        Frame()->resize(800, 600);
+        QVERIFY(NewDrawing(3000, 3000));
+        View()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(View(), Qt::Key_Down);
+        const QPoint place = CursorCell().topLeft() - Seen().topLeft();
+        const int page = Seen().intersected(View()->CanvasRect()).height() / 16;
+        for (const int key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}) {
+            const int before = Bar(Qt::Vertical)->value();
+            QTest::keyClick(View(), Qt::Key(key));
+            QCOMPARE(Bar(Qt::Vertical)->value(), before + (key == Qt::Key_PageDown ? page : -page) * 16);
+            QCOMPARE(CursorCell().topLeft() - Seen().topLeft(), place);
+        }
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(0, 5 + page)));
+    }
+
+    // Ctrl+Home and the first column or row bring the margin before the canvas into view too.
+    void ctrlHomeShowsTheMargin() {
+        Frame()->resize(800, 600);
+        QVERIFY(NewDrawing(3000, 3000));
+        View()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(View(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(Bar(Qt::Vertical)->value() > 0 && Bar(Qt::Horizontal)->value() > 0);
+        QTest::keyClick(View(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(Bar(Qt::Horizontal)->value(), 0);
+        QCOMPARE(Bar(Qt::Vertical)->value(), 0);
+    }
+
+    // The focus passing out of the canvas and back by Tab never moves the view; a canvas that takes
+    // the focus from the keyboard brings its cursor into sight, a click takes it where it is.
+    void focusNeverMovesTheView_data() {
+        QTest::addColumn<QPoint>("wheel"); // turned before the focus goes out
+        QTest::newRow("cursor in sight") << QPoint();
+        QTest::newRow("cursor scrolled out of sight") << QPoint(0, -120 * 10);
+    }
+    void focusNeverMovesTheView() {
+        QFETCH(QPoint, wheel);
+        Frame()->resize(800, 600);
+        QVERIFY(NewDrawing(3000, 3000));
+        View()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), View());
+        for (int turn = 0; turn < wheel.y() / -120; ++turn)
+            Wheel(QPoint(0, -120));
+        const QPoint scrolled(Bar(Qt::Horizontal)->value(), Bar(Qt::Vertical)->value());
+        QCOMPARE(Seen().contains(CursorCell()), wheel.isNull());
+
+        QTest::keyClick(View(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != View());
+        QCOMPARE(QPoint(Bar(Qt::Horizontal)->value(), Bar(Qt::Vertical)->value()), scrolled);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != View(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), View());
+        QVERIFY(Seen().contains(View()->CellCursorRect()));
+        if (wheel.isNull())
+            QCOMPARE(QPoint(Bar(Qt::Horizontal)->value(), Bar(Qt::Vertical)->value()), scrolled);
+
+        // A click gives the focus where it lands, without a jump.
+        QTest::keyClick(View(), Qt::Key_Tab);
+        for (int turn = 0; turn < 10; ++turn)
+            Wheel(QPoint(0, -120));
+        const QPoint before(Bar(Qt::Horizontal)->value(), Bar(Qt::Vertical)->value());
+        QTest::mouseClick(View(), Qt::LeftButton, {}, Seen().center());
+        QCOMPARE(QApplication::focusWidget(), View());
+        QCOMPARE(QPoint(Bar(Qt::Horizontal)->value(), Bar(Qt::Vertical)->value()), before);
+    }
+
     // Scrolled to the far corner, the screen reader's rectangles, the menu key's menu and a click
     // all find the cells where they are on the screen.
     void canvasCoordinatesWhileScrolled() {

@@ -326,6 +326,9 @@ private slots:
         QTest::newRow("three to two") << 3 << 1 << QVector<float>{1, 0, 1} << 2 << 1 << QByteArray("\xD5\xD5", 2);
         QTest::newRow("two to three") << 2 << 1 << QVector<float>{0, 1} << 3 << 1 << QByteArray("\x00\xBC\xFF", 3);
         QTest::newRow("rows") << 1 << 3 << QVector<float>{0, 0, 1} << 1 << 2 << QByteArray("\x00\xD5", 2);
+        // A target row meets three source rows; the white half ends inside the middle one.
+        QTest::newRow("twelve rows to five") << 1 << 12 << QVector<float>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0} << 1 << 5
+                                             << QByteArray("\xFF\xFF\xBC\x00\x00", 5);
     }
     void scaling() {
         QFETCH(int, sw);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -160,6 +161,21 @@ private slots:
         QCOMPARE(st.st_mode & 0777, 0700u);
     }
 
+    // Changes that come faster than the delay never put the snapshot off: drawing without a pause
+    // gets its copy all the same.
+    void changesWithoutAPauseGetTheirSnapshot() {
+        CRecovery recovery(Folder(), 200);
+        auto doc = MakeDoc(QStringLiteral("busy"), {});
+        recovery.Watch(doc.get());
+        QElapsedTimer drawing;
+        drawing.start();
+        for (int x = 0; Snapshots(Folder()).isEmpty() && drawing.elapsed() < 3000; x += 8) {
+            doc->AddDrawPos(x % 320, 0, 'b');
+            QTest::qWait(40);
+        }
+        QVERIFY2(!Snapshots(Folder()).isEmpty(), "no snapshot after 3 s of changes");
+    }
+
     void snapshotGoes_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("saved") << "save";
@@ -289,9 +305,13 @@ private slots:
         QCOMPARE(messages.Requests().constFirst().buttonTexts,
                  (QStringList{QStringLiteral("&Recover"), QStringLiteral("&Discard"), QStringLiteral("&Later")}));
         QCOMPARE(messages.Texts().size(), answers.size());
+        const QLocale locale;
         if (answers.size() > 1)
-            QCOMPARE(messages.Texts().at(1), QStringLiteral("Delete the recovery copies of the 2 checked drawings? "
-                                                            "Their unsaved changes will be lost for good."));
+            QCOMPARE(messages.Texts().at(1),
+                     QStringLiteral("Delete the recovery copies of these 2 drawings? Their unsaved changes will be "
+                                    "lost for good.\n\nolder, %1\nnewer, %2")
+                         .arg(locale.toString(now.addSecs(-60).toLocalTime(), QLocale::ShortFormat),
+                              locale.toString(now.toLocalTime(), QLocale::ShortFormat)));
         QCOMPARE(TitlesOf(docs), opened);
         for (const QString& name : old)
             QCOMPARE(Snapshots(Folder()).contains(name), kept);
@@ -374,6 +394,71 @@ private slots:
         QVERIFY(messages.Requests().constFirst().items);
         QCOMPARE(messages.Requests().constFirst().items->size(), 1);
         QVERIFY(messages.Requests().constFirst().items->constFirst().text.startsWith(QLatin1String("older, ")));
+    }
+
+    // Keys typed into the real question as it opens, or once the list has the focus, a pause between them
+    // as a person types: a plain letter presses no button (mnemonics need Alt), and Discard's confirmation
+    // names the drawings and keeps them on Return. No two keys lose a copy.
+    void typedKeysLoseNoCopy_data() {
+        QTest::addColumn<bool>("inList");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("confirmed"); // the confirmation was asked
+        QTest::newRow("d, Return") << false << QStringList{"d", "Return"} << false;
+        QTest::newRow("d, Return in the list") << true << QStringList{"d", "Return"} << false;
+        QTest::newRow("l, Return") << false << QStringList{"l", "Return"} << false;
+        QTest::newRow("Alt+d, Return") << false << QStringList{"Alt+d", "Return"} << true;
+        QTest::newRow("Alt+d, d") << true << QStringList{"Alt+d", "d"} << true;
+    }
+    void typedKeysLoseNoCopy() {
+        QFETCH(bool, inList);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, confirmed);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QStringList old{MakeOrphan(Folder(), QStringLiteral("newer"), {{1, 1, 'n'}}, now),
+                              MakeOrphan(Folder(), QStringLiteral("older"), {{2, 2, 'o'}}, now.addSecs(-60))};
+        CServices real;
+        const CServiceOverride<&CServices::messageBox> shown(real.messageBox);
+        QList<QMessageBox*> boxes;
+        QString confirmation;
+        QString confirmationDefault;
+        QTimer typist;
+        typist.setInterval(250);
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!boxes.contains(box)) {
+                boxes.append(box);
+                auto* list = box->findChild<QListWidget*>();
+                if (list && inList)
+                    list->setFocus();
+                if (!list) {
+                    confirmation = box->text();
+                    confirmationDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+                }
+            }
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            const QString key = keys.isEmpty() ? QStringLiteral("Escape") : keys.takeFirst(); // Escape: put off
+            if (key == QLatin1String("Return") || key == QLatin1String("Escape"))
+                QTest::keyClick(target, key == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+            else
+                QTest::keyClick(target, key.back().toLatin1(),
+                                key.startsWith(QLatin1String("Alt+")) ? Qt::AltModifier : Qt::NoModifier);
+        });
+        typist.start();
+        CRecovery recovery(Folder(), 20);
+        const auto docs = OfferAndOpen(recovery);
+        typist.stop();
+        qsizetype kept = 0;
+        for (const QString& name : old)
+            kept += Snapshots(Folder()).contains(name);
+        QCOMPARE(qsizetype(docs.size()) + kept, old.size());
+        QCOMPARE(!confirmation.isEmpty(), confirmed);
+        if (confirmed) {
+            QVERIFY2(confirmation.contains(QLatin1String("older, ")) && confirmation.contains(QLatin1String("newer, ")),
+                     qPrintable(confirmation));
+            QCOMPARE(confirmationDefault, QStringLiteral("&Keep"));
+        }
     }
 
     void damagedSnapshotSetAside_data() {
