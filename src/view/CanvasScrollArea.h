@@ -6,8 +6,8 @@ class CZorvaneView;
 
 // The scrolling window onto a view: where the window is at least the view's canvas and its margin,
 // it shows the whole view without scroll bars; where it is smaller, scroll bars appear and the
-// wheel, Shift+wheel (sideways), the bars and a touchpad move the view under it. The view keeps its
-// own coordinates, the canvas at (10, 10), whatever the scroll position.
+// wheel, Shift+wheel (sideways), the bars and a touchpad move the view under it; Ctrl+wheel zooms.
+// The view keeps its own coordinates, the canvas at (10, 10), whatever the scroll position.
 class CCanvasScrollArea : public QScrollArea {
     Q_OBJECT
 public:
@@ -18,10 +18,19 @@ public:
     // Scrolls just enough to show a rectangle of the view, its top-left corner first where the
     // rectangle is larger than the window.
     void ShowRect(const QRect& rect);
+    // Sets the view's zoom level, keeping the canvas point under a point of the viewport where it
+    // was, as far as the scroll bars allow.
+    void ZoomAbout(int percent, const QPoint& viewportPoint);
     // No more than the view's canvas and margin: a window never needs to be larger than that to
     // show them, however much room scroll bars would take.
     QSize minimumSizeHint() const override;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Ctrl+wheel: a level per notch, about the pointer.
+    void ZoomByWheel(QWheelEvent* event);
+
+    int m_nZoomWheel = 0; // eighths of a degree turned with Ctrl held, not yet a whole notch
 };

@@ -34,7 +34,7 @@ bool IsCtrlOnly(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::Keyp
 CZorvaneView::SCellGrid CZorvaneView::GetCellGrid() const {
     const Settings::SGrid grid = Settings::Grid();
     SCellGrid cells{grid.CellWidth(), grid.CellHeight(), 0, 0, grid.shown};
-    const QRect canvas = CanvasRect();
+    const QRect canvas = CanvasBounds();
     cells.columns = canvas.width() / cells.cellWidth;
     cells.rows = canvas.height() / cells.cellHeight;
     return cells;
@@ -60,8 +60,7 @@ QRect CZorvaneView::CellCursorRect(const SCellGrid& cells) const {
     if (!corner)
         return {};
     // One pixel around the cell, so the glyph inside stays whole.
-    const QRect cell(CanvasRect().topLeft() + *corner, QSize(cells.cellWidth, cells.cellHeight));
-    return cell.adjusted(-1, -1, 1, 1);
+    return m_transform.ToView(QRect(*corner, QSize(cells.cellWidth, cells.cellHeight))).adjusted(-1, -1, 1, 1);
 }
 
 void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
@@ -96,11 +95,11 @@ void CZorvaneView::DrawCellCursor(QPainter& painter, const SCellGrid& cells) con
     const QRect frame = CellCursorRect(cells);
     if (!frame.isValid())
         return;
-    // The painter counts from the canvas; the frame may reach one pixel into the view's margin.
+    // The frame may reach one pixel into the view's margin.
     painter.setClipping(false);
     painter.setPen(QPen(kCellCursorColour, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.translated(-CanvasRect().topLeft()).adjusted(0, 0, -1, -1));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
 }
 
 void CZorvaneView::keyPressEvent(QKeyEvent* event) {
@@ -150,7 +149,8 @@ bool CZorvaneView::OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, cons
                                   const SCellGrid& cells) {
     if (IsUnshifted(modifiers)) {
         const int page =
-            std::max(1, visibleRegion().boundingRect().intersected(CanvasRect()).height() / cells.cellHeight);
+            std::max(1, m_transform.ToCanvas(visibleRegion().boundingRect().intersected(CanvasRect())).height() /
+                            cells.cellHeight);
         switch (key) {
         case Qt::Key_Left: MoveCellCursorBy(-1, 0, cells); return true;
         case Qt::Key_Right: MoveCellCursorBy(1, 0, cells); return true;
@@ -181,8 +181,8 @@ void CZorvaneView::ApplyToolAtCellCursor(const SCellGrid& cells) {
     const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (!corner)
         return;
-    const QPoint point = CanvasRect().topLeft() + *corner;
-    OnLButtonDown(point, cells);
+    // The cell itself, not a view point: below 100% one view pixel may show parts of two cells.
+    OnLButtonDown(*GetCellCursor(cells), corner, cells);
     OnLButtonUp();
 }
 
