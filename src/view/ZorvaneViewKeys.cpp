@@ -95,11 +95,15 @@ void CZorvaneView::DrawCellCursor(QPainter& painter, const SCellGrid& cells) con
     const QRect frame = CellCursorRect(cells);
     if (!frame.isValid())
         return;
-    // The frame may reach one pixel into the view's margin.
+    // The frame may reach one pixel into the view's margin. Its four sides are filled, not stroked:
+    // a stroke is centred on its line and would cover part of the cell at two device pixels a pixel.
     painter.setClipping(false);
-    painter.setPen(QPen(kCellCursorColour, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    const QRect sides[] = {{frame.left(), frame.top(), frame.width(), 1},
+                           {frame.left(), frame.bottom(), frame.width(), 1},
+                           {frame.left(), frame.top(), 1, frame.height()},
+                           {frame.right(), frame.top(), 1, frame.height()}};
+    for (const QRect& side : sides)
+        painter.fillRect(side, kCellCursorColour);
 }
 
 void CZorvaneView::keyPressEvent(QKeyEvent* event) {

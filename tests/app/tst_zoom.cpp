@@ -89,8 +89,9 @@ private slots:
         doc->AddDrawPos(43, 21, 'W');
         QTest::keyClick(View(), Qt::Key_Right);
         View()->clearFocus(); // the cursor's frame, one pixel wide at every level, stays out of the pictures
+        // On a screen of two device pixels per pixel, 100% is already two by two of them.
         const QImage actual = Shown();
-        QCOMPARE(actual.size(), QSize(96, 64));
+        QCOMPARE(actual.size(), QSize(96, 64) * View()->devicePixelRatio());
         const QRect cursor = View()->CellCursorRect();
 
         QTest::keyClick(View(), key.key(), key.keyboardModifiers());
@@ -157,9 +158,9 @@ private slots:
         QCOMPARE(Records(doc), (QList<SRecord>{{corner.x(), corner.y(), '#'}}));
         QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(QPoint(corner.x() / 8, corner.y() / 16)));
         if (percent >= 100) {
-            // The glyph on the screen, each of its pixels a square of the level's size.
-            const int scale = percent / 100;
-            const QRect cell(Over(corner, percent), QSize(8, 16) * scale);
+            // The glyph on the screen, each of its pixels a square of the level's size in device pixels.
+            const int scale = percent / 100 * qRound(View()->devicePixelRatio());
+            const QRect cell(Over(corner, percent), QSize(8, 16) * (percent / 100));
             const QImage shown = View()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
             const Glyphs::Rows& glyph = Glyphs::RowsOf('#');
             for (int r = 0; r < 16 * scale; ++r)
