@@ -300,6 +300,57 @@ void BM_VisibleRepaint3000(benchmark::State& state) {
 }
 BENCHMARK(BM_VisibleRepaint3000)->Unit(benchmark::kMicrosecond);
 
+// The whole 3000 x 3000 drawing (70,125 records) on the screen at a zoom level, painted through the
+// view: 3020 pixels square at 100%, the anchor, and 770 at 25%. Below 100% the view renders the
+// canvas area at full size and reduces it by averaging, so the same canvas area costs its repaint
+// at 100% and the reduction.
+void BM_WholeDrawingRepaint3000(benchmark::State& state) {
+    CZorvaneDoc doc;
+    doc.SetDrawing(FilledDrawing(3000, 3000));
+    CZorvaneView view(&doc);
+    view.OnInitialUpdate();
+    view.SetZoom(static_cast<int>(state.range(0)));
+    view.resize(view.minimumSizeHint());
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state)
+        view.repaint(view.CanvasRect());
+    state.counters["records"] = static_cast<double>(doc.GetDrawPosCount());
+    state.counters["screen pixels"] = static_cast<double>(view.CanvasRect().width()) * view.CanvasRect().height();
+}
+BENCHMARK(BM_WholeDrawingRepaint3000)->ArgName("percent")->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond);
+
+// Counts the paint events a widget receives.
+class CPaintCounter : public QObject {
+public:
+    explicit CPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    long long m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+};
+
+// A zoom step in the 800 x 600 window, between 100% and a level in turn, about the window's middle,
+// with everything it causes until the event loop is idle. The counter gives the view's repaints
+// per step; its anchor is BM_VisibleRepaint3000, one repaint of everything the window shows.
+void BM_ZoomStep3000(benchmark::State& state) {
+    SScrolledWindow window;
+    CPaintCounter counter(window.view);
+    const int level = static_cast<int>(state.range(0));
+    const QPoint middle = window.area->viewport()->rect().center();
+    int turn = 0;
+    for (auto _ : state) {
+        window.area->ZoomAbout((turn++ % 2) ? 100 : level, middle);
+        QApplication::processEvents();
+    }
+    state.counters["repaints per step"] = static_cast<double>(counter.m_nPaints) / double(state.iterations());
+}
+BENCHMARK(BM_ZoomStep3000)->ArgName("percent")->Arg(200)->Arg(800)->Arg(50)->Arg(25)->Unit(benchmark::kMicrosecond);
+
 // A pen drag of 200 moves, each 5 cells on from the one before, through the view of a drawing of
 // n records; a new character each round, so every cell passed takes a record.
 void BM_PenDrag200Moves(benchmark::State& state) {

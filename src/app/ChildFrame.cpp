@@ -54,6 +54,7 @@ void CChildFrame::SetView(CZorvaneView* view) {
     m_pView = view;
     m_pCommands = std::make_unique<CDocumentWindowCommands>(view);
     setWidget(new CCanvasScrollArea(view));
+    connect(view, &CZorvaneView::zoomChanged, this, [this] { UpdateTitle(); });
     UpdateTitle();
 }
 
@@ -92,6 +93,9 @@ void CChildFrame::UpdateTitle() {
     QString title = doc->GetTitle();
     if (m_nWindowCount > 1)
         title += QStringLiteral(":%1").arg(m_nWindow);
+    // The zoom level shows where it is not the actual size.
+    if (m_pView && m_pView->GetZoom() != 100)
+        title += QStringLiteral(" (%1%)").arg(m_pView->GetZoom());
     setWindowTitle(title);
     setAccessibleName(title);
 }

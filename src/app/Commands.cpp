@@ -36,6 +36,19 @@ constexpr std::array kCommandTable{
                  "commands.html#view-toolbar"},
     SCommandInfo{ID_VIEW_STATUS_BAR, "&Status Bar", "Status Bar", nullptr, false,
                  "Zorvane has no status bar: this item does nothing.", "commands.html#view-status-bar"},
+    SCommandInfo{ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++", "Zoom In", nullptr, false,
+                 "Shows the active drawing larger, at the next zoom level up to 800%. Ctrl+= does the same, and "
+                 "Ctrl with the wheel turned up zooms in about the point under the pointer.",
+                 "drawing.html#zoom"},
+    SCommandInfo{ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-", "Zoom Out", nullptr, false,
+                 "Shows the active drawing smaller, at the next zoom level down to 25%, so more of it fits in the "
+                 "window. Ctrl with the wheel turned down zooms out about the point under the pointer.",
+                 "drawing.html#zoom"},
+    SCommandInfo{ID_VIEW_ACTUAL_SIZE, "&Actual Size\tCtrl+0", "Actual Size", nullptr, false,
+                 "Shows the active drawing at 100%, one screen pixel for each pixel of the drawing.",
+                 "drawing.html#zoom"},
+    SCommandInfo{ID_VIEW_ZOOM_FIT, "&Fit Drawing in Window", "Fit Drawing in Window", nullptr, false,
+                 "Chooses the largest zoom level at which the whole drawing fits in its window.", "drawing.html#zoom"},
     SCommandInfo{ID_WINDOW_NEW, "&New Window", "New Window", nullptr, false,
                  "Opens another window on the active drawing. What you draw in one shows in all.",
                  "commands.html#window-new"},
@@ -121,6 +134,10 @@ constexpr std::array kAcceleratorTable{
     SAccelerator{"Shift+F6", ID_PREV_PANE},
     SAccelerator{"Shift+F1", ID_CONTEXT_HELP},
     SAccelerator{"F1", ID_HELP},
+    SAccelerator{"Ctrl++", ID_VIEW_ZOOM_IN},
+    SAccelerator{"Ctrl+=", ID_VIEW_ZOOM_IN},
+    SAccelerator{"Ctrl+-", ID_VIEW_ZOOM_OUT},
+    SAccelerator{"Ctrl+0", ID_VIEW_ACTUAL_SIZE},
 };
 
 constexpr std::array kWindowKeyTable{
@@ -133,6 +150,8 @@ constexpr int S = kSeparator;
 
 constexpr int kMainFile[] = {ID_FILE_NEW, ID_FILE_OPEN, S, ID_FILE_MRU_FILE1, S, ID_APP_EXIT};
 constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
+constexpr int kDocumentView[] = {ID_VIEW_TOOLBAR,     ID_VIEW_STATUS_BAR, S, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT,
+                                 ID_VIEW_ACTUAL_SIZE, ID_VIEW_ZOOM_FIT};
 constexpr int kMainHelp[] = {ID_HELP_FINDER, S, ID_APP_ABOUT};
 
 constexpr int kDocumentFile[] = {ID_FILE_NEW,       ID_FILE_OPEN,
@@ -158,7 +177,7 @@ const std::array kMainMenu{
 const std::array kDocumentMenu{
     SMenuInfo{"&File", "Makes, opens, saves and exports drawings, and ends Zorvane.", kDocumentFile},
     SMenuInfo{"&Edit", "Takes back and brings back the steps made on the active drawing.", kDocumentEdit},
-    SMenuInfo{"&View", "Shows or hides the main toolbar.", kViewMenu},
+    SMenuInfo{"&View", "Shows or hides the main toolbar, and zooms the active drawing in and out.", kDocumentView},
     SMenuInfo{"&Window", "Opens, arranges and lists the drawing windows.", kDocumentWindow},
     SMenuInfo{"&Option", "The grid and cell size, and a character kept for you.", kDocumentOption},
     SMenuInfo{"&Skin", "Changes the look of frames and dialogs.", kDocumentSkin},

@@ -12,6 +12,8 @@ constexpr std::int32_t kMaxColumns = 65535;
 
 // render --fit's largest picture side: far beyond any thumbnail, small enough for a row in memory.
 constexpr std::int32_t kMaxFit = 65535;
+// render --scale's largest enlargement, as the editor's largest zoom.
+constexpr std::int32_t kMaxScale = 8;
 
 struct SCommandName {
     std::string_view name;
@@ -31,7 +33,7 @@ bool Takes(ECliCommand command, std::string_view option) {
         return command != ECliCommand::Info;
     if (option == "--size")
         return command == ECliCommand::Import;
-    if (option == "--no-grid" || option == "--fit")
+    if (option == "--no-grid" || option == "--fit" || option == "--scale")
         return command == ECliCommand::Render;
     if (option == "--columns" || option == "--style" || option == "--invert" || option == "--text")
         return command == ECliCommand::Picture;
@@ -164,7 +166,7 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
         if (!Takes(options.command, arg))
             return fail("'" + arg + "' is not an option of " + args[0]);
         const bool needsValue = arg == "-o" || arg == "--cell" || arg == "--size" || arg == "--fit" ||
-                                arg == "--max-size" || arg == "--columns" || arg == "--style";
+                                arg == "--scale" || arg == "--max-size" || arg == "--columns" || arg == "--style";
         if (!needsValue) {
             if (hasValue)
                 return fail("'" + arg + "' takes no value");
@@ -196,6 +198,13 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
             if (!limit || *limit < 1 || *limit > kMaxFit)
                 return fail("--fit '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxFit));
             options.fit = *limit;
+            continue;
+        }
+        if (arg == "--scale") {
+            const auto scale = ParseDimension(value);
+            if (!scale || *scale < 1 || *scale > kMaxScale)
+                return fail("--scale '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxScale));
+            options.scale = *scale;
             continue;
         }
         if (arg == "--columns") {
@@ -232,6 +241,8 @@ SCliParse ParseCommandLine(const std::vector<std::string>& args) {
         else
             options.size = *size;
     }
+    if (options.fit && options.scale != 1)
+        return fail("--fit and --scale cannot be used together");
     if (operands.empty())
         return fail(args[0] + " needs a file");
     if (operands.size() > 1)
@@ -244,7 +255,8 @@ const char* UsageText() {
     return "Usage: zorvane-cli info FILE [--json]\n"
            "       zorvane-cli export FILE [-o OUT] [--cell WxH] [--max-size BYTES]\n"
            "       zorvane-cli import TEXT [-o OUT.zvn | --force] [--cell WxH] [--size WxH]\n"
-           "       zorvane-cli render FILE [-o OUT.png | --force] [--cell WxH] [--no-grid] [--fit N]\n"
+           "       zorvane-cli render FILE [-o OUT.png | --force] [--cell WxH] [--no-grid]\n"
+           "                   [--fit N | --scale N]\n"
            "       zorvane-cli picture IMAGE [-o OUT.zvn | --force] [--columns N] [--cell WxH]\n"
            "                   [--style shapes|tones|lines] [--invert] [--text]\n"
            "Try 'zorvane-cli --help' for more information.\n";
@@ -289,6 +301,8 @@ const char* HelpText() {
            "  --no-grid                render: leave out the grid lines\n"
            "  --fit N                  render: a grey picture within N x N pixels, the\n"
            "                           canvas shrunk keeping its aspect (never enlarged)\n"
+           "  --scale N                render: each pixel an N x N square (N from 1 to 8),\n"
+           "                           the picture enlarged pixel for pixel\n"
            "  --columns N              picture: N cells across (default: the picture's\n"
            "                           width / cell width, at most 160); the rows keep\n"
            "                           the picture's aspect\n"

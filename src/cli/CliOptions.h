@@ -26,6 +26,7 @@ struct SCliOptions {
     bool json = false;
     bool grid = true;
     std::optional<std::int32_t> fit;                      // render's --fit: the picture within fit x fit pixels
+    std::int32_t scale = 1;                               // render's --scale: each pixel a scale x scale square
     std::uint64_t maxSize = TextExport::kDefaultMaxBytes; // export's --max-size: the largest text written
     std::optional<std::int32_t> columns;                  // picture's --columns
     EPictureStyle style = EPictureStyle::Shapes;

@@ -126,13 +126,18 @@ private:
 };
 
 // Paints the records into the whole canvas as they are read, in file order; nothing else is kept.
+// The bound on the canvas holds for the picture as written, enlarged by the scale.
 class CRenderSink : public IZvnRecordSink {
 public:
-    explicit CRenderSink(const SGridStyle& grid) : m_grid(grid) {}
+    CRenderSink(const SGridStyle& grid, std::int32_t scale) : m_grid(grid), m_nScale(scale) {}
     void OnHeader(std::int32_t width, std::int32_t height, std::uint32_t, std::size_t) override {
         m_nWidth = width;
         m_nHeight = height;
         m_check = CanvasRaster::CheckCanvas(width, height);
+        if (m_check == CanvasRaster::ESizeCheck::Fits &&
+            CanvasRaster::BitmapBytes(std::int64_t{width} * m_nScale, std::int64_t{height} * m_nScale) >
+                CanvasRaster::kMaxBytes)
+            m_check = CanvasRaster::ESizeCheck::TooLarge;
         if (m_check == CanvasRaster::ESizeCheck::Fits)
             m_canvas.emplace(width, height, m_grid); // a lack of memory ends the read as such
     }
@@ -147,7 +152,21 @@ public:
 
 private:
     SGridStyle m_grid;
+    std::int32_t m_nScale;
 };
+
+// One row of a one-bit picture enlarged pixel for pixel: each pixel scale pixels wide, the bits
+// past the last pixel white.
+void EnlargeRow(const std::uint8_t* row, std::int64_t width, std::int32_t scale, std::uint8_t* out,
+                std::size_t outBytes) {
+    std::memset(out, 0xFF, outBytes);
+    for (std::int64_t x = 0; x < width; ++x) {
+        if ((row[x / 8] >> (7 - x % 8)) & 1)
+            continue; // white, as the row already is
+        for (std::int64_t o = x * scale; o < (x + 1) * scale; ++o)
+            out[o / 8] = static_cast<std::uint8_t>(out[o / 8] & ~(1u << (7 - o % 8)));
+    }
+}
 
 bool ReadDrawing(const std::string& path, CDrawing& drawing) {
     SZvnFileRead read = ReadZvnFile(PathToRead(path), KindsToRead(path));
@@ -350,28 +369,34 @@ int RunRender(const SCliOptions& options) {
         return status;
     if (OutputIsInput(options.input, *output))
         return kExitUsage;
-    CRenderSink sink(SGridStyle{options.grid, options.cell.width, options.cell.height});
+    const std::int32_t scale = options.scale;
+    CRenderSink sink(SGridStyle{options.grid, options.cell.width, options.cell.height}, scale);
     if (!ReadThrough(options.input, sink))
         return kExitError;
+    const std::int64_t width = std::int64_t{sink.m_nWidth} * scale;
+    const std::int64_t height = std::int64_t{sink.m_nHeight} * scale;
     const std::string size = std::to_string(sink.m_nWidth) + " x " + std::to_string(sink.m_nHeight);
+    const std::string scaled = scale == 1 ? std::string()
+                                          : ", " + std::to_string(width) + " x " + std::to_string(height) +
+                                                " at scale " + std::to_string(scale);
     switch (sink.m_check) {
     case CanvasRaster::ESizeCheck::Fits: break;
     case CanvasRaster::ESizeCheck::Empty:
         PrintError(DisplayName(options.input) + ": the canvas is " + size + " pixels: there is nothing to render");
         return kExitError;
     case CanvasRaster::ESizeCheck::TooLarge:
-        PrintError(DisplayName(options.input) + ": the canvas is " + size +
-                   " pixels, too large to render (its bitmap would take " +
-                   std::to_string(CanvasRaster::BitmapBytes(sink.m_nWidth, sink.m_nHeight)) + " bytes, at most " +
+        PrintError(DisplayName(options.input) + ": the canvas is " + size + " pixels" + scaled +
+                   ", too large to render (its bitmap would take " +
+                   std::to_string(CanvasRaster::BitmapBytes(width, height)) + " bytes, at most " +
                    std::to_string(CanvasRaster::kMaxBytes) + ")");
         return kExitError;
     }
     const CanvasRaster::CCanvasBits& canvas = *sink.m_canvas;
 
-    // The rows go out in bands, each row behind its filter byte.
-    const std::size_t rowBytes = canvas.RowBytes();
+    // The rows go out in bands, each row behind its filter byte; enlarged, each canvas row goes out
+    // scale times, scale times as wide.
+    const std::size_t rowBytes = CanvasRaster::RowBytes(width);
     const std::size_t stride = rowBytes + 1;
-    const std::int64_t height = sink.m_nHeight;
     const std::int64_t band =
         std::clamp<std::int64_t>(static_cast<std::int64_t>((std::size_t{1} << 20) / stride), 1, height);
     std::vector<std::uint8_t> rows;
@@ -382,8 +407,8 @@ int RunRender(const SCliOptions& options) {
         return kExitError;
     }
     // With --fit the rows pass through the scaler, which sends out grey rows of the smaller picture.
-    std::int64_t pictureWidth = sink.m_nWidth;
-    std::int64_t pictureHeight = sink.m_nHeight;
+    std::int64_t pictureWidth = width;
+    std::int64_t pictureHeight = height;
     if (options.fit)
         CFitScaler::FitSize(sink.m_nWidth, sink.m_nHeight, *options.fit, pictureWidth, pictureHeight);
     return WriteOutput(*output, [&](COutputFile& out) {
@@ -401,8 +426,16 @@ int RunRender(const SCliOptions& options) {
         bool ok = true;
         for (std::int64_t y = 0; ok && y < height; y += band) {
             const std::int64_t count = std::min(band, height - y);
-            for (std::int64_t r = 0; r < count; ++r)
-                std::memcpy(rows.data() + static_cast<std::size_t>(r) * stride + 1, canvas.Row(y + r), rowBytes);
+            for (std::int64_t r = 0; r < count; ++r) {
+                std::uint8_t* row = rows.data() + static_cast<std::size_t>(r) * stride + 1;
+                const std::int64_t source = (y + r) / scale;
+                if (scale == 1)
+                    std::memcpy(row, canvas.Row(source), rowBytes);
+                else if (r > 0 && (y + r - 1) / scale == source)
+                    std::memcpy(row, row - stride, rowBytes);
+                else
+                    EnlargeRow(canvas.Row(source), sink.m_nWidth, scale, row, rowBytes);
+            }
             ok = scaler ? scaler->AddRows(rows.data() + 1, stride, count)
                         : png.AddFilteredRows(rows.data(), static_cast<std::size_t>(count) * stride);
         }

@@ -313,15 +313,15 @@ QRect CCanvasAccessible::characterRect(int offset) const {
         return {};
     const int column = offset % lines.LineLength();
     const int row = offset / lines.LineLength();
-    const int cellWidth = cells.cellWidth;
-    const int cellHeight = cells.cellHeight;
-    const QPoint corner = View()->CanvasRect().topLeft() + QPoint(column * cellWidth, row * cellHeight);
     // A line's LF has no width: it sits just after the line's last cell.
-    return QRect(View()->mapToGlobal(corner), QSize(column < lines.columns ? cellWidth : 0, cellHeight));
+    const QRect cell(QPoint(column * cells.cellWidth, row * cells.cellHeight),
+                     QSize(column < lines.columns ? cells.cellWidth : 0, cells.cellHeight));
+    const QRect shown = View()->Transform().ToView(cell.isEmpty() ? cell.adjusted(0, 0, 1, 0) : cell);
+    return QRect(View()->mapToGlobal(shown.topLeft()), QSize(cell.isEmpty() ? 0 : shown.width(), shown.height()));
 }
 
 int CCanvasAccessible::offsetAtPoint(const QPoint& point) const {
-    const QPoint pixel = View()->mapFromGlobal(point) - View()->CanvasRect().topLeft();
+    const QPoint pixel = View()->Transform().ToCanvas(View()->mapFromGlobal(point));
     if (pixel.x() < 0 || pixel.y() < 0)
         return -1;
     return CanvasAccessible::CellOffset(View()->GetCellGrid(), pixel);

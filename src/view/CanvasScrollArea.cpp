@@ -74,7 +74,41 @@ QPoint CCanvasScrollArea::StepToward(const QPoint& point) const {
 
 bool CCanvasScrollArea::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
+void CCanvasScrollArea::ZoomAbout(int percent, const QPoint& viewportPoint) {
+    auto* view = qobject_cast<CZorvaneView*>(widget());
+    if (!view || !view->CanZoomTo(percent) || percent == view->GetZoom())
+        return;
+    const QPointF kept = view->Transform().ToCanvasF(view->mapFrom(viewport(), QPointF(viewportPoint)));
+    view->SetZoom(percent);
+    // The view takes its new size at once, so the bars are set before anything is painted and the
+    // step costs one repaint.
+    QCoreApplication::sendPostedEvents(viewport(), QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    const QPointF at = view->Transform().ToViewF(kept);
+    horizontalScrollBar()->setValue(qRound(at.x() - viewportPoint.x()));
+    verticalScrollBar()->setValue(qRound(at.y() - viewportPoint.y()));
+}
+
+void CCanvasScrollArea::ZoomByWheel(QWheelEvent* event) {
+    auto* view = qobject_cast<CZorvaneView*>(widget());
+    event->accept();
+    if (!view)
+        return;
+    m_nZoomWheel += event->angleDelta().y();
+    const QPoint at = event->position().toPoint();
+    for (; m_nZoomWheel >= 120; m_nZoomWheel -= 120)
+        if (const std::optional<int> level = view->Transform().NextLevel())
+            ZoomAbout(*level, at);
+    for (; m_nZoomWheel <= -120; m_nZoomWheel += 120)
+        if (const std::optional<int> level = view->Transform().PreviousLevel())
+            ZoomAbout(*level, at);
+}
+
 void CCanvasScrollArea::wheelEvent(QWheelEvent* event) {
+    if ((event->modifiers() & Qt::ControlModifier) && event->angleDelta().y() != 0) {
+        ZoomByWheel(event);
+        return;
+    }
     // Shift turns the wheel sideways, as on the rest of the desktop; Qt alone would page down.
     if ((event->modifiers() & Qt::ShiftModifier) && event->angleDelta().x() == 0 && event->pixelDelta().x() == 0) {
         const QPoint angle(event->angleDelta().y(), 0);

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -29,6 +30,10 @@ namespace {
 // The frame around the canvas: 10 pixels left and top, 30 and 50 more than the canvas in all.
 constexpr qint64 kFrameExtraWidth = 30;
 constexpr qint64 kFrameExtraHeight = 50;
+
+// A reduced canvas is rendered at full size in bands of this many view rows, so a large exposed
+// area never needs one image of its whole size.
+constexpr int kReducedBandRows = 64;
 
 // The right-button menu: its commands, texts, What's This notes and guide pages in order; a zero id
 // for a separator.
@@ -61,7 +66,8 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
         "The drawing. With the pen, a click or a drag stamps the palette's character into each cell under the "
         "pointer, and into every cell between two positions of a fast drag; with the eraser, it clears them. The "
         "right button opens a menu with SAVE and Export as text. Where the window is smaller than the drawing, "
-        "the scroll bars, the wheel and Shift+wheel (sideways) move it. From the keyboard, the arrow keys, Home, "
+        "the scroll bars, the wheel and Shift+wheel (sideways) move it; Ctrl+wheel or a touchpad pinch zooms about "
+        "the pointer. From the keyboard, the arrow keys, Home, "
         "End, Page Up, Page Down, Ctrl+Home and Ctrl+End move the cell cursor. Typing writes as in a text "
         "editor that overwrites: a character replaces the cell's content and moves right, Space clears the "
         "cell and moves right, Backspace clears the cell before, and Return goes to the next row below where "
@@ -69,6 +75,7 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
         "the current tool, Delete "
         "clears it."));
     MapToolCommands();
+    MapZoomCommands();
     m_pAutoScroll = new QTimer(this);
     m_pAutoScroll->setInterval(30);
     connect(m_pAutoScroll, &QTimer::timeout, this, &CZorvaneView::OnAutoScroll);
@@ -108,6 +115,68 @@ void CZorvaneView::SetTool(ETool tool) {
     setCursor(tool == ToolPen ? ToolCursors::Pen() : ToolCursors::Eraser());
 }
 
+void CZorvaneView::MapZoomCommands() {
+    MapCommand(ID_VIEW_ZOOM_IN, [this] {
+        if (const std::optional<int> level = m_transform.NextLevel())
+            ZoomTo(*level);
+    });
+    MapUpdate(ID_VIEW_ZOOM_IN, [this](CCmdUI& ui) {
+        const std::optional<int> level = m_transform.NextLevel();
+        ui.Enable(level && CanZoomTo(*level));
+    });
+    MapCommand(ID_VIEW_ZOOM_OUT, [this] {
+        if (const std::optional<int> level = m_transform.PreviousLevel())
+            ZoomTo(*level);
+    });
+    MapUpdate(ID_VIEW_ZOOM_OUT, [this](CCmdUI& ui) { ui.Enable(m_transform.PreviousLevel().has_value()); });
+    MapCommand(ID_VIEW_ACTUAL_SIZE, [this] { ZoomTo(100); });
+    MapUpdate(ID_VIEW_ACTUAL_SIZE, [this](CCmdUI& ui) { ui.Enable(GetZoom() != 100); });
+    MapCommand(ID_VIEW_ZOOM_FIT, [this] {
+        const CCanvasScrollArea* area = CCanvasScrollArea::Of(this);
+        ZoomTo(FitZoom(area ? area->maximumViewportSize() : size()));
+    });
+    MapUpdate(ID_VIEW_ZOOM_FIT, [this](CCmdUI& ui) { ui.Enable(m_bCanvas); });
+}
+
+void CZorvaneView::ZoomTo(int percent) {
+    if (!CanZoomTo(percent) || percent == GetZoom())
+        return;
+    if (CCanvasScrollArea* area = CCanvasScrollArea::Of(this))
+        area->ZoomAbout(percent, area->viewport()->rect().center());
+    else
+        SetZoom(percent);
+}
+
+bool CZorvaneView::CanZoomTo(int percent) const {
+    if (!m_pDocument || !m_bCanvas)
+        return false;
+    const CCanvasTransform zoomed(percent);
+    return zoomed.Percent() == percent &&
+           IsShowableCanvas(zoomed.ViewLength(m_pDocument->GetWidth()), zoomed.ViewLength(m_pDocument->GetHeight()));
+}
+
+void CZorvaneView::SetZoom(int percent) {
+    if (!CanZoomTo(percent) || percent == GetZoom())
+        return;
+    m_transform = CCanvasTransform(percent);
+    updateGeometry();
+    update();
+    emit zoomChanged(percent);
+}
+
+int CZorvaneView::FitZoom(const QSize& room) const {
+    int fit = CCanvasTransform::kLevels.front();
+    if (!m_pDocument)
+        return fit;
+    for (int level : CCanvasTransform::kLevels) {
+        const CCanvasTransform zoomed(level);
+        if (CanZoomTo(level) && zoomed.ViewLength(m_pDocument->GetWidth()) + 2 * kCanvasOffset <= room.width() &&
+            zoomed.ViewLength(m_pDocument->GetHeight()) + 2 * kCanvasOffset <= room.height())
+            fit = level;
+    }
+    return fit;
+}
+
 bool CZorvaneView::IsShowableCanvas(qint64 width, qint64 height) {
     return width >= 0 && height >= 0 && width + kFrameExtraWidth <= QWIDGETSIZE_MAX &&
            height + kFrameExtraHeight <= QWIDGETSIZE_MAX;
@@ -133,8 +202,8 @@ void CZorvaneView::OnInitialUpdate() {
 QSize CZorvaneView::FrameSizeForCanvas() const {
     if (!m_pDocument)
         return {};
-    return QSize(ClampToWidget(qint64{m_pDocument->GetWidth()} + kFrameExtraWidth),
-                 ClampToWidget(qint64{m_pDocument->GetHeight()} + kFrameExtraHeight));
+    return QSize(ClampToWidget(m_transform.ViewLength(m_pDocument->GetWidth()) + kFrameExtraWidth),
+                 ClampToWidget(m_transform.ViewLength(m_pDocument->GetHeight()) + kFrameExtraHeight));
 }
 
 QSize CZorvaneView::minimumSizeHint() const {
@@ -145,26 +214,83 @@ QSize CZorvaneView::minimumSizeHint() const {
 
 QSize CZorvaneView::sizeHint() const { return minimumSizeHint(); }
 
-QRect CZorvaneView::CanvasRect() const {
+QRect CZorvaneView::CanvasBounds() const {
     if (!m_bCanvas || !m_pDocument)
         return {};
-    return QRect(kCanvasOffset, kCanvasOffset, m_pDocument->GetWidth(), m_pDocument->GetHeight());
+    return QRect(0, 0, m_pDocument->GetWidth(), m_pDocument->GetHeight());
+}
+
+QRect CZorvaneView::CanvasRect() const { return m_transform.ToView(CanvasBounds()); }
+
+bool CZorvaneView::event(QEvent* event) {
+    // A touchpad pinch zooms about the point between the fingers, a level at a time.
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::BeginNativeGesture)
+            m_dPinch = 1.0;
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            m_dPinch *= 1.0 + gesture->value();
+            const std::optional<int> level = m_dPinch > 1.0 ? m_transform.NextLevel() : m_transform.PreviousLevel();
+            // A step once the fingers have spread or closed by half the way to the next level.
+            const double step = level ? double(*level) / GetZoom() : 1.0;
+            if (level && CanZoomTo(*level) &&
+                (step > 1.0 ? m_dPinch >= (1.0 + step) / 2 : m_dPinch <= (1.0 + step) / 2)) {
+                m_dPinch = 1.0;
+                if (CCanvasScrollArea* area = CCanvasScrollArea::Of(this))
+                    area->ZoomAbout(*level, mapTo(area->viewport(), gesture->position().toPoint()));
+                else
+                    SetZoom(*level);
+            }
+        }
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CZorvaneView::paintEvent(QPaintEvent* event) { OnPaint(event->rect()); }
 
 void CZorvaneView::OnPaint(const QRect& exposed) {
-    const QRect canvas = CanvasRect();
-    const QRect area = exposed.intersected(canvas);
+    const QRect area = exposed.intersected(CanvasRect());
     if (area.isEmpty())
         return;
     const SCellGrid cells = GetCellGrid(); // read at every paint, never kept
     QPainter painter(this);
-    painter.translate(canvas.topLeft());
-    RenderCanvas(painter, m_pDocument->GetDrawing(), area.translated(-canvas.topLeft()),
-                 SGridStyle{cells.shown, cells.cellWidth, cells.cellHeight});
+    if (m_transform.IsReduced()) {
+        PaintReduced(painter, area, cells);
+    } else {
+        // Whole levels: each canvas pixel a square of view pixels, without smoothing.
+        const int scale = GetZoom() / 100;
+        painter.save();
+        painter.translate(m_transform.ToView(QPoint(0, 0)));
+        painter.scale(scale, scale);
+        RenderCanvas(painter, m_pDocument->GetDrawing(), m_transform.ToCanvas(area),
+                     SGridStyle{cells.shown, cells.cellWidth, cells.cellHeight});
+        painter.restore();
+    }
     if (hasFocus())
         DrawCellCursor(painter, cells);
+}
+
+void CZorvaneView::PaintReduced(QPainter& painter, const QRect& exposed, const SCellGrid& cells) {
+    const qreal ratio = devicePixelRatioF();
+    const SGridStyle grid{cells.shown, cells.cellWidth, cells.cellHeight};
+    for (int top = exposed.top(); top <= exposed.bottom(); top += kReducedBandRows) {
+        const QRect band(exposed.left(), top, exposed.width(), std::min(kReducedBandRows, exposed.bottom() + 1 - top));
+        const QRect source = m_transform.ToCanvas(band);
+        // A view pixel that the canvas's edge cuts takes the margin's colour for the part beyond it.
+        QImage full(source.size(), QImage::Format_RGB32);
+        full.fill(palette().color(backgroundRole()));
+        {
+            QPainter renderer(&full);
+            renderer.translate(-source.topLeft());
+            RenderCanvas(renderer, m_pDocument->GetDrawing(), source, grid);
+        }
+        QImage reduced =
+            full.scaled((QSizeF(band.size()) * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        reduced.setDevicePixelRatio(ratio);
+        painter.drawImage(band.topLeft(), reduced);
+    }
 }
 
 void CZorvaneView::mousePressEvent(QMouseEvent* event) {
@@ -230,10 +356,13 @@ void CZorvaneView::EndStroke() {
 void CZorvaneView::OnLButtonDown(const QPoint& point) { OnLButtonDown(point, GetCellGrid()); }
 
 void CZorvaneView::OnLButtonDown(const QPoint& point, const SCellGrid& cells) {
+    OnLButtonDown(CellAt(point, cells), CellCornerAt(point, cells), cells);
+}
+
+void CZorvaneView::OnLButtonDown(const QPoint& cell, const std::optional<QPoint>& corner, const SCellGrid& cells) {
     const CStepGrid step(*this, cells);
     BeginStroke();
-    m_ptStrokeCell = CellAt(point, cells);
-    const std::optional<QPoint> corner = CellCornerAt(point, cells);
+    m_ptStrokeCell = cell;
     if (corner)
         SetCellCursor(corner->x() / cells.cellWidth, corner->y() / cells.cellHeight, cells);
     if (corner && m_pDocument) {
@@ -290,17 +419,18 @@ void CZorvaneView::OnAutoScroll() {
 void CZorvaneView::OnLButtonUp() { EndStroke(); }
 
 QPoint CZorvaneView::CellAt(const QPoint& point, const SCellGrid& cells) const {
-    const QPoint pixel = point - CanvasRect().topLeft();
+    const QPoint pixel = m_transform.ToCanvas(point);
     const auto floorDiv = [](int a, int b) { return a / b - (a % b < 0 ? 1 : 0); };
     return QPoint(floorDiv(pixel.x(), cells.cellWidth), floorDiv(pixel.y(), cells.cellHeight));
 }
 
 std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point, const SCellGrid& cells) const {
-    const QRect canvas = CanvasRect();
+    const QRect canvas = CanvasBounds();
     // The canvas pixel under the cursor's hot spot.
-    const int cx = point.x() - canvas.left();
-    const int cy = point.y() - canvas.top();
-    if (canvas.isEmpty() || cx < 0 || cy < 0 || cx >= canvas.width() || cy >= canvas.height())
+    const QPoint pixel = m_transform.ToCanvas(point);
+    const int cx = pixel.x();
+    const int cy = pixel.y();
+    if (!canvas.contains(pixel))
         return std::nullopt;
     return QPoint(cells.cellWidth * (cx / cells.cellWidth), cells.cellHeight * (cy / cells.cellHeight));
 }
@@ -311,7 +441,7 @@ void CZorvaneView::StrokeTo(const QPoint& point, const SCellGrid& cells) {
     m_ptStrokeCell = to;
     // The pointer's own cell counts where the pointer is on the canvas, as a click does; a cell the
     // line passes on the way counts where its corner is on the canvas.
-    const QRect canvas = CanvasRect();
+    const QRect canvas = CanvasBounds();
     const auto onCanvas = [&canvas](const QPoint& corner) {
         return corner.x() >= 0 && corner.y() >= 0 && corner.x() < canvas.width() && corner.y() < canvas.height();
     };
@@ -342,12 +472,12 @@ void CZorvaneView::EraseCell(const QPoint& corner, const SCellGrid&) {
 
 void CZorvaneView::OnCellsChanged(const QRegion& corners, quint64 fromRevision) {
     // Only the glyph blocks of the changed records need painting again.
-    const QRect canvas = CanvasRect();
     for (const QRect& area : corners)
-        update(QRect(canvas.topLeft() + area.topLeft(), area.size() + QSize(Glyphs::kWidth - 1, Glyphs::kHeight - 1))
-                   .intersected(canvas));
+        UpdateCanvasArea(QRect(area.topLeft(), area.size() + QSize(Glyphs::kWidth - 1, Glyphs::kHeight - 1)));
     CanvasAccessible::CellsChanged(this, StepOrCurrentGrid(), corners, fromRevision);
 }
+
+void CZorvaneView::UpdateCanvasArea(const QRect& area) { update(m_transform.ToView(area.intersected(CanvasBounds()))); }
 
 void CZorvaneView::OnRButtonDown(const QPoint& globalPos) {
     EndStroke(); // the menu takes the mouse

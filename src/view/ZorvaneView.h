@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "CanvasTransform.h"
+
 #include <functional>
 #include <optional>
 
@@ -15,16 +17,18 @@
 class QMenu;
 
 // The view of a drawing: a white canvas of the document's size at (10, 10) of the view, the grid
-// and the placed characters painted over it, and the pen and eraser. The view is as large as its
-// canvas and margin, or its window where that is larger; a CCanvasScrollArea around it scrolls it
-// where the window is smaller, so every coordinate of the view stays a canvas coordinate plus 10. It is the first
-// target of the command route while its window is active, with the tools and Export as text; the window's other
-// commands are its CDocumentWindowCommands, next on the route.
+// and the placed characters painted over it, and the pen and eraser. The canvas is shown at the
+// view's own zoom level, and every mapping between view and canvas pixels goes through its one
+// CCanvasTransform. The view is as large as its zoomed canvas and margin, or its window where that
+// is larger; a CCanvasScrollArea around it scrolls it where the window is smaller, so the mapping
+// holds whatever the scroll position. It is the first target of the command route while its window
+// is active, with the tools, the zoom and Export as text; the window's other commands are its
+// CDocumentWindowCommands, next on the route.
 class CZorvaneView : public QWidget, public CCmdTarget {
     Q_OBJECT
 public:
     enum ETool { ToolNone = 0, ToolPen = 1, ToolEraser = 2 };
-    static constexpr int kCanvasOffset = 10;
+    static constexpr int kCanvasOffset = CCanvasTransform::kMargin;
 
     explicit CZorvaneView(CZorvaneDoc* doc, QWidget* parent = nullptr);
     ~CZorvaneView() override;
@@ -37,8 +41,21 @@ public:
 
     // Whether the canvas could be made; without it nothing is painted and the tools do nothing.
     bool HasCanvas() const { return m_bCanvas; }
-    // The canvas in the view's coordinates; empty when there is none.
+    // The canvas in the view's coordinates, at the zoom level; empty when there is none.
     QRect CanvasRect() const;
+    // The canvas in its own pixels, (0, 0, width, height); empty when there is none.
+    QRect CanvasBounds() const;
+
+    // The mapping between the view's pixels and the canvas's at the current zoom level.
+    const CCanvasTransform& Transform() const { return m_transform; }
+    int GetZoom() const { return m_transform.Percent(); }
+    // Whether the view could show its canvas at a level within a widget's limits.
+    bool CanZoomTo(int percent) const;
+    // Sets the level as it is; the scroll area around the view keeps a point in place
+    // (CCanvasScrollArea::ZoomAbout), which the zoom commands use.
+    void SetZoom(int percent);
+    // The largest level at which the whole canvas and its margin fit in a room; 25% at least.
+    int FitZoom(const QSize& room) const;
     // The outer size of a frame that shows the whole canvas, as the initial update gives it.
     QSize FrameSizeForCanvas() const;
     // The canvas with its margin of 10 on every side: less than that and the window scrolls.
@@ -71,7 +88,12 @@ public:
     void SetCellCursor(int column, int row) { SetCellCursor(column, row, GetCellGrid()); }
     void SetCellCursor(int column, int row, const SCellGrid& cells);
 
+signals:
+    // The zoom level changed: the window's title shows it.
+    void zoomChanged(int percent);
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -88,10 +110,17 @@ private:
     // A canvas the view can show: no side below 0, and the frame around it within a widget's limits.
     static bool IsShowableCanvas(qint64 width, qint64 height);
     void MapToolCommands();
+    void MapZoomCommands();
+    // A zoom command: the new level about the middle of what the window shows.
+    void ZoomTo(int percent);
+    // Below 100%: the exposed part rendered at full size, then reduced by averaging.
+    void PaintReduced(QPainter& painter, const QRect& exposed, const SCellGrid& cells);
     void SetTool(ETool tool);
     void OnPaint(const QRect& exposed);
     void OnLButtonDown(const QPoint& point);
     void OnLButtonDown(const QPoint& point, const SCellGrid& cells);
+    // A press on a cell (maybe off the canvas) and its corner (only on the canvas).
+    void OnLButtonDown(const QPoint& cell, const std::optional<QPoint>& corner, const SCellGrid& cells);
     void OnMouseMove(Qt::MouseButtons buttons, const QPoint& point);
     void OnLButtonUp();
     // A drag past the window's edge scrolls toward the pointer while the button is held, and the
@@ -164,8 +193,12 @@ private:
     void EndStroke();
     // The run of typing that the next typed key belongs to: one step of the history.
     quint64 TypingRun(const SCellGrid& cells);
+    // Repaints what shows a canvas area.
+    void UpdateCanvasArea(const QRect& area);
 
     QPointer<CZorvaneDoc> m_pDocument;
+    CCanvasTransform m_transform;
+    double m_dPinch = 1.0; // a touchpad pinch's scale since its last zoom step
     ETool m_eTool = ToolNone;
     bool m_bCanvas = false;
     bool m_bCapture = false; // from a left press in the view to the release or a loss of the mouse

@@ -35,7 +35,7 @@ bool IsCtrlOnly(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::Keyp
 CZorvaneView::SCellGrid CZorvaneView::GetCellGrid() const {
     const Settings::SGrid grid = Settings::Grid();
     SCellGrid cells{grid.CellWidth(), grid.CellHeight(), 0, 0, grid.shown};
-    const QRect canvas = CanvasRect();
+    const QRect canvas = CanvasBounds();
     cells.columns = canvas.width() / cells.cellWidth;
     cells.rows = canvas.height() / cells.cellHeight;
     return cells;
@@ -61,8 +61,7 @@ QRect CZorvaneView::CellCursorRect(const SCellGrid& cells) const {
     if (!corner)
         return {};
     // One pixel around the cell, so the glyph inside stays whole.
-    const QRect cell(CanvasRect().topLeft() + *corner, QSize(cells.cellWidth, cells.cellHeight));
-    return cell.adjusted(-1, -1, 1, 1);
+    return m_transform.ToView(QRect(*corner, QSize(cells.cellWidth, cells.cellHeight))).adjusted(-1, -1, 1, 1);
 }
 
 void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
@@ -98,11 +97,12 @@ void CZorvaneView::ShowCellCursor(const SCellGrid& cells) {
 }
 
 void CZorvaneView::PageBy(int pages, const SCellGrid& cells) {
-    const int page = std::max(1, visibleRegion().boundingRect().intersected(CanvasRect()).height() / cells.cellHeight);
+    const int page = std::max(
+        1, m_transform.ToCanvas(visibleRegion().boundingRect().intersected(CanvasRect())).height() / cells.cellHeight);
     MoveCellCursorBy(0, pages * page, cells);
     // The view moves as far, so the cursor keeps its place on the screen, as in a text editor.
     if (CCanvasScrollArea* area = CCanvasScrollArea::Of(this))
-        area->ScrollBy(QPoint(0, pages * page * cells.cellHeight));
+        area->ScrollBy(QPoint(0, static_cast<int>(m_transform.ViewLength(std::int64_t{pages} * page * cells.cellHeight))));
 }
 
 void CZorvaneView::MoveCellCursorBy(int columns, int rows, const SCellGrid& cells) {
@@ -114,11 +114,15 @@ void CZorvaneView::DrawCellCursor(QPainter& painter, const SCellGrid& cells) con
     const QRect frame = CellCursorRect(cells);
     if (!frame.isValid())
         return;
-    // The painter counts from the canvas; the frame may reach one pixel into the view's margin.
+    // The frame may reach one pixel into the view's margin. Its four sides are filled, not stroked:
+    // a stroke is centred on its line and would cover part of the cell at two device pixels a pixel.
     painter.setClipping(false);
-    painter.setPen(QPen(kCellCursorColour, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame.translated(-CanvasRect().topLeft()).adjusted(0, 0, -1, -1));
+    const QRect sides[] = {{frame.left(), frame.top(), frame.width(), 1},
+                           {frame.left(), frame.bottom(), frame.width(), 1},
+                           {frame.left(), frame.top(), 1, frame.height()},
+                           {frame.right(), frame.top(), 1, frame.height()}};
+    for (const QRect& side : sides)
+        painter.fillRect(side, kCellCursorColour);
 }
 
 void CZorvaneView::keyPressEvent(QKeyEvent* event) {
@@ -204,8 +208,8 @@ void CZorvaneView::ApplyToolAtCellCursor(const SCellGrid& cells) {
     const std::optional<QPoint> corner = CellCursorCorner(cells);
     if (!corner)
         return;
-    const QPoint point = CanvasRect().topLeft() + *corner;
-    OnLButtonDown(point, cells);
+    // The cell itself, not a view point: below 100% one view pixel may show parts of two cells.
+    OnLButtonDown(*GetCellCursor(cells), corner, cells);
     OnLButtonUp();
 }
 

@@ -80,17 +80,18 @@ private slots:
         QVERIFY(ShowsDocumentMenu(Frame()));
         for (QMenu* menu : Menus(Frame()))
             emit menu->aboutToShow();
-        QCOMPARE(MenuText(Frame()),
-                 (QStringList{
-                     QStringLiteral(
-                         "&File: &New|&Open...|&Close|&Save|Save &As...|-|Export as text|-|Recent File|-|E&xit|-"),
-                     QStringLiteral("&Edit: &Undo|&Redo"),
-                     QStringLiteral("&View: &Toolbar|&Status Bar"),
-                     QStringLiteral("&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 Zorvane1"),
-                     QStringLiteral("&Option: Charater|Grid"),
-                     QStringLiteral("&Skin: Devior|Futuralll|Corona|Kromo|-|&Load"),
-                     QStringLiteral("&Help: &Help Topics|-|&Online|-|&About Zorvane..."),
-                 }));
+        QCOMPARE(
+            MenuText(Frame()),
+            (QStringList{
+                QStringLiteral(
+                    "&File: &New|&Open...|&Close|&Save|Save &As...|-|Export as text|-|Recent File|-|E&xit|-"),
+                QStringLiteral("&Edit: &Undo|&Redo"),
+                QStringLiteral("&View: &Toolbar|&Status Bar|-|Zoom &In|Zoom &Out|&Actual Size|&Fit Drawing in Window"),
+                QStringLiteral("&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 Zorvane1"),
+                QStringLiteral("&Option: Charater|Grid"),
+                QStringLiteral("&Skin: Devior|Futuralll|Corona|Kromo|-|&Load"),
+                QStringLiteral("&Help: &Help Topics|-|&Online|-|&About Zorvane..."),
+            }));
         Frame()->GetActiveFrame()->close();
         QCoreApplication::processEvents();
         QVERIFY(!ShowsDocumentMenu(Frame()));
@@ -125,6 +126,10 @@ private slots:
         QTest::newRow("Exit") << int(ID_APP_EXIT) << true << true;
         QTest::newRow("Toolbar") << int(ID_VIEW_TOOLBAR) << true << true;
         QTest::newRow("Status Bar") << int(ID_VIEW_STATUS_BAR) << true << true;
+        QTest::newRow("Zoom In") << int(ID_VIEW_ZOOM_IN) << false << true;
+        QTest::newRow("Zoom Out") << int(ID_VIEW_ZOOM_OUT) << false << true;
+        QTest::newRow("Actual Size at 100%") << int(ID_VIEW_ACTUAL_SIZE) << false << false;
+        QTest::newRow("Fit Drawing in Window") << int(ID_VIEW_ZOOM_FIT) << false << true;
         QTest::newRow("New Window") << int(ID_WINDOW_NEW) << true << true;
         QTest::newRow("Help Topics") << int(ID_HELP_FINDER) << true << true;
         QTest::newRow("About") << int(ID_APP_ABOUT) << true << true;

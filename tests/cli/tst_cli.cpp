@@ -506,6 +506,50 @@ private slots:
         QCOMPARE(piped.out, ReadAll(dir.filePath(QStringLiteral("d.png"))));
     }
 
+    // --scale N is the 1x picture with each pixel an N x N square, for a canvas whose width is no
+    // whole number of bytes too; standard output gets the same bytes.
+    void renderScaleEnlargesPixelForPixel_data() {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("2") << 2 << QStringList{};
+        QTest::newRow("3, no grid") << 3 << QStringList{"--no-grid"};
+        QTest::newRow("8, small cells") << 8 << QStringList{"--cell", "5x7"};
+        QTest::newRow("1") << 1 << QStringList{};
+    }
+    void renderScaleEnlargesPixelForPixel() {
+        QFETCH(int, scale);
+        QFETCH(QStringList, options);
+        QTemporaryDir dir;
+        const QString file =
+            SaveDrawing(dir, QStringLiteral("d.zvn"),
+                        MakeDrawing(37, 29, Records{{0, 0, '#'}, {30, 3, 'W'}, {-3, 20, 'X'}, {12, 13, '@'}}));
+        QCOMPARE(Run(QStringList{"render", file, "-o", dir.filePath(QStringLiteral("one.png"))} + options).exitCode, 0);
+        const QString enlarged = dir.filePath(QStringLiteral("enlarged.png"));
+        const SRun run = Run(QStringList{"render", file, "-o", enlarged, "--scale", QString::number(scale)} + options);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        const QImage one = QImage(dir.filePath(QStringLiteral("one.png")), "PNG").convertToFormat(QImage::Format_RGB32);
+        const QImage image = QImage(enlarged, "PNG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), QSize(37, 29) * scale);
+        QCOMPARE(image, one.scaled(one.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        const SRun piped = Run(QStringList{"render", file, "-o", "-", "--scale", QString::number(scale)} + options);
+        QCOMPARE(piped.out, ReadAll(enlarged));
+    }
+
+    // The bound on a canvas's bitmap holds for the enlarged picture: a canvas that renders at 1x
+    // may be refused at a larger scale, leaving the old picture as it was.
+    void renderScaleKeepsTheBound() {
+        QTemporaryDir dir;
+        const QString file = SaveDrawing(dir, QStringLiteral("d.zvn"), MakeDrawing(8200, 8192, {{0, 0, 'a'}}));
+        WriteAll(dir.filePath(QStringLiteral("d.png")), "the old picture");
+        const SRun run = Run(QStringList{"render", file, "--scale", "2"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("the canvas is 8200 x 8192 pixels, 16400 x 16384 at scale 2, too large to render "
+                                  "(its bitmap would take 33587200 bytes, at most 33554432)"),
+                 run.err.constData());
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("d.png"))), QByteArray("the old picture"));
+    }
+
     void renderRefusesCanvasesItCannotPaint_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
@@ -629,6 +673,12 @@ private slots:
         QTest::newRow("negative cell") << QStringList{"export", file, "--cell", "-8x16"} << QByteArray("WxH");
         QTest::newRow("size 0x0") << QStringList{"import", file, "--size", "0x0"} << QByteArray("at least 1");
         QTest::newRow("not a size") << QStringList{"export", file, "--cell", "8by16"} << QByteArray("WxH");
+        QTest::newRow("scale 0") << QStringList{"render", file, "--scale", "0"} << QByteArray("from 1 to 8");
+        QTest::newRow("scale 9") << QStringList{"render", file, "--scale=9"} << QByteArray("from 1 to 8");
+        QTest::newRow("scale 1.5") << QStringList{"render", file, "--scale", "1.5"} << QByteArray("whole number");
+        QTest::newRow("scale outside render") << QStringList{"export", file, "--scale", "2"} << QByteArray("--scale");
+        QTest::newRow("scale and fit") << QStringList{"render", file, "--scale", "2", "--fit", "64"}
+                                       << QByteArray("cannot be used together");
         QTest::newRow("size past 32 bits")
             << QStringList{"export", file, "--cell", "2147483648x1"} << QByteArray("too large");
     }
