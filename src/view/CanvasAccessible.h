@@ -16,13 +16,21 @@
 // cells. While the view's context menu is open it is the canvas's child.
 // The text is made once and kept: the view brings it up to date cell by cell as it stamps and
 // erases, and any other change (of the drawing or of the grid) has it made afresh when next asked.
-class CCanvasAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// It is editable: assistive technology may write and erase through it as typing would. A row with
+// no character reads as an empty line, so a screen reader says it is blank. Where the cell cursor
+// is ("Zorvane1, row 2, column 5") is the canvas's label, which a screen reader speaks with the
+// canvas when it comes to it and when asked where it is.
+class CCanvasAccessible : public QAccessibleWidget,
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface {
 public:
     explicit CCanvasAccessible(CZorvaneView* view);
+    ~CCanvasAccessible() override;
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
@@ -41,6 +49,19 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+
+    // The editable-text interface: text goes in as typed from the offset's cell on, over what the
+    // cells held; deleting erases the cells.
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+    // Where the cell cursor is, in words: the label's text.
+    QString PlaceText() const;
+    // Tells assistive technology that the label's text changed.
+    void PlaceChanged();
 
     // The kept text for a grid, made afresh first when it no longer holds.
     const std::string& KeptText(const CZorvaneView::SCellGrid& cells) const;
@@ -51,6 +72,13 @@ public:
 private:
     CZorvaneView* View() const;
     QList<QWidget*> OpenMenus() const;
+    // Whether the row holding an offset has no character.
+    bool IsBlankRow(int offset) const;
+    // Keys for the view, as a keyboard would press them.
+    void PressKey(int key, const QString& text = {});
+    void PutCursorAt(int offset);
+
+    QAccessibleInterface* m_place = nullptr; // the label: registered with Qt, which deletes it
 
     // The text of a drawing at one of its revisions and on one grid; Latin-1 bytes.
     struct SKept {
@@ -84,6 +112,9 @@ char CellText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, co
 // The same just after the view changed that cell, and only it, in the drawing: the kept text
 // follows the change in that one cell.
 char CellChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QPoint& corner);
+
+// The label's text changed as the cell cursor moved.
+void AnnouncePlace(const CZorvaneView* view);
 
 // Whether anyone hears the canvas's events: assistive technology, or a listener a test installed.
 bool IsListened();
