@@ -7,15 +7,57 @@
 #include "view/CanvasScrollArea.h"
 #include "view/ZorvaneView.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QMdiArea>
 #include <QMenu>
 
 #include <utility>
 
+namespace {
+
+// A drawing window inside the main window is a pane of it to assistive technology, not a frame: a
+// screen reader follows only the active top-level window, and the window manager never activates a
+// window inside another, so a frame of its own would take the reader away from the canvas.
+// Its parent is the window area itself, whose child it is read as, not the area's inner viewport,
+// which the area does not list as a child: a screen reader walking up from the canvas would stop
+// there and never reach the main window.
+class CChildFrameAccessible : public QAccessibleWidget {
+public:
+    explicit CChildFrameAccessible(CChildFrame* frame) : QAccessibleWidget(frame, QAccessible::Pane) {}
+    // The focus never stays on the window itself (see focusInEvent).
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.focusable = false;
+        st.focused = false;
+        return st;
+    }
+    QAccessibleInterface* parent() const override {
+        QMdiArea* area = static_cast<CChildFrame*>(widget())->mdiArea();
+        return area ? QAccessible::queryAccessibleInterface(area) : QAccessibleWidget::parent();
+    }
+};
+
+QAccessibleInterface* ChildFrameFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(CChildFrame::staticMetaObject.className()))
+        return new CChildFrameAccessible(static_cast<CChildFrame*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(ChildFrameFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    // The window itself has nothing to do with the keys: Tab passes it by, and the focus it takes as
+    // it is activated goes on to the canvas (a screen reader would land on the window).
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_DeleteOnClose);
     // The view sizes its frame in its initial update; until then the frame is 10 x 10.
     resize(10, 10);
@@ -116,6 +158,12 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     // The window is going: from now on it no longer counts among the document's views.
     if (event->isAccepted() && doc)
         doc->RemoveView(m_pView);
+}
+
+void CChildFrame::focusInEvent(QFocusEvent* event) {
+    QMdiSubWindow::focusInEvent(event);
+    if (m_pView && m_pView->isVisible())
+        m_pView->setFocus(event->reason());
 }
 
 bool CChildFrame::focusNextPrevChild(bool next) {

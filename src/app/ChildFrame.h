@@ -38,6 +38,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     // Tab and Shift+Tab go on through the main window's controls instead of staying in here.
     bool focusNextPrevChild(bool next) override;
 

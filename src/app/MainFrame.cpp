@@ -40,7 +40,6 @@ QString StripMnemonic(QString text) {
 
 CMainFrame::CMainFrame(CZorvaneApp* app, CServices& services) : m_pApp(app), m_pMdiArea(new QMdiArea(this)) {
     setWindowTitle(AppIdentity::Title());
-    setAccessibleName(QStringLiteral("Zorvane"));
     setWindowIcon(AppIdentity::Icon());
     m_pMdiArea->setAccessibleName(QStringLiteral("Documents"));
     menuBar()->setAccessibleName(QStringLiteral("Menu bar"));

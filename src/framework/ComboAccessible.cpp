@@ -17,13 +17,23 @@ QAccessibleInterface* ComboFactory(const QString& className, QObject* object) {
 }
 
 // The closed list keeps the current item selected, so its selected item is the current text too.
+// Only an open list has a current item: a list view tells assistive technology that the focus is on
+// its new current item, shown or not, and a screen reader would follow it into the hidden list.
 void SelectCurrentItem(QComboBox* box) {
     QAbstractItemView* list = box->view();
-    if (!list->selectionModel() || box->currentIndex() < 0)
+    QItemSelectionModel* selection = list->selectionModel();
+    if (!selection || box->currentIndex() < 0)
         return;
     const QModelIndex current = box->model()->index(box->currentIndex(), box->modelColumn(), box->rootModelIndex());
-    if (list->currentIndex() != current || !list->selectionModel()->isSelected(current))
-        list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    if (list->isVisible()) {
+        if (list->currentIndex() != current || !selection->isSelected(current))
+            selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    if (selection->currentIndex().isValid())
+        selection->clearCurrentIndex();
+    if (!selection->isSelected(current))
+        selection->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace
@@ -48,6 +58,13 @@ CNamedComboBox::CNamedComboBox(const QString& accessibleName, QWidget* parent) :
         QAccessibleValueChangeEvent value(this, now);
         QAccessible::updateAccessibility(&value);
     });
+}
+
+void CNamedComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    // Later: the list hands its current item over as the choice once it is hidden.
+    QMetaObject::invokeMethod(
+        this, [this] { SelectCurrentItem(this); }, Qt::QueuedConnection);
 }
 
 CComboAccessible::CComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}

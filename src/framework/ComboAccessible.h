@@ -12,6 +12,9 @@ class CNamedComboBox : public QComboBox {
 public:
     // accessibleName names the box and its drop-down list.
     explicit CNamedComboBox(const QString& accessibleName, QWidget* parent = nullptr);
+
+    // The closed list keeps the choice selected but no current item, which would read as focused.
+    void hidePopup() override;
 };
 
 // A combo box as assistive technology sees it: named by its accessible name (the platform's own

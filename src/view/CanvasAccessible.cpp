@@ -3,6 +3,8 @@
 #include "ZorvaneView.h"
 #include "document/ZorvaneDoc.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRegion>
 
@@ -70,6 +72,33 @@ char CellCharacter(const CDrawing& drawing, const CZorvaneView::SCellGrid& cells
     return ch;
 }
 
+// The canvas's label: where the cell cursor is. It has no widget; the canvas answers for it.
+class CCanvasPlace : public QAccessibleInterface {
+public:
+    explicit CCanvasPlace(CCanvasAccessible* canvas) : m_canvas(canvas) {}
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return m_canvas; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? m_canvas->PlaceText() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State st;
+        st.invisible = true;
+        return st;
+    }
+
+private:
+    CCanvasAccessible* m_canvas;
+};
+
 CanvasAccessible::Listener& InstalledListener() {
     static CanvasAccessible::Listener listener;
     return listener;
@@ -104,6 +133,11 @@ QString Text(const CZorvaneView* view) {
         return {};
     const std::string& text = canvas->KeptText(view->GetCellGrid());
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void AnnouncePlace(const CZorvaneView* view) {
+    if (CCanvasAccessible* canvas = IsListened() ? AccessibleOf(view) : nullptr)
+        canvas->PlaceChanged();
 }
 
 int CellOffset(const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
@@ -158,13 +192,20 @@ void CellsChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells
 
 } // namespace CanvasAccessible
 
-CCanvasAccessible::CCanvasAccessible(CZorvaneView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+CCanvasAccessible::CCanvasAccessible(CZorvaneView* view)
+    : QAccessibleWidget(view, QAccessible::EditableText), m_place(new CCanvasPlace(this)) {
+    QAccessible::registerAccessibleInterface(m_place);
+}
+
+CCanvasAccessible::~CCanvasAccessible() { QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(m_place)); }
 
 CZorvaneView* CCanvasAccessible::View() const { return static_cast<CZorvaneView*>(widget()); }
 
 void* CCanvasAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
@@ -186,7 +227,28 @@ QString CCanvasAccessible::text(QAccessible::Text t) const {
 QAccessible::State CCanvasAccessible::state() const {
     QAccessible::State st = QAccessibleWidget::state();
     st.multiLine = true;
+    st.editable = true;
     return st;
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+CCanvasAccessible::relations(QAccessible::Relation match) const {
+    auto found = QAccessibleWidget::relations(match);
+    if (match & QAccessible::Label)
+        found.append({m_place, QAccessible::Label});
+    return found;
+}
+
+QString CCanvasAccessible::PlaceText() const {
+    const QString name = text(QAccessible::Name);
+    const std::optional<QPoint> cell = View()->GetCellCursor();
+    // Counted from 1, as a reader says it.
+    return cell ? QStringLiteral("%1, row %2, column %3").arg(name).arg(cell->y() + 1).arg(cell->x() + 1) : name;
+}
+
+void CCanvasAccessible::PlaceChanged() {
+    QAccessibleEvent event(m_place, QAccessible::NameChanged);
+    CanvasAccessible::Announce(event);
 }
 
 QList<QWidget*> CCanvasAccessible::OpenMenus() const {
@@ -332,4 +394,68 @@ QString CCanvasAccessible::attributes(int, int* startOffset, int* endOffset) con
     *startOffset = 0;
     *endOffset = characterCount();
     return {};
+}
+
+bool CCanvasAccessible::IsBlankRow(int offset) const {
+    const CZorvaneView::SCellGrid cells = View()->GetCellGrid();
+    const SLines lines = LinesOf(cells);
+    if (offset < 0 || offset >= lines.Size())
+        return false;
+    const std::string& all = KeptText(cells);
+    const auto first = static_cast<std::size_t>(offset / lines.LineLength() * lines.LineLength());
+    if (first + static_cast<std::size_t>(lines.columns) > all.size())
+        return false;
+    return std::all_of(all.begin() + static_cast<std::ptrdiff_t>(first),
+                       all.begin() + static_cast<std::ptrdiff_t>(first) + lines.columns,
+                       [](char c) { return c == ' '; });
+}
+
+QString CCanvasAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                        int* endOffset) const {
+    if ((boundaryType == QAccessible::CharBoundary || boundaryType == QAccessible::LineBoundary) &&
+        IsBlankRow(offset)) {
+        // An empty line, as a text editor has it: the line and the character at any of its cells are
+        // its LF alone, which a screen reader speaks as "blank".
+        const SLines lines = LinesOf(View()->GetCellGrid());
+        *startOffset = offset / lines.LineLength() * lines.LineLength() + lines.columns;
+        *endOffset = *startOffset + 1;
+        return QStringLiteral("\n");
+    }
+    return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+void CCanvasAccessible::PressKey(int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(View(), &press);
+}
+
+void CCanvasAccessible::deleteText(int startOffset, int endOffset) {
+    const SLines lines = LinesOf(View()->GetCellGrid());
+    startOffset = std::clamp(startOffset, 0, lines.Size());
+    endOffset = endOffset < 0 ? lines.Size() : std::clamp(endOffset, startOffset, lines.Size());
+    for (int offset = startOffset; offset < endOffset; ++offset) {
+        if (offset % lines.LineLength() == lines.columns)
+            continue; // a line's LF: no cell
+        setCursorPosition(offset);
+        PressKey(Qt::Key_Delete);
+    }
+}
+
+void CCanvasAccessible::insertText(int offset, const QString& text) {
+    if (characterCount() == 0)
+        return;
+    setCursorPosition(offset);
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            PressKey(Qt::Key_Return);
+        else if (ch == QLatin1Char(' '))
+            PressKey(Qt::Key_Space, QStringLiteral(" "));
+        else if (ch.unicode() > 0x20 && ch.unicode() < 0x7F)
+            PressKey(Qt::Key_unknown, QString(ch));
+    }
+}
+
+void CCanvasAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+    deleteText(startOffset, endOffset);
+    insertText(startOffset, text);
 }

@@ -16,15 +16,23 @@
 // cell cursor as its caret. The name is the document's title, the description the canvas size in
 // cells. While the view's context menu is open it is the canvas's child.
 // The text is made once and kept: every change of the drawing's cells brings it up to date cell by
-// cell in the changed rectangle, and any other change (a new drawing, the grid) has it made afresh
-// when next asked.
-class CCanvasAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// cell where the document says it changed, and any other change (a new drawing, the grid) has it
+// made afresh when next asked.
+// It is editable: assistive technology may write and erase through it as typing would. A row with
+// no character reads as an empty line, so a screen reader says it is blank. Where the cell cursor
+// is ("Zorvane1, row 2, column 5") is the canvas's label, which a screen reader speaks with the
+// canvas when it comes to it and when asked where it is.
+class CCanvasAccessible : public QAccessibleWidget,
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface {
 public:
     explicit CCanvasAccessible(CZorvaneView* view);
+    ~CCanvasAccessible() override;
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
@@ -43,6 +51,19 @@ public:
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+
+    // The editable-text interface: text goes in as typed from the offset's cell on, over what the
+    // cells held; deleting erases the cells.
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+    // Where the cell cursor is, in words: the label's text.
+    QString PlaceText() const;
+    // Tells assistive technology that the label's text changed.
+    void PlaceChanged();
 
     // The kept text for a grid, made afresh first when it no longer holds.
     const std::string& KeptText(const CZorvaneView::SCellGrid& cells) const;
@@ -59,6 +80,13 @@ public:
 private:
     CZorvaneView* View() const;
     QList<QWidget*> OpenMenus() const;
+    // Whether the row holding an offset has no character.
+    bool IsBlankRow(int offset) const;
+    // Keys for the view, as a keyboard would press them.
+    void PressKey(int key, const QString& text = {});
+    void PutCursorAt(int offset);
+
+    QAccessibleInterface* m_place = nullptr; // the label: registered with Qt, which deletes it
 
     // The text of a drawing at one of its revisions and on one grid; Latin-1 bytes.
     struct SKept {
@@ -93,6 +121,9 @@ void KeepText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells);
 // follows, and assistive technology hears each cell whose text changed.
 void CellsChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QRegion& corners,
                   quint64 fromRevision);
+
+// The label's text changed as the cell cursor moved.
+void AnnouncePlace(const CZorvaneView* view);
 
 // Whether anyone hears the canvas's events: assistive technology, or a listener a test installed.
 bool IsListened();

@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -78,8 +79,9 @@ void CZorvaneView::SetCellCursor(int column, int row, const SCellGrid& cells) {
     if (after.isValid()) {
         QAccessibleTextCursorEvent event(this, CanvasAccessible::CellCursorOffset(this, cells));
         CanvasAccessible::Announce(event);
-        QAccessibleEvent place(this, QAccessible::DescriptionChanged); // the row and column, spoken
+        QAccessibleEvent place(this, QAccessible::DescriptionChanged);
         CanvasAccessible::Announce(place);
+        CanvasAccessible::AnnouncePlace(this);
     }
 }
 
@@ -141,6 +143,16 @@ void CZorvaneView::focusInEvent(QFocusEvent* event) {
         reason == Qt::OtherFocusReason)
         ShowCellCursor(GetCellGrid());
     QWidget::focusInEvent(event);
+    // Back from a menu or another window, the window's activation reaches assistive technology
+    // after the focus, and a screen reader would stay on the window: the canvas says it has the
+    // focus once more when the activation is through.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus()) {
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                CanvasAccessible::Announce(focus);
+            }
+        });
 }
 
 void CZorvaneView::focusOutEvent(QFocusEvent* event) {
@@ -187,7 +199,8 @@ bool CZorvaneView::OnPlainKeyDown(int key, Qt::KeyboardModifiers modifiers, cons
         case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor(cells)->y(), cells); return true;
         case Qt::Key_PageUp: PageBy(-1, cells); return true;
         case Qt::Key_PageDown: PageBy(1, cells); return true;
-        case Qt::Key_Insert: ApplyToolAtCellCursor(cells); return true;
+        case Qt::Key_Insert:
+        case Qt::Key_F2: ApplyToolAtCellCursor(cells); return true; // Insert is a screen reader's own key
         case Qt::Key_Space: TypeSpace(cells); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter: StartNextLine(cells); return true;

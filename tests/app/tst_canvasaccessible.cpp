@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/CharToolBar.h"
+#include "app/ChildFrame.h"
 #include "framework/CommandIds.h"
 #include "settings/Settings.h"
 #include "view/CanvasAccessible.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -31,6 +33,7 @@ struct SHeard {
     QList<int> carets;
     QStringList changes; // "offset:removed>inserted"
     QStringList places;  // the description's first sentence at each change of it
+    QStringList labels;  // the label's text at each change of it
 };
 SHeard* g_pHeard = nullptr;
 
@@ -46,6 +49,8 @@ void Listen(QAccessibleEvent& event) {
                                      .arg(update->textRemoved(), update->textInserted()));
     } else if (event.type() == QAccessible::DescriptionChanged)
         g_pHeard->places.append(event.accessibleInterface()->text(QAccessible::Description).section(u'.', 0, 0));
+    else if (event.type() == QAccessible::NameChanged)
+        g_pHeard->labels.append(event.accessibleInterface()->text(QAccessible::Name));
 }
 
 } // namespace
@@ -132,11 +137,12 @@ private slots:
         QVERIFY(Text());
         QCOMPARE(Text()->text(0, Text()->characterCount()).toLatin1(), expected);
         QCOMPARE(Text()->characterCount(), int(expected.size()));
-        // A line at the caret is the row the cursor is on.
+        // A line at the caret is the row the cursor is on; a row with no character is an empty line.
         int start = -1;
         int end = -1;
         const QString line = Text()->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
-        QCOMPARE(line.toLatin1(), expected.left(expected.indexOf('\n') + 1));
+        const QByteArray row = expected.left(expected.indexOf('\n') + 1);
+        QCOMPARE(line.toLatin1(), row.count(' ') == row.size() - 1 ? QByteArray("\n") : row);
     }
 
     // The text follows every change, whichever way it came: a stamp, an erase that lays an older
@@ -195,6 +201,91 @@ private slots:
         // The name follows the document's title.
         View()->GetDocument()->SetTitle(QStringLiteral("Sketch.zvn"));
         QCOMPARE(Canvas()->text(QAccessible::Name), QStringLiteral("Sketch.zvn"));
+    }
+
+    // Assistive technology writes through the canvas as typing would, over the cells: a space
+    // clears, an LF goes on under where the writing began; deleting erases the cells.
+    void editableText() {
+        QVERIFY(NewDrawing(40, 48)); // 5 columns, 3 rows, 6 places per line
+        View()->setFocus(Qt::TabFocusReason);
+        QVERIFY(Canvas()->state().editable);
+        QAccessibleEditableTextInterface* edit = Canvas()->editableTextInterface();
+        QVERIFY(edit);
+        edit->insertText(6 + 1, QStringLiteral("ab c\nde"));
+        QCOMPARE(WholeText(), QByteArray("     \n ab c\n de  \n"));
+        edit->deleteText(6 + 2, 6 + 4);
+        QCOMPARE(WholeText(), QByteArray("     \n a  c\n de  \n"));
+        edit->replaceText(12 + 1, 12 + 3, QStringLiteral("X"));
+        QCOMPARE(WholeText(), QByteArray("     \n a  c\n X   \n"));
+        edit->deleteText(5, 12); // over a line's end
+        QCOMPARE(WholeText(), QByteArray("     \n     \n X   \n"));
+        QCOMPARE(WholeText(), ExportedWithLf());
+    }
+
+    // A row with no character reads as an empty line, by line and by character, as a screen reader
+    // asks when the cursor comes to it; any other row reads as it is.
+    void blankRowsAreEmptyLines_data() {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("line of a blank row") << 2 << int(QAccessible::LineBoundary) << "\n" << 5 << 6;
+        QTest::newRow("character of a blank row") << 0 << int(QAccessible::CharBoundary) << "\n" << 5 << 6;
+        QTest::newRow("line of a row with a character") << 7 << int(QAccessible::LineBoundary) << "  q  \n" << 6 << 12;
+        QTest::newRow("space on a row with a character") << 7 << int(QAccessible::CharBoundary) << " " << 7 << 8;
+        QTest::newRow("the character") << 8 << int(QAccessible::CharBoundary) << "q" << 8 << 9;
+        QTest::newRow("last blank row") << 16 << int(QAccessible::LineBoundary) << "\n" << 17 << 18;
+    }
+    void blankRowsAreEmptyLines() {
+        QFETCH(int, offset);
+        QFETCH(int, boundary);
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        CZorvaneDoc* doc = NewDrawing(40, 48); // 5 columns, 3 rows, 6 places per line
+        QVERIFY(doc);
+        doc->AddDrawPos(16, 16, 'q'); // row 1, column 2
+        int from = -1;
+        int to = -1;
+        QCOMPARE(Text()->textAtOffset(offset, QAccessible::TextBoundaryType(boundary), &from, &to), text);
+        QCOMPARE(from, start);
+        QCOMPARE(to, end);
+    }
+
+    // Where the cursor is, is the canvas's label: said with it, and when asked where one is.
+    void placeIsTheLabel() {
+        QVERIFY(NewDrawing(100, 64));
+        View()->setFocus(Qt::TabFocusReason);
+        const auto labels = Canvas()->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QAccessibleInterface* place = labels.first().first;
+        QCOMPARE(labels.first().second, QAccessible::Label);
+        QCOMPARE(place->text(QAccessible::Name), QStringLiteral("Zorvane1, row 1, column 1"));
+        QCOMPARE(place->parent(), Canvas());
+        m_heard = {};
+        QTest::keyClick(View(), Qt::Key_Down);
+        QTest::keyClick(View(), Qt::Key_Right);
+        QTest::keyClick(View(), Qt::Key_Home);
+        QCOMPARE(m_heard.labels,
+                 (QStringList{"Zorvane1, row 2, column 1", "Zorvane1, row 2, column 2", "Zorvane1, row 2, column 1"}));
+        QCOMPARE(place->text(QAccessible::Name), QStringLiteral("Zorvane1, row 2, column 1"));
+    }
+
+    // A drawing window is a pane of the main window, never the focus itself: a screen reader follows
+    // the main window, whose name says which drawing is active.
+    void drawingWindowIsAPaneOfTheMainWindow() {
+        QVERIFY(NewDrawing(100, 64));
+        CChildFrame* window = Frame()->GetActiveFrame();
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(window);
+        QCOMPARE(pane->role(), QAccessible::Pane);
+        QCOMPARE(pane->parent()->object(), window->mdiArea());
+        QVERIFY(pane->parent()->indexOfChild(pane) >= 0);
+        window->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), View());
+        QVERIFY(!pane->state().focused);
+        QVERIFY(!pane->state().focusable);
+        QVERIFY(QAccessible::queryAccessibleInterface(Frame())->text(QAccessible::Name).contains(u"Zorvane1"));
     }
 
     // Every stamp and erase announces the cell's text before and after, whichever way it was made.
@@ -267,6 +358,10 @@ private slots:
         QTest::keyClick(View(), '%');
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Palette"));
         QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("%"));
+        // The closed list has the choice selected but no current item, which would read as focused.
+        QCOMPARE(palette->view()->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(palette->view()->selectionModel()->selectedIndexes().first().data().toString(), QStringLiteral("%"));
+        QVERIFY(!palette->view()->currentIndex().isValid());
         const auto labels = iface->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Palette"));
@@ -277,6 +372,8 @@ private slots:
         QTRY_VERIFY(palette->view()->isVisible());
         iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
         QTRY_VERIFY(!palette->view()->isVisible());
+        QTRY_VERIFY(!palette->view()->currentIndex().isValid());
+        QCOMPARE(palette->view()->selectionModel()->selectedIndexes().first().data().toString(), QStringLiteral("%"));
     }
 };
 

@@ -180,6 +180,9 @@ private slots:
             << QStringList{"eraser 1 0", "eraser 0 1"};
         QTest::newRow("Insert with no tool does nothing")
             << 0 << QStringList{"Ins", "Right", "Ins"} << QStringList{"none 0 0", "none 1 0"};
+        QTest::newRow("F2 applies the tool as Insert does")
+            << int(ID_PEN) << QStringList{"Down", "F2", "Right", "Ins", "F2"}
+            << QStringList{"pen a 0 1", "pen a 1 1", "pen a 1 1"};
         QTest::newRow("Delete erases whatever the tool")
             << int(ID_PEN) << QStringList{"Right", "Del", "Right", "Del"} << QStringList{"eraser 1 0", "eraser 2 0"};
         QTest::newRow("Backspace erases the cell before")
