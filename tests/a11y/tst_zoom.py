@@ -7,7 +7,7 @@ import unittest
 
 import pyatspi
 
-from zorvane_a11y import ProgramTest, describe, find, press, role, wait_for, walk
+from zorvane_a11y import ProgramTest, describe, find, press, role, showing, wait_for, walk
 
 COLUMNS = 400 // 8  # a new drawing's canvas, 400 x 208, in cells of 8 x 16
 CELL = (3, 2)  # column and row of the cell watched
@@ -18,7 +18,10 @@ class ZoomedCanvas(ProgramTest):
     def canvas(self):
         def probe():
             return find(self.main, lambda n: role(n) in ("text", "entry") and n.name == "Zorvane1")
-        return wait_for("the canvas", probe)
+        try:
+            return wait_for("the canvas", probe)
+        except AssertionError:
+            self.fail("no canvas among %s" % [describe(n) for n in walk(self.main)])
 
     def cell(self, canvas):
         """The cell's rectangle as the canvas reports it, and its corner from the canvas's own."""
@@ -40,7 +43,10 @@ class ZoomedCanvas(ProgramTest):
         dialog = wait_for("the canvas size dialog",
                           lambda: next((w for w in self.windows() if w is not None and w.name == "Canvas size"), None))
         wait_for("the dialog's buttons", lambda: find(dialog, lambda n: role(n) == "push button"))
+        # Return goes to the active window: the dialog, once the window manager has made it so.
+        wait_for("the dialog to be active", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
         press("Return")
+        wait_for("the dialog to close", lambda: not showing(dialog))
         canvas = self.canvas()
         self.expect(canvas, 100)
         for keys, percent in ((("Control", "plus"), 200), (("Control", "equal"), 300), (("Control", "0"), 100),

@@ -279,6 +279,39 @@ private slots:
         QVERIFY(std::abs(after.x() - before.x()) <= pixel && std::abs(after.y() - before.y()) <= pixel);
     }
 
+    // The cell cursor's keys scroll just enough to keep its cell in sight at every level, and the
+    // cell under the cursor is the one Insert stamps.
+    void cursorStaysInSight_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<QPoint>("cell");
+        const QKeyCombination ctrlEnd(Qt::ControlModifier, Qt::Key_End);
+        QTest::newRow("400%, Ctrl+End") << 400 << QList<QKeyCombination>{ctrlEnd} << QPoint(374, 186);
+        QTest::newRow("800%, arrows") << 800 << QList<QKeyCombination>(30, Qt::Key_Right) << QPoint(30, 0);
+        QTest::newRow("50%, Ctrl+End then up") << 50 << QList<QKeyCombination>{ctrlEnd, Qt::Key_Up} << QPoint(374, 185);
+    }
+    void cursorStaysInSight() {
+        QFETCH(int, percent);
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(QPoint, cell);
+        Frame()->resize(800, 600);
+        CZorvaneDoc* doc = NewDrawing(3000, 3000);
+        QVERIFY(doc);
+        ZoomTo(percent);
+        View()->setFocus(Qt::TabFocusReason);
+        for (const QKeyCombination& key : keys) {
+            QTest::keyClick(View(), key.key(), key.keyboardModifiers());
+            QVERIFY(Seen().contains(View()->CellCursorRect()));
+        }
+        QCOMPARE(View()->GetCellCursor(), std::optional<QPoint>(cell));
+        QCOMPARE(View()->CellCursorRect().adjusted(1, 1, -1, -1),
+                 QRect(Over(QPointF(cell.x() * 8, cell.y() * 16), percent), QSize(8, 16) * percent / 100));
+        QVERIFY(Frame()->OnCommand(ID_PEN));
+        Choose('+');
+        QTest::keyClick(View(), Qt::Key_Insert);
+        QCOMPARE(Records(doc), (QList<SRecord>{{cell.x() * 8, cell.y() * 16, '+'}}));
+    }
+
     // The ends of the levels: Zoom In stops at 800%, Zoom Out at 25%; Actual Size is offered
     // only away from 100%.
     void levelsEndAt25And800() {
