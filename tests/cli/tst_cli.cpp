@@ -542,7 +542,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = SaveDrawing(dir, QStringLiteral("d.zvn"), MakeDrawing(8200, 8192, {{0, 0, 'a'}}));
         WriteAll(dir.filePath(QStringLiteral("d.png")), "the old picture");
-        const SRun run = Run(QStringList{"render", file, "--scale", "2"});
+        const SRun run = Run(QStringList{"render", file, "--scale", "2", "--force"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("the canvas is 8200 x 8192 pixels, 16400 x 16384 at scale 2, too large to render "
                                   "(its bitmap would take 33587200 bytes, at most 33554432)"),
