@@ -24,6 +24,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -472,8 +473,14 @@ void CZorvaneView::EraseCell(const QPoint& corner, const SCellGrid&) {
 
 void CZorvaneView::OnCellsChanged(const QRegion& corners, quint64 fromRevision) {
     // Only the glyph blocks of the changed records need painting again.
-    for (const QRect& area : corners)
-        UpdateCanvasArea(QRect(area.topLeft(), area.size() + QSize(Glyphs::kWidth - 1, Glyphs::kHeight - 1)));
+    for (const QRect& area : corners) {
+        // The glyph blocks reach past the last corner; a canvas up to the largest size stays in range.
+        const auto reach = [](int last, int glyph) {
+            return static_cast<int>(std::min<qint64>(qint64{last} + glyph, std::numeric_limits<int>::max()));
+        };
+        UpdateCanvasArea(QRect(area.topLeft(), QPoint(reach(area.right(), Glyphs::kWidth - 1),
+                                                      reach(area.bottom(), Glyphs::kHeight - 1))));
+    }
     CanvasAccessible::CellsChanged(this, StepOrCurrentGrid(), corners, fromRevision);
 }
 

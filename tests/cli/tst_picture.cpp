@@ -365,6 +365,9 @@ private slots:
     // Where no thread can be started (a process limit), a conversion large enough to share out
     // among threads runs on one and gives the same drawing.
     void convertsWhereNoThreadStarts() {
+#ifdef ZORVANE_SANITIZED
+        QSKIP("the leak checker needs a thread of its own at the end, which the process limit refuses");
+#endif
         if (QThread::idealThreadCount() < 2)
             QSKIP("one processor: no conversion starts a thread");
         QTemporaryDir dir;
