@@ -106,7 +106,7 @@ SPicture Read(const std::string& path, const std::string& name) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        picture.error = name + ": not a regular file; a picture is read from a file";
+        picture.error = FileErrorText(S_ISDIR(st.st_mode) ? EFileError::IsFolder : EFileError::NotRegular, name);
         return picture;
     }
     if (st.st_size > kMaxFileBytes) {

@@ -244,7 +244,7 @@ private slots:
                                                << "file" << QByteArray("unsupported picture format (WebP)");
         QTest::newRow("FIFO") << QByteArray() << "fifo" << QByteArray("not a regular file");
         QTest::newRow("device") << QByteArray() << "device" << QByteArray("not a regular file");
-        QTest::newRow("folder") << QByteArray() << "folder" << QByteArray("not a regular file");
+        QTest::newRow("folder") << QByteArray() << "folder" << QByteArray("is a folder");
         QTest::newRow("missing") << QByteArray() << "missing" << QByteArray("was not found");
     }
     void badInput() {
