@@ -46,6 +46,29 @@ const char* KnownFormat(const QByteArray& b) {
     return nullptr;
 }
 
+// The bytes of a picture as its decoder takes them: how far it has come is told to the control,
+// and once the control says stop the decoder finds the end of its input.
+class CWatchedBuffer : public QBuffer {
+public:
+    explicit CWatchedBuffer(SReadControl* control) : m_pControl(control) {}
+
+protected:
+    qint64 readData(char* data, qint64 size) override {
+        if (!m_pControl)
+            return QBuffer::readData(data, size);
+        if (m_pControl->stop)
+            return 0;
+        const qint64 start = pos();
+        const qint64 n = QBuffer::readData(data, size);
+        if (const qint64 total = buffer().size(); total > 0 && n > 0)
+            m_pControl->progress = static_cast<int>((start + n) * 1000 / total);
+        return n;
+    }
+
+private:
+    SReadControl* m_pControl;
+};
+
 // Real photographs have about ten scans; a progressive JPEG of thousands of empty scans costs a
 // pass over the whole picture for each, minutes for a few kilobytes.
 constexpr int kMaxJpegScans = 300;
@@ -90,7 +113,7 @@ int JpegScans(const QByteArray& bytes, int limit) {
 
 } // namespace
 
-SPicture Read(const std::string& path, const std::string& name) {
+SPicture Read(const std::string& path, const std::string& name, SReadControl* control) {
     SPicture picture;
     // Opened without waiting (a FIFO would wait for a writer), then refused unless regular.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -139,7 +162,7 @@ SPicture Read(const std::string& path, const std::string& name) {
     }
     ::close(fd);
     bytes.resize(done);
-    return Decode(bytes, name);
+    return Decode(bytes, name, control);
 }
 
 bool LooksLikePicture(const QByteArray& bytes) {
@@ -210,9 +233,9 @@ std::vector<std::string> NamePatterns() {
     return patterns;
 }
 
-SPicture Decode(const QByteArray& bytes, const std::string& name) {
+SPicture Decode(const QByteArray& bytes, const std::string& name, SReadControl* control) {
     SPicture picture;
-    QBuffer buffer;
+    CWatchedBuffer buffer(control);
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -243,7 +266,10 @@ SPicture Decode(const QByteArray& bytes, const std::string& name) {
         }
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    const bool read = reader.read(&image);
+    if (control && control->stop)
+        return {};
+    if (!read || image.isNull()) {
         const std::string why = reader.errorString().toStdString();
         picture.error = name + ": the picture is damaged and cannot be decoded (" + why + ")";
         return picture;
