@@ -111,6 +111,15 @@ int JpegScans(const QByteArray& bytes, int limit) {
     return scans;
 }
 
+// The form Qt's reader decodes the picture into. Qt names a 16-bit PNG's form only as it decodes
+// it; the header's bit depth says it.
+QImage::Format DecodedFormat(QImageReader& reader, const QByteArray& file) {
+    if (reader.format() == "png" && file.size() > 25 && static_cast<unsigned char>(file[24]) == 16)
+        return file[25] == 0 ? QImage::Format_Grayscale16 : QImage::Format_RGBA64;
+    const QImage::Format format = reader.imageFormat();
+    return format == QImage::Format_Invalid ? QImage::Format_ARGB32 : format;
+}
+
 } // namespace
 
 SPicture Read(const std::string& path, const std::string& name, SReadControl* control) {
@@ -258,6 +267,18 @@ SPicture Decode(const QByteArray& bytes, const std::string& name, SReadControl* 
                         std::to_string(size.height()) + " pixels; at most " + std::to_string(kMaxPixels) + " pixels)";
         return picture;
     }
+    // Within the pixels but not the allocation limit (16 bits a channel take twice the bytes): the
+    // reader would fail as if the picture were damaged.
+    const QImage::Format decoded = DecodedFormat(reader, bytes);
+    if (size.isValid()) {
+        const int bits = QImage::toPixelFormat(decoded).bitsPerPixel();
+        if (std::int64_t{size.width()} * size.height() * bits / 8 > std::int64_t{kAllocationLimitMB} << 20) {
+            picture.error = name + ": too large to decode (" + std::to_string(size.width()) + " x " +
+                            std::to_string(size.height()) + " pixels of " + std::to_string(bits) + " bits; at most " +
+                            std::to_string(std::int64_t{kAllocationLimitMB} << 20) + " bytes)";
+            return picture;
+        }
+    }
     if (reader.format() == "jpeg") {
         if (const int scans = JpegScans(bytes, kMaxJpegScans); scans > kMaxJpegScans) {
             picture.error = name + ": too much work to decode (more than " + std::to_string(kMaxJpegScans) +
@@ -270,8 +291,14 @@ SPicture Decode(const QByteArray& bytes, const std::string& name, SReadControl* 
     if (control && control->stop)
         return {};
     if (!read || image.isNull()) {
-        const std::string why = reader.errorString().toStdString();
-        picture.error = name + ": the picture is damaged and cannot be decoded (" + why + ")";
+        // A picture of that size that cannot be made now: the decoder ran out of memory, which
+        // Qt's readers report as they report wrong bytes.
+        if (size.isValid() && QImage(size, decoded).isNull())
+            picture.error = name + ": not enough memory to decode it (" + std::to_string(size.width()) + " x " +
+                            std::to_string(size.height()) + " pixels)";
+        else
+            picture.error =
+                name + ": the picture is damaged and cannot be decoded (" + reader.errorString().toStdString() + ")";
         return picture;
     }
     if (std::int64_t{image.width()} * image.height() > kMaxPixels) {
