@@ -8,6 +8,7 @@
 #include "OpenQueue.h"
 #include "document/DocumentFile.h"
 #include "document/PictureDlg.h"
+#include "document/PictureReading.h"
 #include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/MessageBox.h"
@@ -222,11 +223,10 @@ CZorvaneDoc* CZorvaneApp::OpenDocumentFile(const QString& path) {
 }
 
 CZorvaneDoc* CZorvaneApp::OpenPicture(const QString& path) {
-    PictureFile::SPicture picture;
-    {
-        CWaitCursor wait;
-        picture = PictureFile::Read(QFile::encodeName(path).toStdString(), path.toStdString());
-    }
+    SPictureReading reading = ReadPictureToOpen(path, m_pMainFrame.get());
+    if (reading.cancelled)
+        return nullptr;
+    PictureFile::SPicture& picture = reading.picture;
     if (!picture) {
         ZMessageBox(QString::fromStdString(picture.error));
         return nullptr;

@@ -15,13 +15,14 @@ EFileError FileErrorFromErrno(int error) {
     case ENFILE: return EFileError::TooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EROFS:
-    case EISDIR: return EFileError::AccessDenied;
+    case EROFS: return EFileError::AccessDenied;
+    case EISDIR: return EFileError::IsFolder;
+    case ENOMEM: return EFileError::NoMemory;
     case EBADF: return EFileError::InvalidFile;
     case EMLINK: return EFileError::DirectoryFull;
     case ESPIPE: return EFileError::BadSeek;
+    case ENXIO: return EFileError::NotRegular; // a socket, or a device without its driver
     case EIO:
-    case ENXIO:
     case ENODEV: return EFileError::HardIO;
     case ETXTBSY:
     case EBUSY: return EFileError::SharingViolation;
@@ -52,6 +53,8 @@ std::string_view TemplateOf(EFileError kind) {
     case EFileError::DiskFull: return "Disk full while accessing %1.";
     case EFileError::EndOfFile: return "An attempt was made to access %1 past its end.";
     case EFileError::NotRegular: return "%1 is not a regular file.";
+    case EFileError::IsFolder: return "%1 is a folder.";
+    case EFileError::NoMemory: return "Not enough memory to work with %1.";
     }
     return "An unknown error occurred while accessing %1.";
 }

@@ -19,6 +19,8 @@ enum class EFileError {
     DiskFull,
     EndOfFile,
     NotRegular, // a FIFO, socket or device where a file is wanted
+    IsFolder,
+    NoMemory,
 };
 
 // The kind of an errno value from a failed file operation.

@@ -65,20 +65,14 @@ CAreaScaler::CAreaScaler(std::int64_t sourceWidth, std::int64_t sourceHeight, st
     }
     m_spanStart[static_cast<std::size_t>(sourceWidth)] = static_cast<std::int64_t>(m_spans.size());
     m_across.resize(static_cast<std::size_t>(targetWidth));
-    // A source row touches at most this many target rows.
-    m_nWindowRows = targetHeight / sourceHeight + 2;
-    m_window.assign(static_cast<std::size_t>(m_nWindowRows * targetWidth), 0.0F);
+    m_open.assign(static_cast<std::size_t>(targetWidth), 0.0F);
     m_out.resize(static_cast<std::size_t>(targetWidth * targetHeight));
 }
 
-void CAreaScaler::Flush(std::int64_t untilRow) {
-    for (; m_nFlushed < std::min(untilRow, m_nTargetHeight); ++m_nFlushed) {
-        float* acc = m_window.data() + (m_nFlushed % m_nWindowRows) * m_nTargetWidth;
-        std::uint8_t* out = m_out.data() + m_nFlushed * m_nTargetWidth;
-        for (std::int64_t i = 0; i < m_nTargetWidth; ++i)
-            out[i] = CodedOf(acc[i]);
-        std::fill(acc, acc + m_nTargetWidth, 0.0F);
-    }
+void CAreaScaler::Emit(std::int64_t row, const float* light) {
+    std::uint8_t* out = m_out.data() + row * m_nTargetWidth;
+    for (std::int64_t i = 0; i < m_nTargetWidth; ++i)
+        out[i] = CodedOf(light[i]);
 }
 
 void CAreaScaler::AddRow(const float* row) {
@@ -92,24 +86,42 @@ void CAreaScaler::AddRow(const float* row) {
             m_across[static_cast<std::size_t>(m_spans[static_cast<std::size_t>(s)].target)] +=
                 m_spans[static_cast<std::size_t>(s)].weight * v;
     }
+    // Source row covers [a, b) of the target's rows. A target row it covers whole has its light
+    // alone and is written at once; a row it covers in part is the one row still open (the rows
+    // before and after it belong to the source rows before and after this one), written once the
+    // source rows reach its end. So nothing but the result grows with the target.
     const double down = static_cast<double>(m_nTargetHeight) / static_cast<double>(m_nSourceHeight);
     const double a = static_cast<double>(m_nRow) * down;
     const double b = static_cast<double>(m_nRow + 1) * down;
-    Flush(static_cast<std::int64_t>(a));
     for (auto j = static_cast<std::int64_t>(a); j < m_nTargetHeight && static_cast<double>(j) < b; ++j) {
-        const auto w =
-            static_cast<float>(std::min(b, static_cast<double>(j + 1)) - std::max(a, static_cast<double>(j)));
-        if (w <= 0)
+        const double top = std::max(a, static_cast<double>(j));
+        const double bottom = std::min(b, static_cast<double>(j + 1));
+        if (bottom <= top)
             continue;
-        float* acc = m_window.data() + (j % m_nWindowRows) * m_nTargetWidth;
+        if (top == static_cast<double>(j) && bottom == static_cast<double>(j + 1) && m_nOpenRow != j) {
+            Emit(j, m_across.data());
+            continue;
+        }
+        const auto w = static_cast<float>(bottom - top);
         for (std::int64_t i = 0; i < m_nTargetWidth; ++i)
-            acc[i] += w * m_across[static_cast<std::size_t>(i)];
+            m_open[static_cast<std::size_t>(i)] += w * m_across[static_cast<std::size_t>(i)];
+        m_nOpenRow = j;
+        if (bottom == static_cast<double>(j + 1))
+            CloseOpenRow();
     }
     ++m_nRow;
 }
 
+void CAreaScaler::CloseOpenRow() {
+    if (m_nOpenRow < 0)
+        return;
+    Emit(m_nOpenRow, m_open.data());
+    std::fill(m_open.begin(), m_open.end(), 0.0F);
+    m_nOpenRow = -1;
+}
+
 std::vector<std::uint8_t> CAreaScaler::Finish() {
-    Flush(m_nTargetHeight);
+    CloseOpenRow(); // the last row, where rounding left its end a little short
     return std::move(m_out);
 }
 

@@ -14,8 +14,8 @@ float LinearOf(std::uint8_t coded);
 std::uint8_t CodedOf(float linear);
 
 // Takes the picture's rows of light top to bottom, one at a time, and gives the scaled grey
-// picture; works for enlarging and shrinking alike, in either direction. Holds a few rows of the
-// target besides the result.
+// picture; works for enlarging and shrinking alike, in either direction. Holds one row of the
+// target besides the result, so it takes one byte per target pixel however much it enlarges.
 class CAreaScaler {
 public:
     // Sizes at least 1. Throws std::bad_alloc.
@@ -28,7 +28,8 @@ public:
     std::vector<std::uint8_t> Finish();
 
 private:
-    void Flush(std::int64_t untilRow);
+    void Emit(std::int64_t row, const float* light);
+    void CloseOpenRow();
 
     struct SSpan {
         std::int64_t target;
@@ -41,10 +42,9 @@ private:
     std::vector<std::int64_t> m_spanStart; // per source column, its first entry in m_spans
     std::vector<SSpan> m_spans;            // where each source column's light goes across
     std::vector<float> m_across;           // one source row scaled across
-    std::vector<float> m_window;           // the target rows still open, a ring
-    std::int64_t m_nWindowRows;
-    std::int64_t m_nFlushed = 0; // target rows done
-    std::int64_t m_nRow = 0;     // source rows taken
+    std::vector<float> m_open;             // the one target row that source rows still add to
+    std::int64_t m_nOpenRow = -1;          // its number, or -1
+    std::int64_t m_nRow = 0;               // source rows taken
     std::vector<std::uint8_t> m_out;
 };
 

@@ -46,6 +46,29 @@ const char* KnownFormat(const QByteArray& b) {
     return nullptr;
 }
 
+// The bytes of a picture as its decoder takes them: how far it has come is told to the control,
+// and once the control says stop the decoder finds the end of its input.
+class CWatchedBuffer : public QBuffer {
+public:
+    explicit CWatchedBuffer(SReadControl* control) : m_pControl(control) {}
+
+protected:
+    qint64 readData(char* data, qint64 size) override {
+        if (!m_pControl)
+            return QBuffer::readData(data, size);
+        if (m_pControl->stop)
+            return 0;
+        const qint64 start = pos();
+        const qint64 n = QBuffer::readData(data, size);
+        if (const qint64 total = buffer().size(); total > 0 && n > 0)
+            m_pControl->progress = static_cast<int>((start + n) * 1000 / total);
+        return n;
+    }
+
+private:
+    SReadControl* m_pControl;
+};
+
 // Real photographs have about ten scans; a progressive JPEG of thousands of empty scans costs a
 // pass over the whole picture for each, minutes for a few kilobytes.
 constexpr int kMaxJpegScans = 300;
@@ -88,9 +111,18 @@ int JpegScans(const QByteArray& bytes, int limit) {
     return scans;
 }
 
+// The form Qt's reader decodes the picture into. Qt names a 16-bit PNG's form only as it decodes
+// it; the header's bit depth says it.
+QImage::Format DecodedFormat(QImageReader& reader, const QByteArray& file) {
+    if (reader.format() == "png" && file.size() > 25 && static_cast<unsigned char>(file[24]) == 16)
+        return file[25] == 0 ? QImage::Format_Grayscale16 : QImage::Format_RGBA64;
+    const QImage::Format format = reader.imageFormat();
+    return format == QImage::Format_Invalid ? QImage::Format_ARGB32 : format;
+}
+
 } // namespace
 
-SPicture Read(const std::string& path, const std::string& name) {
+SPicture Read(const std::string& path, const std::string& name, SReadControl* control) {
     SPicture picture;
     // Opened without waiting (a FIFO would wait for a writer), then refused unless regular.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -106,7 +138,7 @@ SPicture Read(const std::string& path, const std::string& name) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        picture.error = name + ": not a regular file; a picture is read from a file";
+        picture.error = FileErrorText(S_ISDIR(st.st_mode) ? EFileError::IsFolder : EFileError::NotRegular, name);
         return picture;
     }
     if (st.st_size > kMaxFileBytes) {
@@ -139,7 +171,7 @@ SPicture Read(const std::string& path, const std::string& name) {
     }
     ::close(fd);
     bytes.resize(done);
-    return Decode(bytes, name);
+    return Decode(bytes, name, control);
 }
 
 bool LooksLikePicture(const QByteArray& bytes) {
@@ -210,9 +242,9 @@ std::vector<std::string> NamePatterns() {
     return patterns;
 }
 
-SPicture Decode(const QByteArray& bytes, const std::string& name) {
+SPicture Decode(const QByteArray& bytes, const std::string& name, SReadControl* control) {
     SPicture picture;
-    QBuffer buffer;
+    CWatchedBuffer buffer(control);
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -235,6 +267,18 @@ SPicture Decode(const QByteArray& bytes, const std::string& name) {
                         std::to_string(size.height()) + " pixels; at most " + std::to_string(kMaxPixels) + " pixels)";
         return picture;
     }
+    // Within the pixels but not the allocation limit (16 bits a channel take twice the bytes): the
+    // reader would fail as if the picture were damaged.
+    const QImage::Format decoded = DecodedFormat(reader, bytes);
+    if (size.isValid()) {
+        const int bits = QImage::toPixelFormat(decoded).bitsPerPixel();
+        if (std::int64_t{size.width()} * size.height() * bits / 8 > std::int64_t{kAllocationLimitMB} << 20) {
+            picture.error = name + ": too large to decode (" + std::to_string(size.width()) + " x " +
+                            std::to_string(size.height()) + " pixels of " + std::to_string(bits) + " bits; at most " +
+                            std::to_string(std::int64_t{kAllocationLimitMB} << 20) + " bytes)";
+            return picture;
+        }
+    }
     if (reader.format() == "jpeg") {
         if (const int scans = JpegScans(bytes, kMaxJpegScans); scans > kMaxJpegScans) {
             picture.error = name + ": too much work to decode (more than " + std::to_string(kMaxJpegScans) +
@@ -243,9 +287,18 @@ SPicture Decode(const QByteArray& bytes, const std::string& name) {
         }
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        const std::string why = reader.errorString().toStdString();
-        picture.error = name + ": the picture is damaged and cannot be decoded (" + why + ")";
+    const bool read = reader.read(&image);
+    if (control && control->stop)
+        return {};
+    if (!read || image.isNull()) {
+        // A picture of that size that cannot be made now: the decoder ran out of memory, which
+        // Qt's readers report as they report wrong bytes.
+        if (size.isValid() && QImage(size, decoded).isNull())
+            picture.error = name + ": not enough memory to decode it (" + std::to_string(size.width()) + " x " +
+                            std::to_string(size.height()) + " pixels)";
+        else
+            picture.error =
+                name + ": the picture is damaged and cannot be decoded (" + reader.errorString().toStdString() + ")";
         return picture;
     }
     if (std::int64_t{image.width()} * image.height() > kMaxPixels) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,11 +26,19 @@ struct SPicture {
     explicit operator bool() const { return error.empty(); }
 };
 
+// How a reading on another thread is watched and stopped: progress goes from 0 to 1000 as the
+// file's bytes are read and decoded; once stop is set the decoder is given no more bytes, so it
+// ends soon, and the picture comes back empty with an empty error.
+struct SReadControl {
+    std::atomic<bool> stop = false;
+    std::atomic<int> progress = 0;
+};
+
 // The picture in the file at path, named by name in messages. Anything but a regular file (a
 // FIFO, a device, a folder) is refused before it is read, so nothing waits on it.
-SPicture Read(const std::string& path, const std::string& name);
+SPicture Read(const std::string& path, const std::string& name, SReadControl* control = nullptr);
 // The picture in bytes already read.
-SPicture Decode(const QByteArray& bytes, const std::string& name);
+SPicture Decode(const QByteArray& bytes, const std::string& name, SReadControl* control = nullptr);
 
 // Whether the bytes look like a picture Qt can decode (its header only; nothing is decoded).
 bool LooksLikePicture(const QByteArray& bytes);

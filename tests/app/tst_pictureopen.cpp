@@ -17,10 +17,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -96,6 +98,20 @@ rlim_t AddressSpaceInUse() {
         if (line.startsWith("VmSize:"))
             return static_cast<rlim_t>(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
     return 0;
+}
+
+// A progressive JPEG of 8000 x 6000 pixels with 250 scans empty of data added: within the bounds,
+// and seconds to decode.
+QByteArray SlowJpeg() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(Filled(8000, 6000, qRgb(128, 128, 128)).convertToFormat(QImage::Format_Grayscale8)))
+        qFatal("cannot write a JPEG");
+    const QByteArray emptyScan("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00", 10);
+    return bytes.left(bytes.size() - 2) + emptyScan.repeated(250) + QByteArray("\xFF\xD9", 2);
 }
 
 } // namespace
@@ -324,6 +340,40 @@ private slots:
         QVERIFY(movedOn);
         QVERIFY(Documents().isEmpty());
         QCOMPARE(messages.Texts(), QStringList());
+    }
+
+    // A picture that takes a while to decode is read while the window goes on answering: after a
+    // moment a dialog shows how far the reading has come, and its Cancel gives up at once, making
+    // nothing and saying nothing.
+    void longReadingShowsProgressAndCancelStopsIt() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("slow <i>scan.jpg"));
+        WriteFile(picture, SlowJpeg());
+        CMessageRecorder messages;
+        int dialogs = 0;
+        const ZorvaneTest::CModalAnswer answer([&dialogs](QDialog&) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        });
+        QString label;
+        int ticks = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            ++ticks; // the event loop runs while the picture is read
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible()) {
+                    label = progress->findChild<QLabel*>()->text();
+                    QTest::keyClick(progress, Qt::Key_Escape);
+                }
+        });
+        poll.start(20);
+        QVERIFY(!App().OpenDocumentFile(picture));
+        poll.stop();
+        QCOMPARE(label, QStringLiteral("Reading slow <i>scan.jpg..."));
+        QVERIFY(ticks > 0);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(messages.Texts(), QStringList());
+        QVERIFY(Documents().isEmpty());
     }
 
     // Pictures of every kind the decoder meets open in the dialog with their canvas.

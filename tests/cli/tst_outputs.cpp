@@ -80,7 +80,7 @@ private slots:
             QTest::newRow(kind) << kind << 0 << QString();
         for (const char* kind : {"same path", "symlink to the input", "hard link to the input", "stdout is the input"})
             QTest::newRow(kind) << kind << 2 << QStringLiteral("zorvane-cli: '%1' is also the input\n");
-        QTest::newRow("folder") << "folder" << 1 << QStringLiteral("zorvane-cli: Access to %1 was denied.\n");
+        QTest::newRow("folder") << "folder" << 1 << QStringLiteral("zorvane-cli: %1 is a folder.\n");
         QTest::newRow("missing folder") << "missing folder" << 1 << QStringLiteral("zorvane-cli: %1 was not found.\n");
         QTest::newRow("read-only target")
             << "read-only target" << 1 << QStringLiteral("zorvane-cli: Access to %1 was denied.\n");

@@ -238,6 +238,10 @@ private slots:
         QTest::newRow("corrupt PNG") << QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(300, 'x') << "file"
                                      << QByteArray("damaged");
         QTest::newRow("60000 x 60000 PNG") << Bomb() << "file" << QByteArray("too large to decode (60000 x 60000");
+        // 36 Mi pixels are allowed, but at 8 bytes each the decoder's 256 MiB are not enough.
+        QTest::newRow("6000 x 6000 16-bit PNG")
+            << Bomb(6000, 6000, {"\x10\x06", 2}) << "file"
+            << QByteArray("too large to decode (6000 x 6000 pixels of 64 bits; at most 268435456 bytes)");
         QTest::newRow("1000-scan JPEG") << ScanBomb(1000) << "file"
                                         << QByteArray("too much work to decode (more than 300 scans");
         QTest::newRow("empty") << QByteArray() << "file" << QByteArray("not a picture");
@@ -247,7 +251,7 @@ private slots:
                                                << "file" << QByteArray("unsupported picture format (WebP)");
         QTest::newRow("FIFO") << QByteArray() << "fifo" << QByteArray("not a regular file");
         QTest::newRow("device") << QByteArray() << "device" << QByteArray("not a regular file");
-        QTest::newRow("folder") << QByteArray() << "folder" << QByteArray("not a regular file");
+        QTest::newRow("folder") << QByteArray() << "folder" << QByteArray("is a folder");
         QTest::newRow("missing") << QByteArray() << "missing" << QByteArray("was not found");
     }
     void badInput() {

@@ -39,13 +39,14 @@ inline QByteArray Chunk(const char* type, const QByteArray& data) {
         crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size()))));
     return chunk;
 }
-// A 60000 x 60000 grey PNG of a few kilobytes: its header says the size, a little data follows.
-inline QByteArray Bomb() {
+// A PNG of a few kilobytes whose header says a large size (60000 x 60000 grey unless told), a little
+// data following; depthAndType: IHDR's bit depth and colour type bytes.
+inline QByteArray Bomb(quint32 width = 60000, quint32 height = 60000, QByteArray depthAndType = {"\x08\x00", 2}) {
     QByteArray ihdr;
-    for (const quint32 v : {60000U, 60000U})
+    for (const quint32 v : {width, height})
         for (int s = 24; s >= 0; s -= 8)
             ihdr.append(static_cast<char>((v >> s) & 0xFF));
-    ihdr.append("\x08\x00\x00\x00\x00", 5); // 8-bit grey
+    ihdr.append(depthAndType + QByteArray("\x00\x00\x00", 3));
     QByteArray zeros(60001 * 40, '\0');
     uLongf size = compressBound(static_cast<uLong>(zeros.size()));
     QByteArray idat(static_cast<qsizetype>(size), '\0');

@@ -5,8 +5,12 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdint>
+#include <new>
 #include <random>
 #include <vector>
+
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(PictureConvert::EStyle)
 
@@ -329,6 +333,9 @@ private slots:
         // A target row meets three source rows; the white half ends inside the middle one.
         QTest::newRow("twelve rows to five") << 1 << 12 << QVector<float>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0} << 1 << 5
                                              << QByteArray("\xFF\xFF\xBC\x00\x00", 5);
+        QTest::newRow("two rows to three") << 1 << 2 << QVector<float>{0, 1} << 1 << 3 << QByteArray("\x00\xBC\xFF", 3);
+        QTest::newRow("two rows to seven")
+            << 1 << 2 << QVector<float>{0, 1} << 1 << 7 << QByteArray("\x00\x00\x00\xBC\xFF\xFF\xFF", 7);
     }
     void scaling() {
         QFETCH(int, sw);
@@ -342,6 +349,44 @@ private slots:
             scaler.AddRow(light.constData() + y * sw);
         const auto out = scaler.Finish();
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size())), expected);
+    }
+
+    // Enlarging holds one byte per target pixel: a 3 x 2 picture brought to 8192 x 8192 pixels
+    // (64 MiB of result) fits in 100 MiB more address space than the test has.
+    void enlargingHoldsAByteAPixel() {
+#ifdef ZORVANE_SANITIZED
+        QSKIP("the sanitizers reserve address space of their own");
+#endif
+        std::uint64_t inUse = 0;
+        {
+            QFile status(QStringLiteral("/proc/self/status"));
+            QVERIFY(status.open(QIODevice::ReadOnly));
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    inUse = line.mid(7).trimmed().split(' ').value(0).toULongLong() * 1024;
+        }
+        QVERIFY(inUse > 0);
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_AS, &saved), 0);
+        const rlimit tight{static_cast<rlim_t>(inUse + (std::uint64_t{100} << 20)), saved.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_AS, &tight), 0);
+        std::vector<std::uint8_t> out;
+        bool fitted = true;
+        try {
+            PictureScale::CAreaScaler scaler(3, 2, 8192, 8192);
+            const float rows[2][3] = {{0, 1, 0}, {1, 1, 1}};
+            scaler.AddRow(rows[0]);
+            scaler.AddRow(rows[1]);
+            out = scaler.Finish();
+        } catch (const std::bad_alloc&) {
+            fitted = false;
+        }
+        ::setrlimit(RLIMIT_AS, &saved);
+        QVERIFY(fitted);
+        QCOMPARE(out.size(), std::size_t{8192} * 8192);
+        QCOMPARE(out.front(), std::uint8_t{0});  // black, top left
+        QCOMPARE(out[4096], std::uint8_t{255});  // white, top middle
+        QCOMPARE(out.back(), std::uint8_t{255}); // white, bottom right
     }
 };
 

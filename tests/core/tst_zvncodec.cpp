@@ -221,6 +221,9 @@ private slots:
                                  << "A locking violation occurred while accessing /d/a.zvn.";
         QTest::newRow("disk full") << EFileError::DiskFull << "Disk full while accessing /d/a.zvn.";
         QTest::newRow("past end") << EFileError::EndOfFile << "An attempt was made to access /d/a.zvn past its end.";
+        QTest::newRow("folder") << EFileError::IsFolder << "/d/a.zvn is a folder.";
+        QTest::newRow("not regular") << EFileError::NotRegular << "/d/a.zvn is not a regular file.";
+        QTest::newRow("no memory") << EFileError::NoMemory << "Not enough memory to work with /d/a.zvn.";
     }
     void messages() {
         QFETCH(EFileError, kind);
@@ -237,6 +240,10 @@ private slots:
         QCOMPARE(DocErrorMessage(SDocError::FromErrno(EACCES), "p"), std::string("Access to p was denied."));
         QCOMPARE(DocErrorMessage(SDocError::FromErrno(EMFILE), "p"),
                  std::string("p could not be opened because there are too many open files."));
+        // What is true of the file, not a denial: a folder, a socket, and memory that ran out.
+        QCOMPARE(DocErrorMessage(SDocError::FromErrno(EISDIR), "p"), std::string("p is a folder."));
+        QCOMPARE(DocErrorMessage(SDocError::FromErrno(ENXIO), "p"), std::string("p is not a regular file."));
+        QCOMPARE(DocErrorMessage(SDocError::FromErrno(ENOMEM), "p"), std::string("Not enough memory to work with p."));
     }
 
     void readingFilesByPath() {
@@ -248,7 +255,7 @@ private slots:
         const std::string missing = (dir.path() + QStringLiteral("/missing.zvn")).toStdString();
         QCOMPARE(DocErrorMessage(ReadZvnFile(missing).error, missing), missing + " was not found.");
         const std::string folder = dir.path().toStdString();
-        QCOMPARE(DocErrorMessage(ReadZvnFile(folder).error, folder), "Access to " + folder + " was denied.");
+        QCOMPARE(DocErrorMessage(ReadZvnFile(folder).error, folder), folder + " is a folder.");
         const std::string bad = DataPath(QStringLiteral("bad_schema_2.zvn")).toStdString();
         QCOMPARE(DocErrorMessage(ReadZvnFile(bad).error, bad), std::string("Unexpected file format."));
     }

@@ -307,7 +307,7 @@ private slots:
             << ZorvaneTest::DataPath(QStringLiteral("bad_class_lowercase.zvn")) << "Unexpected file format." << 0;
         QTest::newRow("cut in a payload")
             << ZorvaneTest::DataPath(QStringLiteral("cut_in_payload.zvn")) << "Unexpected file format." << 0;
-        QTest::newRow("a folder") << QString(ZORVANE_TEST_DATA) << "Access to %1 was denied." << 0;
+        QTest::newRow("a folder") << QString(ZORVANE_TEST_DATA) << "%1 is a folder." << 0;
     }
     void openReadsOrShowsOneMessage() {
         QFETCH(QString, file);

@@ -229,7 +229,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("a folder") << "folder"
-                                  << "Access to %1 was denied.";
+                                  << "%1 is a folder.";
         QTest::newRow("in a missing folder") << "missing"
                                              << "%1 contains an invalid path.";
         QTest::newRow("in a read-only folder") << "readonly"
