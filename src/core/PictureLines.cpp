@@ -21,7 +21,7 @@ constexpr int kBins = 6;
 constexpr double kBinWidth = std::numbers::pi / kBins;
 constexpr double kTolerance = std::numbers::pi / 6;
 // How much a stroke pixel at a chamfer distance (3 a step, 4 a diagonal) from a mark counts as
-// followed, in sixteenths: fully up to 1 pixel, nothing beyond 4.
+// followed, in sixteenths: fully on it, less and less up to 4 pixels away, nothing beyond.
 constexpr int kFar = 13;
 constexpr std::array<std::int16_t, kFar> kNear{16, 16, 15, 14, 13, 12, 10, 9, 8, 6, 5, 4, 3};
 // The characters hand-made line art follows strokes with: the straight strokes first, which the
