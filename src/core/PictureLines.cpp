@@ -21,9 +21,9 @@ constexpr int kBins = 6;
 constexpr double kBinWidth = std::numbers::pi / kBins;
 constexpr double kTolerance = std::numbers::pi / 6;
 // How much a stroke pixel at a chamfer distance (3 a step, 4 a diagonal) from a mark counts as
-// followed, in sixteenths: fully up to 1 pixel, nothing beyond 4.
+// followed, in sixteenths: fully on it, less and less up to 4 pixels away, nothing beyond.
 constexpr int kFar = 13;
-constexpr std::array<std::int16_t, kFar> kNear{16, 16, 16, 16, 15, 15, 14, 13, 12, 11, 9, 8, 7};
+constexpr std::array<std::int16_t, kFar> kNear{16, 16, 15, 14, 13, 12, 10, 9, 8, 6, 5, 4, 3};
 // The characters hand-made line art follows strokes with: the straight strokes first, which the
 // others must beat by a sixteenth (a curve's ends reach a little further than a bar's thinned ends,
 // which is no reason to draw a straight line with curves).
@@ -33,7 +33,7 @@ constexpr std::size_t kStraight = 5;
 constexpr double kPaperShare = 0.75;
 // A mark costs kPrecision times how far it is from following a stroke (16 when it follows none)
 // and kInk besides; each stroke pixel it covers earns 16.
-constexpr std::int16_t kPrecision = 2;
+constexpr std::int16_t kPrecision = 4;
 constexpr std::int32_t kInk = 2;
 
 // A picture of floats, w x h, row after row.

@@ -42,6 +42,8 @@ public:
 
     // Converts on this grid (which must pass PictureConvert::CheckGrid) with these options.
     void Start(const PictureConvert::SGrid& grid, const PictureConvert::SOptions& options);
+    // The most the preview of the conversions started from now on may take.
+    void SetPreviewSize(QSize previewSize) { m_previewSize = previewSize; }
     // Stops whatever runs or waits; no result comes.
     void Stop();
     bool IsBusy() const { return m_pThread != nullptr; }

@@ -3,6 +3,7 @@
 #include "framework/ComboAccessible.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
+#include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +18,11 @@
 
 namespace {
 
-// The preview's room, in pixels.
+// The preview's least room, in pixels; it grows with the dialog.
 constexpr int kPreviewWidth = 360;
 constexpr int kPreviewHeight = 270;
+// A resize draws the preview again at the new size once the size has stayed this long.
+constexpr int kResizeSettleMs = 200;
 // The most columns offered; the canvas may still be too large for a tall picture, which is said.
 constexpr int kMaxColumns = 1000;
 // A conversion shows its progress once it has run this long.
@@ -34,12 +37,14 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
       m_pStyle(new CNamedComboBox(QStringLiteral("Style"), this)),
       m_pInvert(new QCheckBox(QStringLiteral("&Invert (light art on dark)"), this)),
       m_pProgress(new QProgressBar(this)), m_pBtnOk(new QPushButton(QStringLiteral("OK"), this)),
-      m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_pProgressTimer(new QTimer(this)) {
+      m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_pProgressTimer(new QTimer(this)),
+      m_pResizeTimer(new QTimer(this)) {
     setWindowTitle(QStringLiteral("From a Picture"));
     setAccessibleName(windowTitle());
 
     m_pPreview->setAccessibleName(QStringLiteral("Preview"));
-    m_pPreview->setFixedSize(kPreviewWidth, kPreviewHeight);
+    m_pPreview->setMinimumSize(kPreviewWidth, kPreviewHeight);
+    m_pPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pPreview->setAlignment(Qt::AlignCenter);
     m_pPreview->setFrameShape(QFrame::StyledPanel);
     m_pPreview->setWhatsThis(
@@ -94,12 +99,10 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
     QHBoxLayout* buttons = ZCentredButtonRow(m_pBtnOk, m_pBtnCancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pPreview);
+    layout->addWidget(m_pPreview, 1);
     layout->addLayout(choices);
     layout->addWidget(m_pProgress);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    ZFixedDialogFrame(*this);
 
     setTabOrder(m_pColumns, m_pStyle);
     setTabOrder(m_pStyle, m_pInvert);
@@ -109,7 +112,11 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
     // The columns the command line takes by default.
     const PictureConvert::SGrid first =
         PictureConvert::GridFor(m_picture.width(), m_picture.height(), std::nullopt, m_nCellWidth, m_nCellHeight);
-    m_pColumns->setValue(first.columns);
+    // The choices made last time, where there are any.
+    const Settings::SPictureChoices last = Settings::PictureChoices();
+    m_pColumns->setValue(last.columns >= 1 ? last.columns : first.columns);
+    m_pStyle->setCurrentIndex(std::max(0, m_pStyle->findText(last.style)));
+    m_pInvert->setChecked(last.invert);
     m_pColumns->setFocus();
     m_pColumns->selectAll();
 
@@ -121,6 +128,9 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
     connect(m_pBtnCancel, &QPushButton::clicked, this, &CPictureDlg::reject);
     m_pProgressTimer->setInterval(100);
     connect(m_pProgressTimer, &QTimer::timeout, this, &CPictureDlg::ShowProgress);
+    m_pResizeTimer->setSingleShot(true);
+    m_pResizeTimer->setInterval(kResizeSettleMs);
+    connect(m_pResizeTimer, &QTimer::timeout, this, &CPictureDlg::OnPreviewResized);
 
     OnChoicesChanged();
 }
@@ -140,6 +150,18 @@ PictureConvert::SOptions CPictureDlg::Options() const {
     return options;
 }
 
+void CPictureDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    m_pResizeTimer->start();
+}
+
+void CPictureDlg::OnPreviewResized() {
+    // The art is drawn again for the room the preview has now, unless OK already waits for it.
+    if (m_previewSize == m_pPreview->size() || m_bAcceptWhenDone || !m_pBtnOk->isEnabled())
+        return;
+    OnChoicesChanged();
+}
+
 void CPictureDlg::OnChoicesChanged() {
     m_result.reset();
     const PictureConvert::SGrid grid = Grid();
@@ -156,6 +178,8 @@ void CPictureDlg::OnChoicesChanged() {
                          .arg(grid.Width())
                          .arg(grid.Height()));
     m_pBtnOk->setEnabled(true);
+    m_previewSize = m_pPreview->size();
+    m_conversion.SetPreviewSize(m_previewSize);
     m_conversion.Start(grid, Options());
     SetWorking(true);
 }
@@ -219,6 +243,13 @@ void CPictureDlg::OnOK() {
     m_pInvert->setEnabled(false);
     m_pBtnOk->setEnabled(false);
     m_pBtnCancel->setFocus();
+}
+
+void CPictureDlg::accept() {
+    // The choices are proposed again for the next picture; a store that cannot be written only
+    // loses that.
+    Settings::SetPictureChoices({m_pColumns->value(), m_pStyle->currentText(), m_pInvert->isChecked()});
+    QDialog::accept();
 }
 
 void CPictureDlg::reject() {

@@ -20,9 +20,10 @@ class QTimer;
 
 // Opening a picture: the art it becomes, shown small as the choices change, with the columns
 // (the picture's width / cell width, at most 160, to begin with; the rows follow the picture's
-// aspect), the style and inversion. The conversion runs on a thread of its own; a long one shows
-// its progress. OK takes the art (waiting for a conversion that is still running), Cancel or
-// Escape stops everything and makes nothing.
+// aspect), the style and inversion, which are proposed again for the next picture once OK takes
+// them. The dialog can be resized; the preview grows with it. The conversion runs on a thread of its own; a long one
+// shows its progress. OK takes the art (waiting for a conversion that is still running), Cancel or Escape stops
+// everything and makes nothing.
 class CPictureDlg : public QDialog {
     Q_OBJECT
 public:
@@ -34,7 +35,11 @@ public:
     // After OK: the drawing made, its canvas the grid's. Throws std::bad_alloc.
     CDrawing TakeDrawing();
 
+    void accept() override;
     void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     PictureConvert::SGrid Grid() const;
@@ -45,6 +50,7 @@ private:
     void OnOK();
     void ShowProgress();
     void SetWorking(bool working);
+    void OnPreviewResized();
 
     QImage m_picture;
     int m_nCellWidth;
@@ -62,5 +68,7 @@ private:
     QPushButton* m_pBtnOk;
     QPushButton* m_pBtnCancel;
     QTimer* m_pProgressTimer;
+    QTimer* m_pResizeTimer;  // the preview is drawn again once a resize has settled
+    QSize m_previewSize;     // the room of the preview last asked for
     QElapsedTimer m_working; // since the conversion running began
 };

@@ -47,6 +47,23 @@ bool SetCharacter(const QString& text) { return SettingsStore::WriteProfileStrin
 
 QString OnlineAddress() { return GetProfileString(kSection, kKeyOnlineAddress); }
 
+SPictureChoices PictureChoices() {
+    const QSettings store = SettingsStore::Open();
+    return SPictureChoices{GetProfileInt(store, kSection, kKeyPictureColumns, 0),
+                           GetProfileString(store, kSection, kKeyPictureStyle),
+                           GetProfileInt(store, kSection, kKeyPictureInvert, 0) != 0};
+}
+
+bool SetPictureChoices(const SPictureChoices& choices) {
+    QSettings store = SettingsStore::Open();
+    store.beginGroup(kSection);
+    store.setValue(kKeyPictureColumns, choices.columns);
+    store.setValue(kKeyPictureStyle, choices.style);
+    store.setValue(kKeyPictureInvert, choices.invert ? 1 : 0);
+    store.endGroup();
+    return SettingsStore::Commit(store);
+}
+
 QStringList RecentFiles(int places) {
     const QSettings store = SettingsStore::Open();
     QStringList paths;

@@ -19,6 +19,9 @@ inline const QString kKeyGridWidth = QStringLiteral("GridWidth");
 inline const QString kKeyGridHeight = QStringLiteral("GridHeight");
 inline const QString kKeyCharacter = QStringLiteral("character");
 inline const QString kKeyOnlineAddress = QStringLiteral("OnlineAddress");
+inline const QString kKeyPictureColumns = QStringLiteral("PictureColumns");
+inline const QString kKeyPictureStyle = QStringLiteral("PictureStyle");
+inline const QString kKeyPictureInvert = QStringLiteral("PictureInvert");
 inline const QString kRecentFileSection = QStringLiteral("Recent File List");
 QString RecentFileKey(int place); // "File1", "File2", ...
 
@@ -56,6 +59,17 @@ bool SetCharacter(const QString& text);
 
 // The web address of Online as stored ("OnlineAddress"), empty when none; the help layer checks it.
 QString OnlineAddress();
+
+// The choices last made in the picture dialog: its columns ("PictureColumns", 0 at first: the
+// picture's own), its style's name ("PictureStyle", empty at first; the dialog reads a name it does
+// not know as its first style) and inversion ("PictureInvert", 0; any number but 0 is on).
+struct SPictureChoices {
+    int columns = 0;
+    QString style;
+    bool invert = false;
+};
+SPictureChoices PictureChoices();
+bool SetPictureChoices(const SPictureChoices& choices);
 
 // The recent files ("Recent File List", File1 ... File<places>), newest first, missing places skipped.
 QStringList RecentFiles(int places);

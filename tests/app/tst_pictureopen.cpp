@@ -10,6 +10,7 @@
 #include "framework/CommandIds.h"
 #include "framework/FileDialog.h"
 #include "settings/RecentFileList.h"
+#include "settings/Settings.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -281,6 +282,90 @@ private slots:
             drawn += QStringLiteral("%1 at %2,%3; ").arg(pos.GetChar()).arg(pos.GetX()).arg(pos.GetY());
         QCOMPARE(drawn, QStringLiteral("| at 32,0; | at 32,16; | at 32,32; | at 32,48; "));
         QCOMPARE(messages.Texts(), QStringList());
+    }
+
+    // Columns, Style and Invert taken with OK are proposed again for the next picture, by the keys
+    // in the settings store; choices cancelled are not kept.
+    void choicesAreProposedAgain() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("white.png"));
+        WriteFile(picture, Png(Filled(64, 64, qRgb(255, 255, 255))));
+        struct SShown {
+            int columns = 0;
+            QString style;
+            bool invert = false;
+        };
+        QList<SShown> shown;
+        int opening = 0;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            auto* columns = ZorvaneTest::Find<QSpinBox>(dialog, QStringLiteral("Columns"));
+            auto* style = ZorvaneTest::Find<QComboBox>(dialog, QStringLiteral("Style"));
+            auto* invert = ZorvaneTest::Find<QCheckBox>(dialog, QStringLiteral("Invert"));
+            shown.append({columns->value(), style->currentText(), invert->isChecked()});
+            if (++opening > 2)
+                return int(QDialog::Rejected);
+            // The first time Lines, 5 columns and inverted are taken; the second, 3 columns are cancelled.
+            columns->setFocus();
+            QTest::keyClick(columns, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(columns, opening == 1 ? QStringLiteral("5") : QStringLiteral("3"));
+            if (opening == 2) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return dialog.result();
+            }
+            style->setFocus();
+            QTest::keyClick(style, Qt::Key_End);
+            invert->setFocus();
+            QTest::keyClick(invert, Qt::Key_Space);
+            ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK"))->click();
+            return WaitForResult(dialog);
+        });
+        QVERIFY(App().OpenDocumentFile(picture));
+        QVERIFY(!App().OpenDocumentFile(picture));
+        QVERIFY(!App().OpenDocumentFile(picture));
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0].columns, 8); // the picture's own at first
+        QCOMPARE(shown[0].style, QStringLiteral("Shapes"));
+        QVERIFY(!shown[0].invert);
+        for (const int i : {1, 2}) {
+            QCOMPARE(shown[i].columns, 5);
+            QCOMPARE(shown[i].style, QStringLiteral("Lines"));
+            QVERIFY(shown[i].invert);
+        }
+        const Settings::SPictureChoices stored = Settings::PictureChoices();
+        QCOMPARE(stored.columns, 5);
+        QCOMPARE(stored.style, QStringLiteral("Lines"));
+        QVERIFY(stored.invert);
+    }
+
+    // The dialog can be resized, and the preview grows with it.
+    void previewGrowsWithTheDialog() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("shapes.png"));
+        WriteFile(picture, Shapes(1600, 1200));
+        QSize before;
+        QSize after;
+        bool grown = false;
+        const ZorvaneTest::CModalAnswer answer([&](QDialog& dialog) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            if (!WaitForPreview(dialog))
+                return int(QDialog::Rejected);
+            before = PreviewOf(dialog).size();
+            dialog.resize(dialog.width() + 400, dialog.height() + 300);
+            grown = QTest::qWaitFor([&] { return PreviewOf(dialog).width() > before.width(); }, kWaitMs);
+            after = PreviewOf(dialog).size();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(!App().OpenDocumentFile(picture));
+        QVERIFY(grown);
+        QVERIFY2(after.width() >= before.width() + 300 && after.height() >= before.height() + 200,
+                 qPrintable(QStringLiteral("%1 x %2 became %3 x %4")
+                                .arg(before.width())
+                                .arg(before.height())
+                                .arg(after.width())
+                                .arg(after.height())));
     }
 
     // Cancel, even while a conversion runs, makes nothing; a dropped picture goes the same way.
