@@ -1,6 +1,7 @@
 #include "AboutDlg.h"
 
 #include "AppIdentity.h"
+#include "framework/HelpTopic.h"
 #include "framework/Modal.h"
 
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About ") + AppIdentity::Title());
+    setProperty(kHelpTopicProperty, QStringLiteral("dialogs.html#about")); // F1 opens it
     setAccessibleName(windowTitle());
 
     auto* icon = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "CanvasSizeDlg.h"
 
 #include "core/IntegerField.h"
+#include "framework/HelpTopic.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
 #include "settings/Settings.h"
@@ -26,7 +27,8 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* parent)
       m_pBtnOk(new QPushButton(QStringLiteral("OK"), this)),
       m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Dialog"));
-    setAccessibleName(QStringLiteral("Canvas size")); // the caption alone says nothing
+    setProperty(kHelpTopicProperty, QStringLiteral("dialogs.html#canvas-size")); // F1 opens it
+    setAccessibleName(QStringLiteral("Canvas size"));                            // the caption alone says nothing
 
     auto* group = new QGroupBox(QStringLiteral("Canvas Size"), this);
     group->setAccessibleName(group->title());

@@ -1,6 +1,7 @@
 #include "PictureDlg.h"
 
 #include "framework/ComboAccessible.h"
+#include "framework/HelpTopic.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
 #include "settings/Settings.h"
@@ -40,6 +41,7 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
       m_pBtnCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_pProgressTimer(new QTimer(this)),
       m_pResizeTimer(new QTimer(this)) {
     setWindowTitle(QStringLiteral("From a Picture"));
+    setProperty(kHelpTopicProperty, QStringLiteral("picture.html#dialog")); // F1 opens it
     setAccessibleName(windowTitle());
 
     m_pPreview->setAccessibleName(QStringLiteral("Preview"));

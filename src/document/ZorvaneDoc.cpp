@@ -496,8 +496,28 @@ QStringList CZorvaneDoc::OpenFileFilters() {
     for (const std::string& pattern : PictureFile::NamePatterns())
         patterns.append(QString::fromStdString(pattern));
     QStringList filters = FileFilters();
-    if (!patterns.isEmpty())
-        filters.append(QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' '))));
+    if (patterns.isEmpty())
+        return filters;
+    // The dialog's box shows the text before the patterns whole only while it is short: the common
+    // kinds first, as many as fit, then an ellipsis; the patterns after it still take every kind.
+    static const QStringList kCommon{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.gif")};
+    QStringList ordered;
+    for (const QString& common : kCommon)
+        if (patterns.contains(common))
+            ordered.append(common);
+    for (const QString& pattern : std::as_const(patterns))
+        if (!ordered.contains(pattern))
+            ordered.append(pattern);
+    constexpr qsizetype kShownLength = 20;
+    QString shown;
+    for (const QString& pattern : std::as_const(ordered)) {
+        if (shown.size() + 1 + pattern.size() > kShownLength) {
+            shown += QStringLiteral(" \u2026");
+            break;
+        }
+        shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + pattern;
+    }
+    filters.append(QStringLiteral("Pictures (%1) (%2)").arg(shown, patterns.join(QLatin1Char(' '))));
     return filters;
 }
 

@@ -146,7 +146,8 @@ public:
     // The filters of the save dialog; the open dialog's begin with them.
     static QStringList FileFilters();
     // The filters of the open dialog: those of the save dialog, then the pictures this system can
-    // read ("Pictures (*.bmp *.gif ...)").
+    // read, with a short text to show before all their patterns ("Pictures (*.png *.jpg *.gif …)
+    // (*.bmp *.gif ...)").
     static QStringList OpenFileFilters();
 
     // Export as text. Everything the user sees happens inside.

@@ -22,7 +22,11 @@ void SetNameFilters(QFileDialog& dialog, const QStringList& filters) {
                 anyAllFiles = true;
             }
         }
-        rewritten.append(filter + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        // A filter that carries the text to show before its patterns ("Pictures (*.png …) (*.png *.bmp)")
+        // shows that text; any other shows itself whole.
+        const QString before = match.captured(1).trimmed();
+        const QString shown = before.endsWith(QLatin1Char(')')) ? before : filter;
+        rewritten.append(shown + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     if (!anyAllFiles) {
         dialog.setNameFilters(filters);

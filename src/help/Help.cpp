@@ -2,6 +2,7 @@
 
 #include "HelpWindow.h"
 #include "framework/MessageBox.h"
+#include "framework/Services.h"
 #include "settings/Settings.h"
 
 #include <QAction>
@@ -15,6 +16,9 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWhatsThis>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace Help {
 
@@ -66,6 +70,8 @@ public:
 
 // Shows the notes in place of Qt's and closes the note shown at the next click or key. Shift+F1
 // in a modal dialog, where the main window's keys do not reach, enters What's This mode too.
+QString ModalDialogTopic();
+
 class CWhatsThisFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -76,6 +82,13 @@ public:
                 QApplication::activeModalWidget() && !QWhatsThis::inWhatsThisMode()) {
                 Close();
                 QWhatsThis::enterWhatsThisMode();
+                return true;
+            }
+            // F1 in a modal dialog, where the main window's keys do not reach: the dialog's section.
+            if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && QApplication::activeModalWidget() &&
+                QApplication::activeModalWidget() != Window()) {
+                Close();
+                ShowTopic(ModalDialogTopic());
                 return true;
             }
             if (m_note && watched->isWidgetType())
@@ -135,11 +148,56 @@ QString TakeMenuTopic() {
 
 void OpenHelpTopics() { ShowTopic({}); }
 
+namespace {
+
+// The help window opens over the centre of the main window, kept on that window's screen, rather
+// than where the window manager puts a window without a place (a corner of the screen).
+void PlaceOverMainWindow(QWidget& window) {
+    const QWidget* main = ZMainWindow();
+    if (!main || !main->isVisible())
+        return;
+    QRect place(QPoint(), window.frameGeometry().size());
+    place.moveCenter(main->frameGeometry().center());
+    if (const QScreen* screen = main->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), room.right()));
+        place.moveBottom(std::min(place.bottom(), room.bottom()));
+        place.moveLeft(std::max(place.left(), room.left()));
+        place.moveTop(std::max(place.top(), room.top()));
+    }
+    window.move(place.topLeft());
+}
+
+// The help window asked for from a modal dialog belongs to it while it is open: a modal dialog blocks
+// every other window of the program, the guide on it included.
+void BelongToModalDialog(QWidget& window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    window.createWinId();
+    QWindow* owner = modal && modal != &window ? modal->windowHandle() : nullptr;
+    if (window.windowHandle()->transientParent() == owner)
+        return;
+    if (window.isVisible())
+        window.hide(); // whether a window is blocked is decided as it shows
+    window.windowHandle()->setTransientParent(owner);
+}
+
+// The topic of the modal dialog open now, if any.
+QString ModalDialogTopic() {
+    for (QWidget* w = QApplication::activeModalWidget(); w; w = w->parentWidget())
+        if (const QString topic = w->property(kTopicProperty).toString(); !topic.isEmpty())
+            return topic;
+    return {};
+}
+} // namespace
+
 void ShowTopic(const QString& topic) {
     QPointer<CHelpWindow>& window = TheWindow();
     if (!window)
         window = new CHelpWindow(GuideFolder()); // no parent: a window of its own on the desktop
     window->ShowTopic(topic);
+    if (!window->isVisible()) // opening, not raised: beside the main window wherever that is now
+        PlaceOverMainWindow(*window);
+    BelongToModalDialog(*window);
     window->show();
     if (window->isMinimized())
         window->showNormal();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/HelpTopic.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,14 +13,16 @@ class QProcess;
 // Shift+F1 explains the next control clicked; Online opens the product's web site in the browser.
 namespace Help {
 
-// The property of an action that names its page of the guide ("file.html#new"); F1 on a
-// highlighted menu item opens that page.
-inline constexpr char kTopicProperty[] = "helpTopic";
+// The property of an action or a dialog that names its page of the guide ("file.html#new"); F1 on
+// a highlighted menu item, or in a dialog, opens that page.
+inline constexpr const auto& kTopicProperty = kHelpTopicProperty;
 
 // Opens the help window at its contents page. The window is made once and raised on later
 // requests; it belongs to no other window of the program.
 void OpenHelpTopics();
-// Opens the help window at a page of the guide; an empty or unknown topic gives the contents.
+// Opens the help window at a page of the guide; an empty or unknown topic gives the contents. When
+// not shown, it opens over the centre of the main window; asked for from a modal dialog, it is that dialog's
+// own window for the while, so the dialog does not block it.
 void ShowTopic(const QString& topic);
 // F1: the page of the menu item now highlighted, or the contents when no menu is open.
 void HelpOnContext();

@@ -164,6 +164,9 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
             target->setFocus(Qt::ShortcutFocusReason);
         });
     };
+    // Escape and Ctrl+W close the guide, as they close a viewer's window on the desktop.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
     tabKey("Alt+C", m_pContents);
     tabKey("Alt+I", m_pIndexBox);
     tabKey("Alt+S", m_pSearchBox);

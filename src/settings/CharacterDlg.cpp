@@ -4,6 +4,7 @@
 
 #include "core/CharacterOrders.h"
 #include "framework/ComboAccessible.h"
+#include "framework/HelpTopic.h"
 #include "framework/Modal.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 CCharacterDlg::CCharacterDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Choose Character"));
+    setProperty(kHelpTopicProperty, QStringLiteral("dialogs.html#character")); // F1 opens it
     setAccessibleName(windowTitle());
 
     m_pBtnOk = new QPushButton(QStringLiteral("OK"), this);

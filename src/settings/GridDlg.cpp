@@ -3,6 +3,7 @@
 #include "Settings.h"
 
 #include "core/IntegerField.h"
+#include "framework/HelpTopic.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
 
@@ -15,6 +16,7 @@
 
 CGridDlg::CGridDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dialog"));
+    setProperty(kHelpTopicProperty, QStringLiteral("dialogs.html#grid")); // F1 opens it
     setAccessibleName(QStringLiteral("Grid"));
 
     m_pBtnOk = new QPushButton(QStringLiteral("OK"), this);

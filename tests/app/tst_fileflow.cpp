@@ -9,7 +9,9 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
@@ -221,6 +223,48 @@ private slots:
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Frame(), &enter);
         QVERIFY(!enter.isAccepted());
+    }
+
+    // The real Open dialog's box names every filter whole, pictures by their common kinds and an
+    // ellipsis, and the pictures filter still lets every kind of picture through.
+    void openDialogNamesItsFiltersWhole() {
+        QTemporaryDir dir;
+        for (const char* name : {"a.png", "b.bmp", "c.zvn", "d.txt"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList shown;
+        bool fits = false;
+        QStringList listed;
+        const ZorvaneTest::CFileAnswer programsDialog([&](SFileDialogRequest request) {
+            request.proposedName = dir.filePath(QStringLiteral("a.png"));
+            return CFileDialog::Choose(request);
+        });
+        const ZorvaneTest::CModalAnswer look([&](QDialog& dialog) {
+            dialog.show();
+            auto* box = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            if (!box || !files)
+                return int(QDialog::Rejected);
+            for (int i = 0; i < box->count(); ++i)
+                shown.append(box->itemText(i));
+            fits = box->fontMetrics().horizontalAdvance(shown.constLast()) < box->width();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_End); // the pictures
+            // The folder is read on a thread.
+            if (!QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) == 2; }, 5000))
+                return int(QDialog::Rejected);
+            for (int row = 0; row < files->model()->rowCount(files->rootIndex()); ++row)
+                listed.append(files->model()->index(row, 0, files->rootIndex()).data().toString());
+            return int(QDialog::Rejected);
+        });
+        Frame()->UpdateCommandStates();
+        Frame()->GetAction(ID_FILE_OPEN)->trigger();
+        QCOMPARE(shown, (QStringList{QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)"),
+                                     QStringLiteral("Pictures (*.png *.jpg *.gif \u2026)")}));
+        QVERIFY(fits);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{QStringLiteral("a.png"), QStringLiteral("b.bmp")}));
     }
 
     // A dropped drawing that opens but whose canvas no window can hold says so; its message is not

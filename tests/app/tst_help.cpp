@@ -25,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -333,6 +334,67 @@ private slots:
             QVERIFY(!HelpWindow()->parentWidget());
             HelpWindow()->ShowTopic(QStringLiteral("limits.html")); // the next request goes back to the contents
         }
+    }
+
+    // The help window opens over the centre of the main window, wherever that is, and Escape or Ctrl+W
+    // closes it.
+    void theWindowOpensOverTheMainWindowAndKeysCloseIt_data() {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+    }
+    void theWindowOpensOverTheMainWindowAndKeysCloseIt() {
+        QFETCH(QKeyCombination, key);
+        Frame()->UpdateCommandStates();
+        Frame()->GetAction(ID_HELP_FINDER)->trigger();
+        QVERIFY(HelpWindow() && QTest::qWaitForWindowActive(HelpWindow()));
+        QTest::keyClick(HelpWindow()->Browser(), key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(!HelpWindow()->isVisible());
+        // Smaller than the test's screen, it opens again over the main window's centre, not where it was.
+        HelpWindow()->resize(400, 300);
+        Frame()->setGeometry(300, 200, 450, 350);
+        Frame()->GetAction(ID_HELP_FINDER)->trigger();
+        QVERIFY(HelpWindow()->isVisible());
+        const QPoint centre = HelpWindow()->frameGeometry().center();
+        QVERIFY2((centre - Frame()->frameGeometry().center()).manhattanLength() < 4,
+                 qPrintable(QStringLiteral("help centred at %1, %2, the main window at %3, %4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(Frame()->frameGeometry().center().x())
+                                .arg(Frame()->frameGeometry().center().y())));
+    }
+
+    // F1 in a dialog opens the guide's section on that dialog, and the dialog stays open.
+    void f1InADialogOpensItsSection_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("Grid") << int(ID_GRID) << "dialogs.html#grid";
+        QTest::newRow("Charater") << int(ID_CHARACTER) << "dialogs.html#character";
+        QTest::newRow("About") << int(ID_APP_ABOUT) << "dialogs.html#about";
+    }
+    void f1InADialogOpensItsSection() {
+        QFETCH(int, id);
+        QFETCH(QString, topic);
+        QVERIFY(m_fixture->NewDrawing());
+        Frame()->UpdateCommandStates();
+        QString shown;
+        bool dialogOpen = false;
+        const ZorvaneTest::CModalAnswer answer(
+            [&](QDialog& dialog) {
+                QTimer::singleShot(0, &dialog, [&] {
+                    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+                    QTest::keyClick(focus, Qt::Key_F1);
+                    if (HelpWindow() && HelpWindow()->isVisible())
+                        shown = HelpWindow()->CurrentTopic();
+                    dialogOpen = dialog.isVisible();
+                    dialog.reject();
+                });
+                return dialog.exec();
+            },
+            m_fixture->Services());
+        Frame()->GetAction(id)->trigger();
+        QCOMPARE(shown, topic);
+        QVERIFY(dialogOpen);
     }
 
     void f1InAMenuOpensThePageOfTheHighlightedItem_data() {
