@@ -105,6 +105,7 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
     layout->addLayout(choices);
     layout->addWidget(m_pProgress);
     layout->addLayout(buttons);
+    ZFixedDialogFrame(*this); // a title and a close button; its borders still resize it
 
     setTabOrder(m_pColumns, m_pStyle);
     setTabOrder(m_pStyle, m_pInvert);

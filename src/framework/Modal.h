@@ -16,8 +16,8 @@ class QWidget;
 // Runs a dialog modally and gives QDialog::Accepted or Rejected.
 int ZRunModal(QDialog& dialog);
 
-// Gives a dialog of fixed size the frame that suits it: a title and a close button, no minimise,
-// maximise or help button.
+// Gives a dialog the frame that suits it: a title and a close button, no minimise, maximise or help
+// button. A dialog whose layout lets it grow (the picture dialog) can still be resized by its borders.
 void ZFixedDialogFrame(QDialog& dialog);
 
 // A dialog's row of buttons (OK and Cancel), centred under its fields.
