@@ -204,6 +204,32 @@ class OrcaTest(ProgramTest):
                 spoken = self.said('"%s"' % character, lambda s: character in s, since)
                 self.assertFalse(any("frame" in line or "Palette" in line for line in spoken), spoken)
 
+    def test_shift_f1_speaks_the_note_of_the_focused_control(self):
+        since = self.keys(("Control", "n"))
+        self.said("the canvas size dialog", lambda s: any("selected" in line for line in s), since)
+        self.settle()
+        since = self.keys(("Shift", "F1"))
+        self.said("the width field's note", lambda s: any("canvas width in pixels" in line for line in s), since)
+
+    def test_help_pages_opened_from_the_index_and_by_a_link_are_announced_by_their_titles(self):
+        since = self.keys(("F1",))
+        self.said("the help window", lambda s: any("Zorvane Help" in line for line in s), since)
+        self.settle()
+        since = self.keys(("Alt", "i"), *[(c,) for c in "eraser"], ("Return",))
+        self.said("the page's title", lambda s: any(re.search(r"\bDrawing\b", line) for line in s), since)
+        self.settle()
+        # On to the page, whose caret the arrows move line by line.
+        since = self.keys(("Tab",), ("Tab",))
+        self.said("the page", lambda s: any("document frame" in line for line in s), since)
+        self.settle()
+        since = self.keys(("Down",))
+        self.said("the page's next line", lambda s: any(line.strip() for line in s if line != "down "), since)
+        self.settle()
+        # Tab chooses the first link, Return follows it.
+        since = self.keys(("Control", "Home"), ("Tab",), ("Return",))
+        self.said("the linked page's title",
+                  lambda s: any(line.startswith("notification ") and "Drawing" not in line for line in s), since)
+
 
 def main():
     global ORCA
