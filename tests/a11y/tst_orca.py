@@ -23,9 +23,12 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*(?:\{.*\}|None)?$",
 
 
 # Orca writes its log through a buffer it never empties before it ends; it runs here with the log
-# written line by line, so that the test reads each line as it is written.
+# written line by line, so that the test reads each line as it is written. It also gives up as hung
+# when a step of its start takes ten seconds, which a busy machine can take: it has a minute here.
 LAUNCHER = """
 import builtins, runpy, sys
+import orca.settings
+orca.settings.timeoutTime = 60
 log, program = sys.argv[1], sys.argv[2]
 plain_open = builtins.open
 def open_log_by_lines(file, mode="r", *args, **kwargs):
@@ -80,7 +83,9 @@ class Orca:
         deadline = time.monotonic() + 3 * PATIENCE
         while line not in self.text():
             if self.process.poll() is not None:
-                raise RuntimeError("Orca ended with status %d" % self.process.returncode)
+                # Orca refuses to start beside another Orca of the same user.
+                raise RuntimeError("Orca ended with status %d%s" % (self.process.returncode, " (another Orca of this user "
+                                   "is running)" if self.process.returncode == 1 else ""))
             if time.monotonic() > deadline:
                 raise RuntimeError("Orca did not start")
             time.sleep(0.2)
@@ -126,7 +131,7 @@ class OrcaTest(ProgramTest):
         if os.environ.get("ZORVANE_ORCA_SHOW"):  # what Orca said, to see while writing a test
             print("\n".join(ORCA.speech(self.start)), file=sys.stderr)
 
-    def said(self, what, probe, since, patience=15):
+    def said(self, what, probe, since, patience=PATIENCE):
         """Waits until the speech since a mark holds what probe looks for; fails showing it all."""
         deadline = time.monotonic() + patience
         while True:
