@@ -201,8 +201,9 @@ class OrcaTest(ProgramTest):
         for number, (way, chords) in enumerate(ways):
             with self.subTest(way=way):
                 character = "vwxy"[number]
-                self.keys(*chords)
-                self.settle()
+                for chord in chords:  # each key once Orca has caught up: a dialog opens before Escape
+                    self.keys(chord)
+                    self.settle()
                 self.keys((character,))
                 self.settle()  # Orca takes a caret move for one it has heard when it hears it late
                 since = self.keys(("Left",))
@@ -224,7 +225,10 @@ class OrcaTest(ProgramTest):
         self.said("the page's title", lambda s: any(re.search(r"\bDrawing\b", line) for line in s), since)
         self.settle()
         # On to the page, whose caret the arrows move line by line.
-        since = self.keys(("Tab",), ("Tab",))
+        since = ORCA.mark()
+        for _ in range(2):
+            self.keys(("Tab",))
+            self.settle()
         self.said("the page", lambda s: any("document frame" in line for line in s), since)
         self.settle()
         since = self.keys(("Down",))
