@@ -3,7 +3,7 @@
 #include "Services.h"
 
 int ZMessageBox(const QString& text, EMbButtons buttons, EMbIcon icon, const QString& caption, QWidget* owner) {
-    return ZMessageBox(SMessageBoxRequest{text, caption, icon, buttons, owner, {}, {}, {}, {}, 0});
+    return ZMessageBox(SMessageBoxRequest{text, caption, icon, buttons, owner, {}, {}, {}, {}, {}, {}, 0});
 }
 
 int ZMessageBox(SMessageBoxRequest request) {

@@ -30,11 +30,14 @@ struct SMessageBoxRequest {
     // Theme icon names that say what each button does, in the same order; an empty name gives the
     // button no icon. Empty: the standard icons.
     QStringList buttonIcons;
+    // What's This notes of the buttons, in the same order; none where empty.
+    QStringList buttonNotes;
     // Things the question is about, listed under the text with a check box each; the Yes and No
     // answers concern the checked ones, and are offered only while one is checked. The service
     // leaves the user's choices in the list.
     std::shared_ptr<QList<SMessageBoxItem>> items;
     QString itemsName; // what the items are, as assistive technology names their list
+    QString itemsNote; // the list's What's This note
     // The answer Return gives (IDYES, IDNO, IDCANCEL or IDOK); 0: the first button's.
     int defaultAnswer = 0;
 };

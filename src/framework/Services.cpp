@@ -1,5 +1,6 @@
 #include "Services.h"
 
+#include "CheckListAccessible.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "Modal.h"
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,6 +34,18 @@ QMessageBox::Icon ToQt(EMbIcon icon) {
     case EMbIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// The icon's name for assistive technology: what kind of message it marks.
+QString IconName(EMbIcon icon) {
+    switch (icon) {
+    case EMbIcon::Exclamation: return QStringLiteral("Warning");
+    case EMbIcon::Stop: return QStringLiteral("Error");
+    case EMbIcon::Information: return QStringLiteral("Information");
+    case EMbIcon::Question: return QStringLiteral("Question");
+    case EMbIcon::None: break;
+    }
+    return {};
 }
 
 QMessageBox::StandardButtons ToQt(EMbButtons buttons) {
@@ -94,9 +108,11 @@ QList<QMessageBox::StandardButton> InOrder(EMbButtons buttons) {
 
 // Lists the request's items with a check box each between the text and the buttons; Yes and No
 // are offered only while an item is checked. The list reads the user's choices back as they change.
-void AddItems(QMessageBox& box, const std::shared_ptr<QList<SMessageBoxItem>>& items, const QString& name) {
-    auto* list = new QListWidget(&box);
+void AddItems(QMessageBox& box, const std::shared_ptr<QList<SMessageBoxItem>>& items, const QString& name,
+              const QString& note) {
+    auto* list = new CCheckList(&box);
     list->setAccessibleName(name.isEmpty() ? QStringLiteral("Items") : name);
+    list->setWhatsThis(note);
     for (const SMessageBoxItem& item : std::as_const(*items)) {
         auto* row = new QListWidgetItem(item.text, list);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -138,6 +154,8 @@ int ShowMessageBox(const SMessageBoxRequest& request) {
     box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
     box.setAccessibleName(request.caption);
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(IconName(request.icon));
     const QList<QMessageBox::StandardButton> order = InOrder(request.buttons);
     for (qsizetype i = 0; i < order.size(); ++i) {
         QAbstractButton* button = box.button(order.at(i));
@@ -145,12 +163,14 @@ int ShowMessageBox(const SMessageBoxRequest& request) {
             continue;
         if (i < request.buttonTexts.size())
             button->setText(request.buttonTexts.at(i));
+        if (i < request.buttonNotes.size())
+            button->setWhatsThis(request.buttonNotes.at(i));
         if (i < request.buttonIcons.size())
             button->setIcon(request.buttonIcons.at(i).isEmpty() ? QIcon()
                                                                 : QIcon::fromTheme(request.buttonIcons.at(i)));
     }
     if (request.items && !request.items->isEmpty())
-        AddItems(box, request.items, request.itemsName);
+        AddItems(box, request.items, request.itemsName, request.itemsNote);
     if (QAbstractButton* button = box.button(AnswerButton(request.defaultAnswer)))
         box.setDefaultButton(qobject_cast<QPushButton*>(button));
     CLettersNeedAlt lettersNeedAlt;

@@ -5,6 +5,7 @@
 #include "framework/Services.h"
 #include "settings/Settings.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QShowEvent>
 #include <QUrl>
 #include <QWhatsThis>
 #include <QWindow>
@@ -37,11 +39,22 @@ QPointer<CHelpWindow>& TheWindow() {
 
 // The note of What's This: a small window beside the pointer that stays until the next click or
 // key. Qt's own note does not show inside a modal dialog (its popup waits for the next click), so
-// the program shows its own, everywhere alike. Assistive technology reads it as a labelled window.
+// the program shows its own, everywhere alike. Assistive technology reads it as a notification,
+// which a screen reader speaks as it appears.
 class CWhatsThisNote : public QLabel {
+    Q_OBJECT
 public:
     CWhatsThisNote(const QString& text, const QPoint& at)
         : QLabel(text, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        static const bool installed = [] {
+            QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
+                if (className == QLatin1String(CWhatsThisNote::staticMetaObject.className()))
+                    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+                return nullptr;
+            });
+            return true;
+        }();
+        Q_UNUSED(installed);
         setObjectName(QStringLiteral("whatsThisNote"));
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -66,6 +79,14 @@ public:
         }
         move(place.topLeft());
     }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QLabel::showEvent(event);
+        // Qt tells assistive technology of no tooltip window shown; the note is to be spoken as it appears.
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 };
 
 // Shows the notes in place of Qt's and closes the note shown at the next click or key. Shift+F1
@@ -74,14 +95,26 @@ QString ModalDialogTopic();
 
 class CWhatsThisFilter : public QObject {
 public:
+    // The mode, and at once the note of the control with the focus, for a keyboard user; a click
+    // in the mode explains another control instead, and leaving the mode closes the note.
+    void Enter() {
+        Close();
+        QWhatsThis::enterWhatsThisMode();
+        QWidget* focus = QApplication::focusWidget();
+        const QString text = focus ? NoteOf(focus) : QString();
+        if (text.isEmpty())
+            return;
+        m_note = new CWhatsThisNote(text, focus->mapToGlobal(QPoint(0, focus->height())));
+        m_note->show();
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::ShiftModifier &&
                 QApplication::activeModalWidget() && !QWhatsThis::inWhatsThisMode()) {
-                Close();
-                QWhatsThis::enterWhatsThisMode();
+                Enter();
                 return true;
             }
             // F1 in a modal dialog, where the main window's keys do not reach: the dialog's section.
@@ -112,6 +145,7 @@ public:
             if (m_note && watched->isWidgetType())
                 Close();
             return false;
+        case QEvent::LeaveWhatsThisMode: Close(); return false;
         default: return false;
         }
     }
@@ -213,8 +247,15 @@ void CloseWindow() { delete TheWindow().data(); }
 
 void SetGuideFolder(const QString& folder) { GuideFolder() = folder; }
 
-void InstallContextHelp() {
+namespace {
+QPointer<CWhatsThisFilter>& TheFilter() {
     static QPointer<CWhatsThisFilter> filter;
+    return filter;
+}
+} // namespace
+
+void InstallContextHelp() {
+    QPointer<CWhatsThisFilter>& filter = TheFilter();
     if (filter || !qApp)
         return;
     filter = new CWhatsThisFilter;
@@ -224,7 +265,10 @@ void InstallContextHelp() {
 
 void EnterContextHelp() {
     InstallContextHelp();
-    QWhatsThis::enterWhatsThisMode();
+    if (TheFilter())
+        TheFilter()->Enter();
+    else
+        QWhatsThis::enterWhatsThisMode();
 }
 
 QString OnlineAddress() {
@@ -265,3 +309,5 @@ void CLinkLauncher::Finish(bool opened) {
 CLinkLauncher* OpenOnline() { return new CLinkLauncher(OnlineAddress(), qApp); }
 
 } // namespace Help
+
+#include "Help.moc"

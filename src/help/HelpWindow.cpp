@@ -1,7 +1,9 @@
 #include "HelpWindow.h"
 
 #include "HelpPageAccessible.h"
+#include "framework/Announcement.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -150,6 +152,14 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
     m_pBrowser->setWhatsThis(QStringLiteral("The page of the guide. Links open other pages."));
     m_pBrowser->setOpenLinks(true);
     m_pBrowser->setOpenExternalLinks(false);
+    // A caret the arrows move, which a screen reader follows line by line, besides Tab between links.
+    m_pBrowser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    // A page replaced by a link, the contents, the index or the search is said by its title.
+    connect(m_pBrowser, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = m_pBrowser->documentTitle();
+        if (isVisible() && !title.isEmpty())
+            Announcement::Say(this, title);
+    });
 
     m_pTabs->addTab(m_pContents, QStringLiteral("Contents (Alt+C)"));
     m_pTabs->addTab(LabelledColumn(QStringLiteral("&Type the first letters:"), m_pIndexBox, m_pIndex),
@@ -207,6 +217,11 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
         connect(list, &QListWidget::itemClicked, this, openListItem);
     }
     connect(m_pIndexBox, &QLineEdit::textChanged, this, &CHelpWindow::FilterIndex);
+    connect(qApp, &QApplication::focusChanged, m_pIndex, [this](QWidget*, QWidget* now) {
+        const QList<QListWidgetItem*> chosen = m_pIndex->selectedItems();
+        if (now == m_pIndex && !chosen.isEmpty() && m_pIndex->currentItem() != chosen.first())
+            m_pIndex->setCurrentItem(chosen.first());
+    });
     // Return in the index box opens the first entry that is left.
     connect(m_pIndexBox, &QLineEdit::returnPressed, this, [this, openItem] {
         for (int i = 0; i < m_pIndex->count(); ++i)
@@ -346,8 +361,18 @@ void CHelpWindow::FilterIndex(const QString& text) {
         if (shown && !first)
             first = item;
     }
-    if (first)
+    if (!first)
+        return;
+    // A list tells assistive technology of its new current item as a focus move, so while the typing
+    // goes on in the box the entry is only selected; the list's focus lands on it when it comes.
+    if (m_pIndex->hasFocus()) {
         m_pIndex->setCurrentItem(first);
+        return;
+    }
+    QItemSelectionModel* selection = m_pIndex->selectionModel();
+    const QModelIndex index = m_pIndex->model()->index(m_pIndex->row(first), 0);
+    selection->clearCurrentIndex();
+    selection->select(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void CHelpWindow::Search(const QString& words) {

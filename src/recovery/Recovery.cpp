@@ -265,6 +265,12 @@ void CRecovery::OfferRestore(const OpenFn& open) {
                             QStringLiteral("appointment-soon")};
     question.items = std::make_shared<QList<SMessageBoxItem>>();
     question.itemsName = QStringLiteral("Drawings");
+    question.buttonNotes = {
+        QStringLiteral("Opens the checked drawings as they were at the last recovery copy; save them to keep them."),
+        QStringLiteral("Deletes the recovery copies of the checked drawings, after asking once more."),
+        QStringLiteral("Keeps every recovery copy and asks again at the next start.")};
+    question.itemsNote = QStringLiteral("The drawings left unsaved. Space checks or unchecks one: the answers concern "
+                                        "the checked drawings, and an unchecked one waits for the next start.");
     for (const SFoundSnapshot& snapshot : std::as_const(found))
         question.items->append({RestoreItem(snapshot.info), true});
     const int answer = ZMessageBox(question);

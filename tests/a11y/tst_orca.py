@@ -23,9 +23,12 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\s*(?:\{.*\}|None)?$",
 
 
 # Orca writes its log through a buffer it never empties before it ends; it runs here with the log
-# written line by line, so that the test reads each line as it is written.
+# written line by line, so that the test reads each line as it is written. It also gives up as hung
+# when a step of its start takes ten seconds, which a busy machine can take: it has a minute here.
 LAUNCHER = """
 import builtins, runpy, sys
+import orca.settings
+orca.settings.timeoutTime = 60
 log, program = sys.argv[1], sys.argv[2]
 plain_open = builtins.open
 def open_log_by_lines(file, mode="r", *args, **kwargs):
@@ -80,7 +83,9 @@ class Orca:
         deadline = time.monotonic() + 3 * PATIENCE
         while line not in self.text():
             if self.process.poll() is not None:
-                raise RuntimeError("Orca ended with status %d" % self.process.returncode)
+                # Orca refuses to start beside another Orca of the same user.
+                raise RuntimeError("Orca ended with status %d%s" % (self.process.returncode, " (another Orca of this user "
+                                   "is running)" if self.process.returncode == 1 else ""))
             if time.monotonic() > deadline:
                 raise RuntimeError("Orca did not start")
             time.sleep(0.2)
@@ -126,7 +131,7 @@ class OrcaTest(ProgramTest):
         if os.environ.get("ZORVANE_ORCA_SHOW"):  # what Orca said, to see while writing a test
             print("\n".join(ORCA.speech(self.start)), file=sys.stderr)
 
-    def said(self, what, probe, since, patience=15):
+    def said(self, what, probe, since, patience=PATIENCE):
         """Waits until the speech since a mark holds what probe looks for; fails showing it all."""
         deadline = time.monotonic() + patience
         while True:
@@ -196,13 +201,43 @@ class OrcaTest(ProgramTest):
         for number, (way, chords) in enumerate(ways):
             with self.subTest(way=way):
                 character = "vwxy"[number]
-                self.keys(*chords)
-                self.settle()
+                for chord in chords:  # each key once Orca has caught up: a dialog opens before Escape
+                    self.keys(chord)
+                    self.settle()
                 self.keys((character,))
                 self.settle()  # Orca takes a caret move for one it has heard when it hears it late
                 since = self.keys(("Left",))
                 spoken = self.said('"%s"' % character, lambda s: character in s, since)
                 self.assertFalse(any("frame" in line or "Palette" in line for line in spoken), spoken)
+
+    def test_shift_f1_speaks_the_note_of_the_focused_control(self):
+        since = self.keys(("Control", "n"))
+        self.said("the canvas size dialog", lambda s: any("selected" in line for line in s), since)
+        self.settle()
+        since = self.keys(("Shift", "F1"))
+        self.said("the width field's note", lambda s: any("canvas width in pixels" in line for line in s), since)
+
+    def test_help_pages_opened_from_the_index_and_by_a_link_are_announced_by_their_titles(self):
+        since = self.keys(("F1",))
+        self.said("the help window", lambda s: any("Zorvane Help" in line for line in s), since)
+        self.settle()
+        since = self.keys(("Alt", "i"), *[(c,) for c in "eraser"], ("Return",))
+        self.said("the page's title", lambda s: any(re.search(r"\bDrawing\b", line) for line in s), since)
+        self.settle()
+        # On to the page, whose caret the arrows move line by line.
+        since = ORCA.mark()
+        for _ in range(2):
+            self.keys(("Tab",))
+            self.settle()
+        self.said("the page", lambda s: any("document frame" in line for line in s), since)
+        self.settle()
+        since = self.keys(("Down",))
+        self.said("the page's next line", lambda s: any(line.strip() for line in s if line != "down "), since)
+        self.settle()
+        # Tab chooses the first link, Return follows it.
+        since = self.keys(("Control", "Home"), ("Tab",), ("Return",))
+        self.said("the linked page's title",
+                  lambda s: any(line.startswith("notification ") and "Drawing" not in line for line in s), since)
 
 
 def main():

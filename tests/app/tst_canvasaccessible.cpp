@@ -2,7 +2,10 @@
 
 #include "app/CharToolBar.h"
 #include "app/ChildFrame.h"
+#include "framework/CheckListAccessible.h"
 #include "framework/CommandIds.h"
+#include "framework/MessageBox.h"
+#include "framework/Services.h"
 #include "settings/Settings.h"
 #include "view/CanvasAccessible.h"
 #include "view/ZorvaneView.h"
@@ -14,9 +17,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -286,6 +292,51 @@ private slots:
         QVERIFY(!pane->state().focused);
         QVERIFY(!pane->state().focusable);
         QVERIFY(QAccessible::queryAccessibleInterface(Frame())->text(QAccessible::Name).contains(u"Zorvane1"));
+    }
+
+    // A question's items are check boxes to assistive technology, toggled by their action; its icon
+    // is named, and its buttons and list carry the notes the request gives.
+    void questionItemsAreCheckBoxes() {
+        SMessageBoxRequest question;
+        question.text = QStringLiteral("Which?");
+        question.icon = EMbIcon::Question;
+        question.buttons = EMbButtons::YesNoCancel;
+        question.buttonNotes = {QStringLiteral("Takes them."), QStringLiteral("Drops them."), QStringLiteral("Later.")};
+        question.items = std::make_shared<QList<SMessageBoxItem>>(
+            QList<SMessageBoxItem>{{QStringLiteral("one"), true}, {QStringLiteral("two"), false}});
+        question.itemsName = QStringLiteral("Drawings");
+        question.itemsNote = QStringLiteral("The drawings.");
+        QStringList seen;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            auto* list = box->findChild<CCheckList*>();
+            QAccessibleInterface* iface = list ? QAccessible::queryAccessibleInterface(list) : nullptr;
+            if (iface && iface->childCount() == 2) {
+                QAccessibleInterface* two = iface->child(1);
+                seen << QStringLiteral("%1 %2 %3 %4")
+                            .arg(two->text(QAccessible::Name))
+                            .arg(two->role() == QAccessible::CheckBox)
+                            .arg(two->state().checkable)
+                            .arg(two->state().checked);
+                two->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                seen << QStringLiteral("%1 %2 %3")
+                            .arg(two == iface->child(1))
+                            .arg(two->state().checked)
+                            .arg(iface->indexOfChild(two));
+                seen << list->whatsThis();
+            }
+            if (auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+                seen << icon->accessibleName();
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                seen << yes->whatsThis();
+            box->done(QMessageBox::Cancel);
+        });
+        CServices services; // the real message box
+        services.messageBox(question);
+        QCOMPARE(seen, (QStringList{"two 1 1 0", "1 1 1", "The drawings.", "Question", "Takes them."}));
+        QVERIFY(question.items->at(1).checked);
     }
 
     // Every stamp and erase announces the cell's text before and after, whichever way it was made.

@@ -13,7 +13,9 @@
 #include "settings/GridDlg.h"
 #include "view/ZorvaneView.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -451,6 +453,22 @@ private slots:
         QVERIFY(view->GetTool() == toolBefore); // the click explained the pen and did not pick it
         QCOMPARE(ShownNote()->accessibleName(), Frame()->GetAction(ID_PEN)->whatsThis());
         ShownNote()->close();
+    }
+
+    // From the keyboard, Shift+F1 explains the control with the focus at once, as a notification a
+    // screen reader speaks; leaving the mode (any key) takes the note away.
+    void shiftF1ExplainsTheFocusedControl() {
+        QVERIFY(m_fixture->NewDrawing());
+        QComboBox* palette = Frame()->m_wndCharBar->m_wndPalette;
+        palette->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), palette);
+        QTest::keyClick(Frame(), Qt::Key_F1, Qt::ShiftModifier);
+        QTRY_VERIFY(ShownNote());
+        QCOMPARE(ShownNote()->accessibleName(), palette->whatsThis());
+        QCOMPARE(QAccessible::queryAccessibleInterface(ShownNote())->role(), QAccessible::Notification);
+        QVERIFY(QWhatsThis::inWhatsThisMode()); // a click may still explain another control
+        QWhatsThis::leaveWhatsThisMode();
+        QTRY_VERIFY(!ShownNote());
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -206,6 +207,49 @@ private slots:
         QCOMPARE(window.CurrentTopic(), QStringLiteral("tools.html#eraser"));
         // The new page's links replace the old ones: this page has none.
         QCOMPARE(page->childCount(), 0);
+    }
+
+    // While the typing goes on in the box, the first entry left is selected but not the list's current
+    // item (a list tells of its current item as a focus move); the focus lands on it in the list.
+    void indexFocusLandsOnTheSelectedEntry() {
+        CHelpWindow window(m_guide.path());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("st"));
+        QListWidget* index = window.Index();
+        QCOMPARE(index->selectedItems().size(), 1);
+        QCOMPARE(index->selectedItems().first()->text(), QStringLiteral("stamping"));
+        QVERIFY(!index->currentIndex().isValid());
+        index->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(index->currentItem());
+        QCOMPARE(index->currentItem()->text(), QStringLiteral("stamping"));
+        QVERIFY(index->currentItem()->isSelected());
+    }
+
+    // A page replaced by a link, an entry or a result is said by its title, as a notification; the
+    // arrows move a caret on the page.
+    void aNewPageIsAnnouncedByItsTitle() {
+        CHelpWindow window(m_guide.path());
+        window.show();
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(window.Browser());
+        page->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(window.CurrentTopic(), QStringLiteral("tools.html"));
+        const auto said = [&window] {
+            QStringList names;
+            for (QWidget* w : window.findChildren<QWidget*>())
+                if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+                    iface->role() == QAccessible::Notification && w->isVisible())
+                    names.append(iface->text(QAccessible::Name));
+            return names;
+        };
+        QCOMPARE(said(), QStringList{QStringLiteral("Tools")});
+        QVERIFY(window.Browser()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        window.Browser()->setFocus();
+        const int before = window.Browser()->textCursor().position();
+        QTest::keyClick(window.Browser(), Qt::Key_Down);
+        QVERIFY(window.Browser()->textCursor().position() > before);
     }
 
     // Alt+C, Alt+I and Alt+S go to the place to choose or type in each tab, ready for the keys.
