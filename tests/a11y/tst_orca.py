@@ -234,8 +234,9 @@ class OrcaTest(ProgramTest):
         since = self.keys(("Down",))
         self.said("the page's next line", lambda s: any(line.strip() for line in s if line != "down "), since)
         self.settle()
-        # Tab chooses the first link, Return follows it.
-        since = self.keys(("Control", "Home"), ("Tab",), ("Return",))
+        # Tab chooses the page's links in turn: the first leads within the page (to its zoom section),
+        # the second to another page, which Return follows.
+        since = self.keys(("Control", "Home"), ("Tab",), ("Tab",), ("Return",))
         self.said("the linked page's title",
                   lambda s: any(line.startswith("notification ") and "Drawing" not in line for line in s), since)
 
