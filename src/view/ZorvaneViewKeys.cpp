@@ -104,7 +104,8 @@ void CZorvaneView::PageBy(int pages, const SCellGrid& cells) {
     MoveCellCursorBy(0, pages * page, cells);
     // The view moves as far, so the cursor keeps its place on the screen, as in a text editor.
     if (CCanvasScrollArea* area = CCanvasScrollArea::Of(this))
-        area->ScrollBy(QPoint(0, static_cast<int>(m_transform.ViewLength(std::int64_t{pages} * page * cells.cellHeight))));
+        area->ScrollBy(
+            QPoint(0, static_cast<int>(m_transform.ViewLength(std::int64_t{pages} * page * cells.cellHeight))));
 }
 
 void CZorvaneView::MoveCellCursorBy(int columns, int rows, const SCellGrid& cells) {
