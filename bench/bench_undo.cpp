@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -21,7 +22,8 @@ CDrawing FilledDrawing(std::int64_t records) {
     constexpr int kColumns = 4000;
     const auto rows = static_cast<int>((records + kColumns - 1) / kColumns);
     CDrawing drawing(kColumns * 8, rows * 16);
-    drawing.Reserve(static_cast<std::size_t>(records));
+    // As opening leaves it: headroom of an eighth, up to a million records, for the strokes that follow.
+    drawing.Reserve(static_cast<std::size_t>(records + std::min<std::int64_t>(records / 8, 1'000'000)));
     for (std::int64_t i = 0; i < records; ++i)
         drawing.AddDrawPos(static_cast<int>(i % kColumns) * 8, static_cast<int>(i / kColumns) * 16,
                            static_cast<char>('!' + i % 94));

@@ -204,7 +204,8 @@ bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y, std::vector<std::ui
     std::size_t count = 1;
     for (std::uint32_t r = m_index.next[last]; r != last; r = m_index.next[r])
         ++count;
-    removed.reserve(removed.size() + count);
+    if (removed.capacity() - removed.size() < count)
+        removed.reserve(std::max(removed.size() + count, removed.capacity() * 2));
     KillSlot(it, slot, &removed);
     return true;
 }
