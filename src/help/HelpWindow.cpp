@@ -217,10 +217,11 @@ CHelpWindow::CHelpWindow(const QString& root, QWidget* parent)
         connect(list, &QListWidget::itemClicked, this, openListItem);
     }
     connect(m_pIndexBox, &QLineEdit::textChanged, this, &CHelpWindow::FilterIndex);
-    connect(qApp, &QApplication::focusChanged, m_pIndex, [this](QWidget*, QWidget* now) {
-        const QList<QListWidgetItem*> chosen = m_pIndex->selectedItems();
-        if (now == m_pIndex && !chosen.isEmpty() && m_pIndex->currentItem() != chosen.first())
-            m_pIndex->setCurrentItem(chosen.first());
+    // The list itself is captured, not the window: focus moves while the window's children go.
+    connect(qApp, &QApplication::focusChanged, m_pIndex, [index = m_pIndex](QWidget*, QWidget* now) {
+        const QList<QListWidgetItem*> chosen = index->selectedItems();
+        if (now == index && !chosen.isEmpty() && index->currentItem() != chosen.first())
+            index->setCurrentItem(chosen.first());
     });
     // Return in the index box opens the first entry that is left.
     connect(m_pIndexBox, &QLineEdit::returnPressed, this, [this, openItem] {
