@@ -179,19 +179,13 @@ void CDrawing::EraseSlot(STile& tile, std::size_t hole) const {
     tile.table[hole] = 0;
 }
 
-bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y) {
-    EnsureIndexes();
-    const auto it = m_index.tiles.find(TileKey(x, y));
-    if (it == m_index.tiles.end())
-        return false;
-    const std::size_t slot = FindSlot(it->second, x, y);
-    if (slot == kNoSlot)
-        return false;
-    KillSlot(it, slot, nullptr);
-    return true;
-}
+bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y) { return RemoveAt(x, y, nullptr); }
 
 bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y, std::vector<std::uint32_t>& removed) {
+    return RemoveAt(x, y, &removed);
+}
+
+bool CDrawing::RemoveAt(std::int32_t x, std::int32_t y, std::vector<std::uint32_t>* removed) {
     EnsureIndexes();
     const auto it = m_index.tiles.find(TileKey(x, y));
     if (it == m_index.tiles.end())
@@ -199,14 +193,16 @@ bool CDrawing::RemoveDrawPos(std::int32_t x, std::int32_t y, std::vector<std::ui
     const std::size_t slot = FindSlot(it->second, x, y);
     if (slot == kNoSlot)
         return false;
-    // Room for the ids first, so that running out of memory changes nothing.
-    const std::uint32_t last = it->second.table[slot] - 1;
-    std::size_t count = 1;
-    for (std::uint32_t r = m_index.next[last]; r != last; r = m_index.next[r])
-        ++count;
-    if (removed.capacity() - removed.size() < count)
-        removed.reserve(std::max(removed.size() + count, removed.capacity() * 2));
-    KillSlot(it, slot, &removed);
+    if (removed) {
+        // Room for the ids first, so that running out of memory changes nothing.
+        const std::uint32_t last = it->second.table[slot] - 1;
+        std::size_t count = 1;
+        for (std::uint32_t r = m_index.next[last]; r != last; r = m_index.next[r])
+            ++count;
+        if (removed->capacity() - removed->size() < count)
+            removed->reserve(std::max(removed->size() + count, removed->capacity() * 2));
+    }
+    KillSlot(it, slot, removed);
     return true;
 }
 

@@ -132,6 +132,8 @@ private:
     SIndex MakeIndex() const;
     void EraseSlot(STile& tile, std::size_t hole) const;
     void TryCompact();
+    // Both removals: the ids go to removed where it is given.
+    bool RemoveAt(std::int32_t x, std::int32_t y, std::vector<std::uint32_t>* removed);
     // Unlinks the records of the position in slot of tile from the index, marking them dead.
     std::uint32_t KillSlot(std::unordered_map<std::uint64_t, STile>::iterator tile, std::size_t slot,
                            std::vector<std::uint32_t>* removed);
