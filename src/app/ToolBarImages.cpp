@@ -51,6 +51,11 @@ constexpr Picture kEraser{
     "....kppppppkppk.", "...kwwwwwwkppk..", "..kwwwwwwkppk...", ".kwwwwwwkppk....", ".kwwwwwwkpk.....",
     ".kwwwwwwkk......", ".kkkkkkkk.......", "................", "................", "................",
 };
+constexpr Picture kSelect{
+    "................", ".kk.kk.kk.kk.k..", ".k...........k..", "................", ".k...........k..",
+    ".k...........k..", "................", ".k...........k..", ".k...........k..", "................",
+    ".k...........k..", ".kk.kk.kk.kk.k..", "................", "................", "................",
+};
 
 QColor ColourOf(char c) {
     switch (c) {
@@ -122,6 +127,7 @@ const Picture* PictureOf(int commandId) {
     case ID_HELP_BUTTON: return &kHelp;
     case ID_PEN: return &kPen;
     case ID_ERASER: return &kEraser;
+    case ID_SELECT: return &kSelect;
     default: return nullptr;
     }
 }

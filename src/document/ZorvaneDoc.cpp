@@ -235,6 +235,74 @@ bool CZorvaneDoc::RemoveDrawPos(int x, int y) {
     }
 }
 
+bool CZorvaneDoc::RemoveDrawPosIn(const QRect& area) {
+    std::vector<QPoint> corners;
+    try {
+        m_drawing.ForEachCornerIn(area.left(), area.top(), qint64{area.right()} + 1, qint64{area.bottom()} + 1,
+                                  [&](const CDrawPos& r) { corners.emplace_back(r.GetX(), r.GetY()); });
+    } catch (const std::bad_alloc&) {
+        OnOutOfMemory();
+        return false;
+    }
+    std::optional<CEdit> own;
+    if (!m_open && !corners.empty())
+        own.emplace(*this, QStringLiteral("Erasing"));
+    bool removed = false;
+    // A stacked cell names its corner once for each record; the first removal takes them all.
+    for (const QPoint& corner : corners)
+        removed = RemoveDrawPos(corner.x(), corner.y()) || removed;
+    return removed;
+}
+
+CZorvaneDoc::SPlaced CZorvaneDoc::PlaceBlock(const CCellBlock& block, const QPoint& cell, const QSize& cellSize,
+                                             const QSize& gridCells, bool spacesOver) {
+    const qint64 columns = std::clamp<qint64>(qint64{gridCells.width()} - cell.x(), 0, block.Columns());
+    const qint64 rows = std::clamp<qint64>(qint64{gridCells.height()} - cell.y(), 0, block.Rows());
+    const SPlaced placed{block.Columns() - columns, block.Rows() - rows};
+    if (columns == 0 || rows == 0 || cell.x() < 0 || cell.y() < 0)
+        return placed;
+    const qint64 cw = cellSize.width();
+    const qint64 ch = cellSize.height();
+    const auto inside = [&](const CCellBlock::SRecord& r) { return r.column < columns && r.row < rows; };
+    std::optional<CEdit> own;
+    if (!m_open)
+        own.emplace(*this, QStringLiteral("Paste"));
+    try {
+        // The cells under the block's records, or under all of it, are cleared first.
+        std::vector<qint64> filled; // row * columns + column of each cell with a record, sorted
+        if (!spacesOver) {
+            for (const CCellBlock::SRecord& r : block.Records())
+                if (inside(r))
+                    filled.push_back(r.row * columns + r.column);
+            std::sort(filled.begin(), filled.end());
+            filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
+        }
+        const qint64 x0 = cell.x() * cw;
+        const qint64 y0 = cell.y() * ch;
+        std::vector<QPoint> corners;
+        m_drawing.ForEachCornerIn(x0, y0, x0 + columns * cw, y0 + rows * ch, [&](const CDrawPos& r) {
+            const qint64 key = (r.GetY() - y0) / ch * columns + (r.GetX() - x0) / cw;
+            if (spacesOver || std::binary_search(filled.begin(), filled.end(), key))
+                corners.emplace_back(r.GetX(), r.GetY());
+        });
+        for (const QPoint& corner : corners)
+            RemoveDrawPos(corner.x(), corner.y());
+    } catch (const std::bad_alloc&) {
+        OnOutOfMemory();
+        return placed;
+    }
+    for (const CCellBlock::SRecord& r : block.Records()) {
+        if (!inside(r))
+            continue;
+        // A record from a larger grid keeps to its cell here.
+        const qint64 x = (cell.x() + r.column) * cw + std::min<qint64>(r.dx, cw - 1);
+        const qint64 y = (cell.y() + r.row) * ch + std::min<qint64>(r.dy, ch - 1);
+        if (!AddDrawPos(static_cast<int>(x), static_cast<int>(y), r.ch))
+            break; // out of memory, told once
+    }
+    return placed;
+}
+
 void CZorvaneDoc::OnOutOfMemory() { ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop); }
 
 bool CZorvaneDoc::CanUndo() const { return m_history.index() > m_nFloor; }

@@ -46,4 +46,9 @@ enum ECommandId : int {
     ID_VIEW_ZOOM_OUT = 32801,
     ID_VIEW_ACTUAL_SIZE = 32802,
     ID_VIEW_ZOOM_FIT = 32803,
+    // Selecting and the clipboard.
+    ID_SELECT = 32880,
+    ID_EDIT_DELETE = 32881,
+    ID_EDIT_SELECT_ALL = 32882,
+    ID_EDIT_PASTE_SPACES = 32883,
 };
