@@ -48,6 +48,9 @@ CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services, std::unique_ptr<CR
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // The copies Later kept are offered again by the start's own question, only while they wait.
+    MapCommand(ID_FILE_RECOVER, [this] { OfferRecovery(); });
+    MapUpdate(ID_FILE_RECOVER, [this](CCmdUI& ui) { ui.Show(m_pRecovery->CopiesWait()); });
     MapCommand(ID_APP_EXIT, [this] {
         if (m_pMainFrame)
             m_pMainFrame->close();
@@ -107,9 +110,7 @@ bool CZorvaneApp::InitInstance(const QStringList& arguments) {
     });
     m_pMainFrame->show();
     // Asked once the main frame is on screen, from the event loop.
-    QTimer::singleShot(0, this, [this] {
-        m_pRecovery->OfferRestore([this](SFoundSnapshot& snapshot) { return OpenRecovered(snapshot); });
-    });
+    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
     return true;
 }
 
@@ -296,6 +297,10 @@ CZorvaneDoc* CZorvaneApp::OpenRecovered(SFoundSnapshot& snapshot) {
     doc->SetModifiedFlag(true);
     ShowNewDocument(doc, frame);
     return doc;
+}
+
+void CZorvaneApp::OfferRecovery() {
+    m_pRecovery->OfferRestore([this](SFoundSnapshot& snapshot) { return OpenRecovered(snapshot); });
 }
 
 CChildFrame* CZorvaneApp::NewWindow(CZorvaneDoc* doc) {

@@ -60,6 +60,8 @@ public:
     CZorvaneDoc* OpenRecovered(SFoundSnapshot& snapshot);
 
     CRecovery& GetRecovery() const { return *m_pRecovery; }
+    // The recovery question: at start, and from File > Recover Drawings... while copies wait.
+    void OfferRecovery();
     // A session manager ends the session: with questions allowed, the save question for every modified
     // document (false when the user cancelled); without, their snapshots are written.
     bool CommitData(bool interactionAllowed);

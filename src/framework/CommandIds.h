@@ -46,4 +46,5 @@ enum ECommandId : int {
     ID_VIEW_ZOOM_OUT = 32801,
     ID_VIEW_ACTUAL_SIZE = 32802,
     ID_VIEW_ZOOM_FIT = 32803,
+    ID_FILE_RECOVER = 32820,
 };
