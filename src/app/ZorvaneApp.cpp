@@ -83,12 +83,16 @@ bool NamesFiles(const QStringList& arguments) {
 
 } // namespace
 
-bool CZorvaneApp::InitInstance(const QStringList& arguments) {
+bool CZorvaneApp::InitInstance(const QStringList& arguments, const SActivation& launch) {
     // The program always starts with no document; a user who named files is told how to open them.
     if (NamesFiles(arguments))
         std::fputs("zorvane: files named on the command line are not opened; to open them, run: zorvane-open "
                    "FILE...\n",
                    stderr);
+    // One program per user session: a second start brings the first to the front and ends, before
+    // it has made anything or touched the recovery folder.
+    if (!CDBusOpenAdaptor::Register(this, launch))
+        return false;
     QGuiApplication::setWindowIcon(AppIdentity::Icon()); // windows of no other window (help) show it too
     Skin::Startup();
     Skin::LoadSkin(QStringLiteral("Corona"));
@@ -97,7 +101,6 @@ bool CZorvaneApp::InitInstance(const QStringList& arguments) {
                                       {QStringLiteral("Zorvane"), QStringLiteral("zorvane-open %u")});
     m_pMainFrame = std::make_unique<CMainFrame>(this, *m_pServices);
     m_pServices->mainWindow = m_pMainFrame.get();
-    CDBusOpenAdaptor::Register(this);
     Skin::AttachWindow(m_pMainFrame.get(), QStringLiteral("MainFrame"));
     m_pSignals = std::make_unique<CTerminationSignals>();
     connect(m_pSignals.get(), &CTerminationSignals::received, this, &CZorvaneApp::OnTerminationSignal);
