@@ -58,7 +58,7 @@ SScrollBarColours ScrollBarColours(const QPalette& palette, bool pressed) {
 }
 
 // Title bars of document windows in the skin's colours; everything else from the base style and
-// the skin's palette, with three changes that every skin needs, dark ones most:
+// the skin's palette, with four changes that every skin needs, dark ones most:
 // - disabled text is drawn flat in the palette's disabled colour, never embossed with a light
 //   shadow, which on a dark skin made it brighter than enabled text;
 // - a check box has a border halfway between text and field, so an empty one shows in menus and
