@@ -4,7 +4,6 @@ runs brings the running one back to the front, minimised as it was, and ends at 
 Run inside a11y_session.py --wm, with ZORVANE_PROGRAM naming the program."""
 
 import subprocess
-import time
 import unittest
 
 import pyatspi
@@ -25,10 +24,9 @@ class OneProgram(ProgramTest):
         xdotool("windowminimize", "--sync", window)
         wait_for("the main window to be minimised", lambda: not self.active())
 
-        started = time.monotonic()
+        # A second program that stayed would run past the timeout.
         second = subprocess.run([PROGRAM], capture_output=True, text=True, timeout=PATIENCE)
         self.assertEqual(second.returncode, 0, second.stderr)
-        self.assertLess(time.monotonic() - started, PATIENCE)
         wait_for("the running program's window to come back to the front", self.active)
         # Still the one program, with its one main window.
         self.assertIsNone(self.program.poll())
