@@ -46,6 +46,7 @@ enum ECommandId : int {
     ID_VIEW_ZOOM_OUT = 32801,
     ID_VIEW_ACTUAL_SIZE = 32802,
     ID_VIEW_ZOOM_FIT = 32803,
+    ID_FILE_RECOVER = 32820,
     // Selecting and the clipboard.
     ID_SELECT = 32880,
     ID_EDIT_DELETE = 32881,
