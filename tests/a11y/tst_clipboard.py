@@ -66,6 +66,10 @@ class Clipboard(ProgramTest):
         press("Control", "Home")
         for keys in (("Shift", "Right"), ("Shift", "Right"), ("Shift", "Down")):
             press(*keys)
+        # A screen reader reads the selection as the text's: a range for each row.
+        text = canvas.queryText()
+        wait_for("the selection over the bus", lambda: text.getNSelections() == 2)
+        self.assertEqual([tuple(text.getSelection(i)) for i in range(2)], [(0, 3), (51, 54)])
         press("Control", "c")
         wait_for("the copy on the clipboard", lambda: clipboard_text() == b"ABC\nDEF\n")
 
