@@ -52,7 +52,8 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
     m_pPreview->setFrameShape(QFrame::StyledPanel);
     m_pPreview->setWhatsThis(
         QStringLiteral("The drawing the picture becomes with these choices, shown small as the canvas shows it."));
-    m_pSize->setAccessibleName(QStringLiteral("Size"));
+    // No name of its own: a screen reader reads a label by its name, which is then its text.
+    m_pSize->setObjectName(QStringLiteral("Size"));
     m_pSize->setWhatsThis(QStringLiteral("The size of the drawing: its cells, and its canvas in pixels."));
 
     m_pColumns->setAccessibleName(QStringLiteral("Columns"));
@@ -229,6 +230,12 @@ void CPictureDlg::OnConverted() {
         return;
     }
     m_pPreview->setPixmap(QPixmap::fromImage(m_result->preview));
+    m_pPreview->setAccessibleDescription(
+        QStringLiteral("The drawing the picture becomes, %1 x %2 characters in the "
+                       "%3 style%4.")
+            .arg(m_result->grid.columns)
+            .arg(m_result->grid.rows)
+            .arg(m_pStyle->currentText(), m_pInvert->isChecked() ? QStringLiteral(", inverted") : QString()));
     if (m_bAcceptWhenDone)
         accept();
 }
