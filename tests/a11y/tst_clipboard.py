@@ -4,14 +4,12 @@ Shift and the arrows is copied as text another program reads, and text another p
 clipboard is pasted at the cell cursor and placed by Return. The drawing is read back as a screen
 reader reads it. Run inside a11y_session.py, with ZORVANE_PROGRAM naming the program."""
 
-import os
 import subprocess
-import tempfile
 import unittest
 
 import pyatspi
 
-from zorvane_a11y import PATIENCE, ProgramTest, describe, find, press, role, showing, text_of, wait_for, walk, xdotool
+from zorvane_a11y import PATIENCE, ProgramTest, find, press, role, showing, text_of, wait_for, xdotool
 
 
 def clipboard_text():
@@ -25,32 +23,8 @@ def put_on_clipboard(text):
 
 
 class Clipboard(ProgramTest):
-    def setUp(self):
-        # Each test's program keeps its recovery copies apart: the drawing a test leaves modified
-        # must not bring the recovery question up in the next one.
-        self.state = tempfile.TemporaryDirectory()
-        os.environ["XDG_STATE_HOME"] = self.state.name
-        super().setUp()
-
-    def tearDown(self):
-        super().tearDown()
-        self.state.cleanup()
-
     def new_drawing(self):
-        press("Control", "n")
-        dialog = wait_for("the canvas size dialog",
-                          lambda: next((w for w in self.windows() if w is not None and w.name == "Canvas size"), None))
-        wait_for("the dialog's buttons", lambda: find(dialog, lambda n: role(n) == "push button"))
-        wait_for("the dialog to be active", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
-        press("Return")
-        wait_for("the dialog to close", lambda: not showing(dialog))
-
-        def probe():
-            return find(self.main, lambda n: role(n) in ("text", "entry") and n.name.startswith("Zorvane1"))
-        try:
-            canvas = wait_for("the canvas", probe)
-        except AssertionError:
-            self.fail("no canvas among %s" % [describe(n) for n in walk(self.main)])
+        canvas = super().new_drawing()
         wait_for("the canvas to have the focus", lambda: canvas.getState().contains(pyatspi.STATE_FOCUSED))
         return canvas
 
