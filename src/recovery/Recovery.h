@@ -95,6 +95,8 @@ private:
     void RemoveSnapshot(SDocState& state);
     void ReportFailure(const SDocError& error, const QString& file, bool& reported);
     void ReportDamaged(const QList<SDamagedSnapshot>& damaged);
+    // Tells that copies could not be listed or read for lack of descriptors or memory (an errno).
+    static void ReportShortage(int error);
     // Opens the drawings; gives how many of them no longer wait (recovered, or set aside as damaged).
     qsizetype Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
     // Asked before the checked drawings' copies are deleted, naming them; true to go ahead.
