@@ -900,18 +900,18 @@ private slots:
         QCOMPARE(Snapshots(Folder()).size(), kRuns);
     }
 
-    // Descriptors run out while the folder is opened, listed or its copies read: the copies stay where
-    // they are, none is called damaged, and a message says why.
+    // Descriptors run out while the folder is opened or listed, or, with three free, as a drawing is
+    // read to be recovered: the copies stay where they are, none is called damaged, and a message says why.
     void shortOfDescriptorsKeepsCopies_data() {
         QTest::addColumn<int>("free");
-        for (int free = 0; free <= 2; ++free)
+        for (int free = 0; free <= 3; ++free)
             QTest::addRow("%d free", free) << free;
     }
     void shortOfDescriptorsKeepsCopies() {
         QFETCH(int, free);
         const QString name = MakeOrphan(Folder(), QStringLiteral("kept"), {{1, 1, 'k'}});
         QVERIFY(!name.isEmpty());
-        CMessageRecorder messages(IDCANCEL);
+        CMessageRecorder messages(IDYES);
         {
             CRecovery recovery(Folder(), 60000);
             rlimit old{};
@@ -931,14 +931,16 @@ private slots:
                 ::close(fd);
             QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
         }
-        QCOMPARE(messages.Texts().size(), 1);
-        QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("too many open files")),
-                 qPrintable(messages.Texts().constFirst()));
+        QCOMPARE(messages.Texts().size(), free == 3 ? 2 : 1);
+        QVERIFY2(messages.Texts().constLast().contains(free == 3 ? QStringLiteral("too many open files to recover kept")
+                                                                 : QStringLiteral("too many open files")),
+                 qPrintable(messages.Texts().join(u'\n')));
         QCOMPARE(Snapshots(Folder()), QStringList{name});
         QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("/damaged")));
 
         // Offered again once descriptors are there.
         messages.Clear();
+        messages.QueueAnswers({IDCANCEL});
         CRecovery next(Folder(), 60000);
         next.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
         QCOMPARE(messages.Texts(), QStringList{kQuestion1});
