@@ -31,7 +31,7 @@ CRecovery::~CRecovery() { m_writer.WaitIdle(); }
 void CRecovery::Watch(CZorvaneDoc* doc) {
     if (!doc || m_docs.contains(doc))
         return;
-    m_docs.insert(doc, SDocState{doc, {}, {}, false, false, false, false});
+    m_docs.insert(doc, SDocState{doc, {}, {}, {}, false, false, false, false});
     connect(doc, &CZorvaneDoc::cellsChanged, this, [this, doc] { OnChanged(doc); });
     connect(doc, &CZorvaneDoc::modifiedChanged, this, [this, doc](bool modified) {
         if (modified)
@@ -129,6 +129,7 @@ bool CRecovery::Copy(SDocState& state) {
     info.path = state.doc->GetPathName();
     info.title = state.doc->GetTitle();
     info.proposed = state.doc->GetSuggestedPath();
+    info.replaces = state.replaces;
     info.width = drawing.GetWidth();
     info.height = drawing.GetHeight();
     info.time = QDateTime::currentDateTimeUtc();
@@ -372,6 +373,9 @@ qsizetype CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
         if (!doc)
             continue;
         Watch(doc);
+        // Named in the new snapshot, so a kill before the old one goes cannot offer the drawing twice.
+        if (const auto it = m_docs.find(doc.data()); it != m_docs.end())
+            it->replaces = snapshot.name;
         TakeSnapshot(doc);
         m_writer.WaitIdle();
         // An old snapshot goes only once its drawing is safe in one of this run's; one that could not
@@ -380,6 +384,7 @@ qsizetype CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
         // Removed at once, not after the loop: a kill meanwhile must not offer this drawing twice.
         if (it != m_docs.end() && IsSafe(*it)) {
             m_folder.RemoveOrphan(snapshot.name);
+            it->replaces.clear();
             ++done;
         }
     }

@@ -75,6 +75,7 @@ private:
     struct SDocState {
         QPointer<CZorvaneDoc> doc;
         QString name;                                 // the snapshot's name, made at the first one
+        QString replaces;                             // the ended run's snapshot it recovers, until that goes
         std::shared_ptr<CSnapshotWriter::SCopy> copy; // kept, so its memory serves the next snapshot
         bool dirty = false;                           // changed since the last copy
         bool busy = false;                            // a write of its records is queued or running

@@ -148,6 +148,8 @@ QByteArray SSnapshotInfo::ToBytes() const {
     object.insert(QStringLiteral("title"), title);
     if (!proposed.isEmpty()) // absent from the files of drawings that have none, as it was before
         object.insert(QStringLiteral("proposed"), proposed);
+    if (!replaces.isEmpty())
+        object.insert(QStringLiteral("replaces"), replaces);
     object.insert(QStringLiteral("width"), width);
     object.insert(QStringLiteral("height"), height);
     object.insert(QStringLiteral("time"), time.toUTC().toString(Qt::ISODateWithMs));
@@ -164,6 +166,7 @@ bool SSnapshotInfo::FromBytes(const QByteArray& bytes, SSnapshotInfo& info) {
     info.path = object.value(QStringLiteral("path")).toString();
     info.title = object.value(QStringLiteral("title")).toString();
     info.proposed = object.value(QStringLiteral("proposed")).toString();
+    info.replaces = object.value(QStringLiteral("replaces")).toString();
     info.width = object.value(QStringLiteral("width")).toInt();
     info.height = object.value(QStringLiteral("height")).toInt();
     info.time = QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
@@ -516,6 +519,18 @@ QList<SFoundSnapshot> CRecoveryFolder::CollectOrphans(QList<SDamagedSnapshot>& d
             damaged.append({name, message, !moved});
         }
     }
+    // A kill between a recovered drawing's new snapshot and the removal of the one it recovers left
+    // both: the new one is whole (its drawing is only ever renamed into place), so the old one goes.
+    QSet<QString> replaced;
+    for (const SFoundSnapshot& snapshot : std::as_const(found))
+        if (!snapshot.info.replaces.isEmpty() && snapshot.info.replaces != snapshot.name)
+            replaced.insert(snapshot.info.replaces);
+    found.removeIf([this, &replaced](const SFoundSnapshot& snapshot) {
+        if (!replaced.contains(snapshot.name))
+            return false;
+        RemoveOrphan(snapshot.name);
+        return true;
+    });
     std::stable_sort(found.begin(), found.end(),
                      [](const SFoundSnapshot& a, const SFoundSnapshot& b) { return a.info.time < b.info.time; });
     RemoveBareLocks(maxAgeDays);

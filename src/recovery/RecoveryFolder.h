@@ -19,6 +19,7 @@ struct SSnapshotInfo {
     QDateTime time;   // when the snapshot was taken (UTC)
     qint64 pid = 0;   // the process that wrote it
     QString proposed; // where Save As proposes to keep a drawing without a file, if anywhere
+    QString replaces; // the ended run's snapshot this one recovers, which goes once this one is whole
 
     // The companion file's bytes, and back; false on anything that is not such a file.
     QByteArray ToBytes() const;

@@ -671,7 +671,7 @@ private slots:
             CRecoveryFolder run(Folder());
             QCOMPARE(run.Open(), 0);
             name = run.NewSnapshotName();
-            SSnapshotInfo info{{}, QStringLiteral("big"), 8000, 64000, QDateTime::currentDateTimeUtc(), 1, {}};
+            SSnapshotInfo info{{}, QStringLiteral("big"), 8000, 64000, QDateTime::currentDateTimeUtc(), 1, {}, {}};
             QVERIFY(!run.Write(name, info, records));
         }
         records = {};
@@ -980,6 +980,31 @@ private slots:
             titles.append(item.text.section(QStringLiteral(", "), 0, 0));
         titles.sort();
         QCOMPARE(titles, (QStringList{"d0", "d1", "d2", "d3"}));
+    }
+
+    // Killed after a recovered drawing's new snapshot was written and before the old one went: the
+    // new one names the old one, which goes at the next start instead of being offered beside it.
+    void newSnapshotReplacesTheOneItRecovers() {
+        const QString old = MakeOrphan(Folder(), QStringLiteral("drawn"), {{1, 1, 'o'}});
+        QString recovered;
+        {
+            CRecoveryFolder run(Folder());
+            QCOMPARE(run.Open(), 0);
+            recovered = run.NewSnapshotName();
+            SSnapshotInfo info;
+            info.title = QStringLiteral("drawn");
+            info.width = 64;
+            info.height = 32;
+            info.time = QDateTime::currentDateTimeUtc();
+            info.replaces = old;
+            const CDrawPos record(1, 1, 'o');
+            QVERIFY(!run.Write(recovered, info, std::span(&record, 1)));
+        }
+        CMessageRecorder messages(IDCANCEL);
+        CRecovery recovery(Folder(), 60000);
+        recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QCOMPARE(Snapshots(Folder()), QStringList{recovered});
     }
 
     // A link anywhere on the way to the folder is not followed: nothing is made where it points.
