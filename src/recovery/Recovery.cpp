@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
 #include <new>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ CRecovery::~CRecovery() { m_writer.WaitIdle(); }
 void CRecovery::Watch(CZorvaneDoc* doc) {
     if (!doc || m_docs.contains(doc))
         return;
-    m_docs.insert(doc, SDocState{doc, {}, {}, false, false, false, false});
+    m_docs.insert(doc, SDocState{doc, {}, {}, {}, false, false, false, false});
     connect(doc, &CZorvaneDoc::cellsChanged, this, [this, doc] { OnChanged(doc); });
     connect(doc, &CZorvaneDoc::modifiedChanged, this, [this, doc](bool modified) {
         if (modified)
@@ -128,6 +129,7 @@ bool CRecovery::Copy(SDocState& state) {
     info.path = state.doc->GetPathName();
     info.title = state.doc->GetTitle();
     info.proposed = state.doc->GetSuggestedPath();
+    info.replaces = state.replaces;
     info.width = drawing.GetWidth();
     info.height = drawing.GetHeight();
     info.time = QDateTime::currentDateTimeUtc();
@@ -228,17 +230,38 @@ QString CRecovery::RestoreQuestion(qsizetype n) {
 }
 
 void CRecovery::ReportDamaged(const QList<SDamagedSnapshot>& damaged) {
-    if (damaged.isEmpty())
-        return;
     // A few names and a count: the box must fit on the screen however many there are.
-    constexpr qsizetype kListed = 5;
-    QStringList lines;
-    for (qsizetype i = 0; i < std::min(damaged.size(), kListed); ++i)
-        lines.append(QStringLiteral("%1: %2").arg(damaged.at(i).name, damaged.at(i).message));
-    if (damaged.size() > kListed)
-        lines.append(QStringLiteral("and %1 more, %2 in all.").arg(damaged.size() - kListed).arg(damaged.size()));
-    ZMessageBox(QStringLiteral("These recovery snapshots cannot be read and have been moved to %1:\n%2")
-                    .arg(m_folder.Path() + QStringLiteral("/damaged"), lines.join(u'\n')));
+    static constexpr qsizetype kListed = 5;
+    const auto list = [](const QList<SDamagedSnapshot>& snapshots) {
+        QStringList lines;
+        for (qsizetype i = 0; i < std::min(snapshots.size(), kListed); ++i)
+            lines.append(QStringLiteral("%1: %2").arg(snapshots.at(i).name, snapshots.at(i).message));
+        if (snapshots.size() > kListed)
+            lines.append(
+                QStringLiteral("and %1 more, %2 in all.").arg(snapshots.size() - kListed).arg(snapshots.size()));
+        return lines.join(u'\n');
+    };
+    QList<SDamagedSnapshot> moved;
+    QList<SDamagedSnapshot> deleted;
+    for (const SDamagedSnapshot& snapshot : damaged)
+        (snapshot.deleted ? deleted : moved).append(snapshot);
+    QStringList parts;
+    if (!moved.isEmpty())
+        parts.append(QStringLiteral("These recovery snapshots cannot be read and have been moved to %1:\n%2")
+                         .arg(m_folder.Path() + QStringLiteral("/damaged"), list(moved)));
+    if (!deleted.isEmpty())
+        parts.append(QStringLiteral("These recovery snapshots cannot be read and have been deleted, since they "
+                                    "could not be set aside:\n%1")
+                         .arg(list(deleted)));
+    if (!parts.isEmpty())
+        ZMessageBox(parts.join(QStringLiteral("\n\n")));
+}
+
+void CRecovery::ReportShortage(int error) {
+    ZMessageBox(QStringLiteral("Zorvane cannot read every recovery copy now: %1 The copies are kept and offered "
+                               "again at the next start.")
+                    .arg(error == ENOMEM ? QStringLiteral("there is not enough memory.")
+                                         : QStringLiteral("there are too many open files.")));
 }
 
 QString CRecovery::RestoreItem(const SSnapshotInfo& info) {
@@ -251,6 +274,10 @@ void CRecovery::OfferRestore(const OpenFn& open) {
     QList<SDamagedSnapshot> damaged;
     QList<SFoundSnapshot> found = m_folder.CollectOrphans(damaged, kMaxAgeDays);
     ReportDamaged(damaged);
+    if (const int error = m_folder.ShortOf(); error != 0) {
+        ReportShortage(error);
+        m_bCopiesWait = true; // asked again from the File menu once there is room
+    }
     if (found.isEmpty()) {
         m_folder.ReleaseOrphans();
         return;
@@ -293,7 +320,7 @@ void CRecovery::OfferRestore(const OpenFn& open) {
         [[fallthrough]];
     default: m_folder.ReleaseOrphans(); break;
     }
-    m_bCopiesWait = waiting > 0;
+    m_bCopiesWait = m_bCopiesWait || waiting > 0;
 }
 
 bool CRecovery::ConfirmDiscard(const QList<SFoundSnapshot>& chosen) {
@@ -324,14 +351,20 @@ qsizetype CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
     // The drawings are read only now, one at a time, each kept in memory only by its document.
     QList<SDamagedSnapshot> damaged;
     QStringList noMemory;
-    QList<SFoundSnapshot> done;
+    QStringList noFiles;
+    qsizetype done = 0;
     for (SFoundSnapshot& snapshot : found) {
         if (const SDocError error = m_folder.ReadDrawing(snapshot.name, snapshot.drawing)) {
-            if (error.format == EZvnError::NoMemory) {
-                noMemory.append(snapshot.info.path.isEmpty() ? snapshot.info.title : snapshot.info.path);
+            // Kept, never called damaged, where only memory or descriptors were short.
+            const QString name = snapshot.info.path.isEmpty() ? snapshot.info.title : snapshot.info.path;
+            if (error.format == EZvnError::NoMemory ||
+                (error.stage == SDocError::EStage::File && error.file == EFileError::NoMemory)) {
+                noMemory.append(name);
+            } else if (error.stage == SDocError::EStage::File && error.file == EFileError::TooManyOpenFiles) {
+                noFiles.append(name);
             } else {
-                damaged.append({snapshot.name, DocErrorText(error, m_folder.DrawingFile(snapshot.name))});
-                m_folder.SetAside(snapshot.name);
+                const QString message = DocErrorText(error, m_folder.DrawingFile(snapshot.name));
+                damaged.append({snapshot.name, message, !m_folder.SetAside(snapshot.name)});
             }
             continue;
         }
@@ -340,19 +373,30 @@ qsizetype CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
         if (!doc)
             continue;
         Watch(doc);
+        // Named in the new snapshot, so a kill before the old one goes cannot offer the drawing twice.
+        if (const auto it = m_docs.find(doc.data()); it != m_docs.end())
+            it->replaces = snapshot.name;
         TakeSnapshot(doc);
         m_writer.WaitIdle();
         // An old snapshot goes only once its drawing is safe in one of this run's; one that could not
         // be opened or written again stays for the next start.
         const auto it = doc ? m_docs.find(doc.data()) : m_docs.end();
-        if (it != m_docs.end() && IsSafe(*it))
-            done.append({snapshot.name, {}, {}});
+        // Removed at once, not after the loop: a kill meanwhile must not offer this drawing twice.
+        if (it != m_docs.end() && IsSafe(*it)) {
+            m_folder.RemoveOrphan(snapshot.name);
+            it->replaces.clear();
+            ++done;
+        }
     }
     ReportDamaged(damaged);
     if (!noMemory.isEmpty())
         ZMessageBox(QStringLiteral("There is not enough memory to recover %1. Its recovery snapshot is kept for the "
                                    "next start.")
                         .arg(noMemory.join(QStringLiteral(", "))));
-    m_folder.Discard(done);
-    return done.size() + damaged.size();
+    if (!noFiles.isEmpty())
+        ZMessageBox(QStringLiteral("There are too many open files to recover %1. Its recovery snapshot is kept for "
+                                   "the next start.")
+                        .arg(noFiles.join(QStringLiteral(", "))));
+    m_folder.Discard({});
+    return done + damaged.size();
 }

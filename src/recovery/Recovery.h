@@ -75,6 +75,7 @@ private:
     struct SDocState {
         QPointer<CZorvaneDoc> doc;
         QString name;                                 // the snapshot's name, made at the first one
+        QString replaces;                             // the ended run's snapshot it recovers, until that goes
         std::shared_ptr<CSnapshotWriter::SCopy> copy; // kept, so its memory serves the next snapshot
         bool dirty = false;                           // changed since the last copy
         bool busy = false;                            // a write of its records is queued or running
@@ -95,6 +96,8 @@ private:
     void RemoveSnapshot(SDocState& state);
     void ReportFailure(const SDocError& error, const QString& file, bool& reported);
     void ReportDamaged(const QList<SDamagedSnapshot>& damaged);
+    // Tells that copies could not be listed or read for lack of descriptors or memory (an errno).
+    static void ReportShortage(int error);
     // Opens the drawings; gives how many of them no longer wait (recovered, or set aside as damaged).
     qsizetype Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
     // Asked before the checked drawings' copies are deleted, naming them; true to go ahead.

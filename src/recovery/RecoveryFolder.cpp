@@ -29,6 +29,7 @@ const QString kDrawingSuffix = QStringLiteral(".zvn");
 const QString kInfoSuffix = QStringLiteral(".info");
 const QString kLockSuffix = QStringLiteral(".lock");
 const QString kDamaged = QStringLiteral("damaged");
+const QString kClaims = QStringLiteral("claims.lock");
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -102,6 +103,41 @@ bool ReadSmallFile(int folder, const QString& file, qint64 limit, QByteArray& by
     return ok;
 }
 
+bool IsShortage(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+// The user's state folder ($XDG_STATE_HOME, usually ~/.local/state).
+QString StateHome() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory rules ignore a relative path.
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state);
+}
+
+// Opens the folder that holds path, making what is missing (0700) when asked. The way starts at the
+// state folder's parent when path lies under it (links above it are the system's and the user's own
+// set-up), else at /, and follows no link from there. The descriptor, or -1 with errno set.
+int OpenParent(const QString& path, bool create) {
+    const QString parent = QFileInfo(path).absolutePath();
+    QString base = QFileInfo(StateHome()).absolutePath();
+    if (parent != base && !parent.startsWith(base + u'/'))
+        base = QStringLiteral("/");
+    int fd = ::open(Native(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const QString& part : parent.mid(base.size()).split(u'/', Qt::SkipEmptyParts)) {
+        if (fd < 0)
+            return -1;
+        const std::string name = Native(part);
+        int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && create && (::mkdirat(fd, name.c_str(), 0700) == 0 || errno == EEXIST))
+            next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        fd = next;
+        errno = error;
+    }
+    return fd;
+}
+
 std::string FdPath(int fd, const QString& file) { return "/proc/self/fd/" + std::to_string(fd) + "/" + Native(file); }
 
 } // namespace
@@ -112,6 +148,8 @@ QByteArray SSnapshotInfo::ToBytes() const {
     object.insert(QStringLiteral("title"), title);
     if (!proposed.isEmpty()) // absent from the files of drawings that have none, as it was before
         object.insert(QStringLiteral("proposed"), proposed);
+    if (!replaces.isEmpty())
+        object.insert(QStringLiteral("replaces"), replaces);
     object.insert(QStringLiteral("width"), width);
     object.insert(QStringLiteral("height"), height);
     object.insert(QStringLiteral("time"), time.toUTC().toString(Qt::ISODateWithMs));
@@ -128,6 +166,7 @@ bool SSnapshotInfo::FromBytes(const QByteArray& bytes, SSnapshotInfo& info) {
     info.path = object.value(QStringLiteral("path")).toString();
     info.title = object.value(QStringLiteral("title")).toString();
     info.proposed = object.value(QStringLiteral("proposed")).toString();
+    info.replaces = object.value(QStringLiteral("replaces")).toString();
     info.width = object.value(QStringLiteral("width")).toInt();
     info.height = object.value(QStringLiteral("height")).toInt();
     info.time = QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
@@ -135,13 +174,7 @@ bool SSnapshotInfo::FromBytes(const QByteArray& bytes, SSnapshotInfo& info) {
     return info.time.isValid() && (!info.path.isEmpty() || !info.title.isEmpty());
 }
 
-QString CRecoveryFolder::DefaultPath() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory rules ignore a relative path.
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/Zorvane/recovery");
-}
+QString CRecoveryFolder::DefaultPath() { return StateHome() + QStringLiteral("/Zorvane/recovery"); }
 
 CRecoveryFolder::CRecoveryFolder(QString path) : m_strPath(std::move(path)) {}
 
@@ -155,24 +188,29 @@ CRecoveryFolder::~CRecoveryFolder() {
 int CRecoveryFolder::OpenFolder(bool create) {
     if (m_nFolderFd >= 0)
         return 0;
-    const std::string native = Native(m_strPath);
-    if (create) {
-        if (!QDir().mkpath(QFileInfo(m_strPath).absolutePath()))
-            return errno != 0 ? errno : EACCES;
-        if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
+    const int parent = OpenParent(m_strPath, create);
+    if (parent < 0)
+        return errno;
+    const std::string native = Native(QFileInfo(m_strPath).fileName());
+    if (create && ::mkdirat(parent, native.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        ::close(parent);
+        return error;
     }
     // A link in the folder's place is refused, not followed: what it points to is not ours to change.
-    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(parent, native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int openError = errno;
+    ::close(parent);
     if (fd < 0)
-        return errno;
+        return openError;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
         const int error = errno != 0 && st.st_uid == ::geteuid() ? errno : EPERM;
         ::close(fd);
         return error;
     }
-    if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+    // Only narrowed: a mode the user chose that lets nobody else in is theirs to keep.
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 07700) != 0) {
         const int error = errno;
         ::close(fd);
         return error;
@@ -276,13 +314,18 @@ void CRecoveryFolder::Remove(const QString& name) const {
     ::unlinkat(m_nFolderFd, Native(name + kInfoSuffix).c_str(), 0);
 }
 
-QStringList CRecoveryFolder::Entries() const {
+QStringList CRecoveryFolder::Entries(int* error) const {
     QStringList names;
     const int fd = ::openat(m_nFolderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return names;
+    }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
+        if (error)
+            *error = errno;
         ::close(fd);
         return names;
     }
@@ -309,25 +352,51 @@ bool CRecoveryFolder::Claim(const QString& run) {
         return true;
     if (run == m_strRun && IsOpen())
         return false;
-    const QString lock = run + kLockSuffix;
-    const int fd = ::openat(m_nFolderFd, Native(lock).c_str(),
-                            O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    // The file opened and locked, or -1; a lack of descriptors or memory is noted.
+    const auto lock = [this](const QString& file) {
+        const int fd = ::openat(m_nFolderFd, Native(file).c_str(),
+                                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            NoteShortage(errno);
+            return -1;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+            !StillNamed(fd, m_nFolderFd, file)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    // One descriptor for all the ended runs: while this run holds the claim lock, no other run takes
+    // one, and a run's own lock needs holding only long enough to tell that its owner has ended.
+    if (m_nClaimFd < 0 && (m_nClaimFd = lock(kClaims)) < 0)
+        return false;
+    const int fd = lock(run + kLockSuffix);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-        !StillNamed(fd, m_nFolderFd, lock)) {
-        ::close(fd);
+    ::close(fd);
+    m_claims.insert(run);
+    return true;
+}
+
+bool CRecoveryFolder::NoteShortage(int error) {
+    if (!IsShortage(error))
         return false;
-    }
-    m_claims.insert(run, fd);
+    if (m_nShortOf == 0)
+        m_nShortOf = error;
     return true;
 }
 
 void CRecoveryFolder::ReleaseOrphans() {
-    for (const int fd : std::as_const(m_claims))
-        ::close(fd);
     m_claims.clear();
+    if (m_nClaimFd < 0)
+        return;
+    // Removed while held, as a run's lock file is: a run that opened it meanwhile finds it no longer
+    // named so (StillNamed) and tries again later, so the folder is left as it was found.
+    ::unlinkat(m_nFolderFd, Native(kClaims).c_str(), 0);
+    ::close(m_nClaimFd);
+    m_nClaimFd = -1;
 }
 
 void CRecoveryFolder::RemoveExpired(int maxAgeDays) {
@@ -363,9 +432,10 @@ void CRecoveryFolder::RemoveBareLocks(int maxAgeDays) {
     }
 }
 
-void CRecoveryFolder::SetAside(const QString& name) {
+bool CRecoveryFolder::SetAside(const QString& name) {
     if (m_nFolderFd < 0 || !IsClaimed(ParseName(name + kDrawingSuffix).run))
-        return;
+        return false;
+    bool moved = true;
     ::mkdirat(m_nFolderFd, Native(kDamaged).c_str(), 0700);
     const int damaged =
         ::openat(m_nFolderFd, Native(kDamaged).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -374,27 +444,47 @@ void CRecoveryFolder::SetAside(const QString& name) {
         if (!StatAt(m_nFolderFd, file, st))
             continue;
         const std::string native = Native(file);
-        if (damaged < 0 || ::renameat(m_nFolderFd, native.c_str(), damaged, native.c_str()) != 0)
+        if (damaged < 0 || ::renameat(m_nFolderFd, native.c_str(), damaged, native.c_str()) != 0) {
             ::unlinkat(m_nFolderFd, native.c_str(), 0); // a snapshot that cannot be kept aside must still not come back
+            moved = false;
+        }
     }
     if (damaged >= 0)
         ::close(damaged);
+    return moved;
+}
+
+void CRecoveryFolder::RemoveOrphan(const QString& name) {
+    if (IsClaimed(ParseName(name + kDrawingSuffix).run))
+        Remove(name);
 }
 
 QList<SFoundSnapshot> CRecoveryFolder::CollectOrphans(QList<SDamagedSnapshot>& damaged, int maxAgeDays) {
     damaged.clear();
     m_nMaxAgeDays = maxAgeDays;
+    m_nShortOf = 0;
     QList<SFoundSnapshot> found;
-    if (OpenFolder(false) != 0)
+    if (const int error = OpenFolder(false); error != 0) {
+        NoteShortage(error);
         return found;
-    for (const QString& file : Entries())
+    }
+    int listError = 0;
+    const QStringList entries = Entries(&listError);
+    if (NoteShortage(listError))
+        return found;
+    for (const QString& file : entries)
         if (const SFileName parsed = ParseName(file);
             parsed.kind != SFileName::EKind::Other && parsed.kind != SFileName::EKind::Lock && parsed.run != m_strRun)
             Claim(parsed.run); // fails while the run lives
     RemoveExpired(maxAgeDays);
     QSet<QString> names;
     QSet<QString> drawings;
-    for (const QString& file : Entries()) {
+    const QStringList claimed = Entries(&listError);
+    if (NoteShortage(listError)) {
+        ReleaseOrphans();
+        return found;
+    }
+    for (const QString& file : claimed) {
         const SFileName parsed = ParseName(file);
         if ((parsed.kind != SFileName::EKind::Drawing && parsed.kind != SFileName::EKind::Info) ||
             !IsClaimed(parsed.run))
@@ -415,18 +505,32 @@ QList<SFoundSnapshot> CRecoveryFolder::CollectOrphans(QList<SDamagedSnapshot>& d
         QByteArray bytes;
         struct stat st {};
         QString message;
-        if (!ReadSmallFile(m_nFolderFd, name + kInfoSuffix, 64 * 1024, bytes) ||
-            !SSnapshotInfo::FromBytes(bytes, snapshot.info))
+        const bool read = ReadSmallFile(m_nFolderFd, name + kInfoSuffix, 64 * 1024, bytes);
+        if (!read && NoteShortage(errno))
+            continue; // not damaged: kept for when there is room
+        if (!read || !SSnapshotInfo::FromBytes(bytes, snapshot.info))
             message = QStringLiteral("The description of the drawing is missing or damaged.");
         else if (!StatAt(m_nFolderFd, name + kDrawingSuffix, st) || !S_ISREG(st.st_mode))
             message = QStringLiteral("The drawing is not a file of its own.");
         if (message.isEmpty()) {
             found.append(std::move(snapshot));
         } else {
-            damaged.append({name, message});
-            SetAside(name);
+            const bool moved = SetAside(name);
+            damaged.append({name, message, !moved});
         }
     }
+    // A kill between a recovered drawing's new snapshot and the removal of the one it recovers left
+    // both: the new one is whole (its drawing is only ever renamed into place), so the old one goes.
+    QSet<QString> replaced;
+    for (const SFoundSnapshot& snapshot : std::as_const(found))
+        if (!snapshot.info.replaces.isEmpty() && snapshot.info.replaces != snapshot.name)
+            replaced.insert(snapshot.info.replaces);
+    found.removeIf([this, &replaced](const SFoundSnapshot& snapshot) {
+        if (!replaced.contains(snapshot.name))
+            return false;
+        RemoveOrphan(snapshot.name);
+        return true;
+    });
     std::stable_sort(found.begin(), found.end(),
                      [](const SFoundSnapshot& a, const SFoundSnapshot& b) { return a.info.time < b.info.time; });
     RemoveBareLocks(maxAgeDays);
@@ -448,8 +552,7 @@ SDocError CRecoveryFolder::ReadDrawing(const QString& name, CDrawing& drawing) c
 
 void CRecoveryFolder::Discard(const QList<SFoundSnapshot>& snapshots) {
     for (const SFoundSnapshot& snapshot : snapshots)
-        if (IsClaimed(ParseName(snapshot.name + kDrawingSuffix).run))
-            Remove(snapshot.name);
+        RemoveOrphan(snapshot.name);
     if (m_nFolderFd >= 0)
         RemoveBareLocks(m_nMaxAgeDays);
     ReleaseOrphans();

@@ -4,8 +4,8 @@
 #include "core/Drawing.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <span>
@@ -19,6 +19,7 @@ struct SSnapshotInfo {
     QDateTime time;   // when the snapshot was taken (UTC)
     qint64 pid = 0;   // the process that wrote it
     QString proposed; // where Save As proposes to keep a drawing without a file, if anywhere
+    QString replaces; // the ended run's snapshot this one recovers, which goes once this one is whole
 
     // The companion file's bytes, and back; false on anything that is not such a file.
     QByteArray ToBytes() const;
@@ -36,6 +37,7 @@ struct SFoundSnapshot {
 struct SDamagedSnapshot {
     QString name;
     QString message;
+    bool deleted = false; // could not be moved aside, so deleted instead
 };
 
 class CAtomicFile;
@@ -48,10 +50,13 @@ class CAtomicFile;
 // drawing) and "<run>-<n>.info" (the companion file), and its writes in progress the temporary
 // files ".<run>.<6 letters or digits>". A snapshot whose run no longer holds its lock belongs to a
 // run that has ended without cleaning up: only those are ever read, offered or removed by another
-// run, and only while this run holds their lock in its stead.
+// run, and only while this run holds the folder's claim lock ("claims.lock"), taken once for all the
+// ended runs it has found: an ended run's own lock is only tried and let go at once, so no descriptor
+// is held per ended run.
 //
 // Nothing in the folder is trusted beyond its name: the folder itself must be a real folder of this
-// user (a link, or a folder of somebody else, is refused and left as it is), every file is reached
+// user (a link, or a folder of somebody else, is refused and left as it is), reached from the state
+// folder's parent (or from /) without following a link on the way, every file is reached
 // through the folder's descriptor without following links, files that are not plain files are never
 // read, and only names of the forms above are ever removed or moved.
 class CRecoveryFolder {
@@ -66,7 +71,8 @@ public:
 
     QString Path() const { return m_strPath; }
 
-    // Creates the folder (0700) and takes this run's lock; 0 or the errno of what failed. Until it
+    // Creates the folder (0700; an existing one of ours is only narrowed to 0700 when it lets others in)
+    // and takes this run's lock; 0 or the errno of what failed. Until it
     // has succeeded no snapshot is written. Calling it again after success does nothing.
     int Open();
     bool IsOpen() const { return m_nLockFd >= 0; }
@@ -99,11 +105,18 @@ public:
     // removed. Before that, the temporary files of ended runs are removed, and their snapshots older
     // than maxAgeDays; lock files of ended runs with nothing left go, and so do bare lock files older
     // than maxAgeDays (a younger one may belong to a run that is just starting).
+    // A lack of descriptors or memory is never damage: what could not be listed or read stays, and
+    // ShortOf tells why.
     QList<SFoundSnapshot> CollectOrphans(QList<SDamagedSnapshot>& damaged, int maxAgeDays = 30);
+    // EMFILE, ENFILE or ENOMEM when the last CollectOrphans could not open, list or read everything
+    // for lack of it, else 0.
+    int ShortOf() const { return m_nShortOf; }
     // Reads the drawing of a snapshot found by CollectOrphans.
     SDocError ReadDrawing(const QString& name, CDrawing& drawing) const;
-    // Moves a snapshot of an ended run into "damaged/", or removes it where that fails.
-    void SetAside(const QString& name);
+    // Moves a snapshot of an ended run into "damaged/", or removes it where that fails; true when moved.
+    bool SetAside(const QString& name);
+    // Removes a snapshot of an ended run taken by CollectOrphans.
+    void RemoveOrphan(const QString& name);
     // Removes the named snapshots of ended runs, and the lock files of ended runs left bare, then
     // lets go of the ended runs.
     void Discard(const QList<SFoundSnapshot>& snapshots);
@@ -113,11 +126,14 @@ public:
 private:
     // Opens the folder (creating it when asked); 0 or the errno.
     int OpenFolder(bool create);
-    QStringList Entries() const;
-    // Takes the lock of an ended run, so that no other run offers its snapshots meanwhile; false
-    // while its owner lives (or another run has taken it).
+    // The names in the folder; on failure none, and the errno in error.
+    QStringList Entries(int* error = nullptr) const;
+    // Takes an ended run, so that no other run offers its snapshots meanwhile: the folder's claim lock
+    // held, and the run's own lock free. False while its owner lives (or another run has taken it).
     bool Claim(const QString& run);
     bool IsClaimed(const QString& run) const { return m_claims.contains(run); }
+    // Notes an errno that means a lack of descriptors or memory; true when it was one.
+    bool NoteShortage(int error);
     void RemoveExpired(int maxAgeDays);
     void RemoveBareLocks(int maxAgeDays);
     // The path of a file of the open folder, through its descriptor.
@@ -129,5 +145,7 @@ private:
     int m_nLockFd = -1;
     int m_nNext = 0;
     int m_nMaxAgeDays = 30;
-    QHash<QString, int> m_claims; // ended runs taken by this one: run name -> lock descriptor
+    int m_nClaimFd = -1;    // the folder's claim lock, held while m_claims is not empty
+    int m_nShortOf = 0;     // see ShortOf
+    QSet<QString> m_claims; // ended runs taken by this one
 };

@@ -172,6 +172,21 @@ class ScreenReader(ProgramTest):
         action.doAction(0)
         wait_for("the linked page", lambda: text_of(page) != before and "eraser" in text_of(page).lower())
 
+    def test_hostile_file_name_read_literally(self):
+        # A name that looks like markup is shown, and read, as the characters it has.
+        self.palette()
+        with tempfile.TemporaryDirectory() as folder:
+            picture = os.path.join(folder, "<b>x.png")
+            with open(picture, "wb") as out:
+                out.write(b"\x89PNG\r\n\x1a\n" + b"\0" * 64)
+            open_with_launcher(picture)
+            box = wait_for("the message box", lambda: next(
+                (w for w in self.windows() if w is not None and role(w) in ("dialog", "alert") and showing(w)), None))
+            label = wait_for("the message", lambda: find(box, lambda n: role(n) == "label" and "x.png" in n.name))
+            self.assertIn("<b>x.png", label.name)
+            press("Return")
+            wait_for("the message to close", lambda: not showing(box))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

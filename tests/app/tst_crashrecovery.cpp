@@ -2,12 +2,15 @@
 
 #include "core/ZvnFile.h"
 #include "document/DocumentFile.h"
+#include "recovery/RecoveryFolder.h"
 
 #include "TestEnv.h"
 
 #include <QProcess>
 #include <QSettings>
 #include <QUrl>
+
+#include <QThread>
 
 #include <csignal>
 
@@ -179,6 +182,50 @@ private slots:
         QCOMPARE(second.WaitFor(QStringLiteral("message: ")), kQuestion);
         QCOMPARE(second.Documents(), QStringList());
         QCOMPARE(SnapshotDrawings(home.path()), QStringList());
+    }
+
+    // Killed while it recovers the drawings of an ended run: the next start offers each drawing once,
+    // whether it was recovered before the kill (its new copy) or not yet (its old one).
+    void killedWhileRecovering() {
+        QTemporaryDir home;
+        const QString folder = home.path() + QStringLiteral("/state/Zorvane/recovery");
+        constexpr int kDrawings = 200;
+        {
+            CRecoveryFolder ended(folder);
+            QCOMPARE(ended.Open(), 0);
+            for (int i = 0; i < kDrawings; ++i) {
+                const CDrawPos record(i * 8, 16, 'x');
+                SSnapshotInfo info;
+                info.title = QStringLiteral("d%1").arg(i);
+                info.width = 1600;
+                info.height = 32;
+                info.time = QDateTime::currentDateTimeUtc();
+                QVERIFY(!ended.Write(ended.NewSnapshotName(), info, std::span(&record, 1)));
+            }
+        } // its lock goes: the run has ended
+        qsizetype recovered = 0;
+        {
+            CChild second(home.path(), QStringLiteral("recover"));
+            QVERIFY(second.Started());
+            const QString prefix = QString::number(second.Pid()) + u'-';
+            const auto newCopies = [&] {
+                return QDir(folder).entryList({prefix + QStringLiteral("*.zvn")}, QDir::Files).size();
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (newCopies() < 10 && waited.elapsed() < 20000)
+                QThread::usleep(500);
+            second.Signal(SIGKILL);
+            QVERIFY(second.Finished());
+            recovered = newCopies();
+        }
+        QVERIFY2(recovered >= 10 && recovered < kDrawings, qPrintable(QString::number(recovered))); // killed mid-way
+
+        CChild third(home.path(), QStringLiteral("later"));
+        QVERIFY(third.Started());
+        QCOMPARE(third.WaitFor(QStringLiteral("message: ")),
+                 QStringLiteral("message: Zorvane was closed while %1 drawings had unsaved changes. Recover them?")
+                     .arg(kDrawings));
     }
 
     // Ended by a signal while a batch of files handed over together opens: the files opened so far

@@ -32,7 +32,7 @@ void LeaveSnapshot(const QString& path, const QString& title, const Records& rec
     CDrawing drawing(96, 48);
     for (const auto& [x, y, ch] : records)
         drawing.AddDrawPos(x, y, ch);
-    SSnapshotInfo info{path, title, 96, 48, QDateTime::currentDateTimeUtc(), 1, {}};
+    SSnapshotInfo info{path, title, 96, 48, QDateTime::currentDateTimeUtc(), 1, {}, {}};
     const std::vector<CDrawPos> list(drawing.Records().begin(), drawing.Records().end());
     QVERIFY(!run.Write(run.NewSnapshotName(), info, list));
 }

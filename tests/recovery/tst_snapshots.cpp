@@ -671,7 +671,7 @@ private slots:
             CRecoveryFolder run(Folder());
             QCOMPARE(run.Open(), 0);
             name = run.NewSnapshotName();
-            SSnapshotInfo info{{}, QStringLiteral("big"), 8000, 64000, QDateTime::currentDateTimeUtc(), 1, {}};
+            SSnapshotInfo info{{}, QStringLiteral("big"), 8000, 64000, QDateTime::currentDateTimeUtc(), 1, {}, {}};
             QVERIFY(!run.Write(name, info, records));
         }
         records = {};
@@ -869,6 +869,210 @@ private slots:
         QTest::qWait(50);
         recovery.WaitForWriter();
         QCOMPARE(Snapshots(Folder()).size(), kept ? 1 : 0);
+    }
+    // More ended runs than the process may hold descriptors: every drawing is still offered and read.
+    void manyEndedRunsUnderTheDescriptorLimit() {
+        constexpr int kRuns = 1100;
+        for (int i = 0; i < kRuns; ++i)
+            QVERIFY(!MakeOrphan(Folder(), QStringLiteral("d%1").arg(i), {{1, 1, 'x'}}).isEmpty());
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = std::min<rlim_t>(old.rlim_max, 1024);
+        CMessageRecorder messages(IDYES);
+        int opened = 0;
+        {
+            CRecovery recovery(Folder(), 60000);
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+            recovery.OfferRestore([&opened](SFoundSnapshot& snapshot) {
+                if (RecordsOf(snapshot.drawing) == Records{{1, 1, 'x'}})
+                    ++opened;
+                return static_cast<CZorvaneDoc*>(nullptr);
+            });
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
+        }
+        QCOMPARE(
+            messages.Texts(),
+            QStringList{
+                QStringLiteral("Zorvane was closed while %1 drawings had unsaved changes. Recover them?").arg(kRuns)});
+        QCOMPARE(opened, kRuns);
+        QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("/damaged")));
+        QCOMPARE(Snapshots(Folder()).size(), kRuns);
+    }
+
+    // Descriptors run out while the folder is opened or listed, or, with three free, as a drawing is
+    // read to be recovered: the copies stay where they are, none is called damaged, and a message says why.
+    void shortOfDescriptorsKeepsCopies_data() {
+        QTest::addColumn<int>("free");
+        for (int free = 0; free <= 3; ++free)
+            QTest::addRow("%d free", free) << free;
+    }
+    void shortOfDescriptorsKeepsCopies() {
+        QFETCH(int, free);
+        const QString name = MakeOrphan(Folder(), QStringLiteral("kept"), {{1, 1, 'k'}});
+        QVERIFY(!name.isEmpty());
+        CMessageRecorder messages(IDYES);
+        {
+            CRecovery recovery(Folder(), 60000);
+            rlimit old{};
+            QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+            rlimit tight = old;
+            tight.rlim_cur = 256;
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+            std::vector<int> taken;
+            for (int fd = ::dup(0); fd >= 0; fd = ::dup(0))
+                taken.push_back(fd);
+            for (int i = 0; i < free && !taken.empty(); ++i) {
+                ::close(taken.back());
+                taken.pop_back();
+            }
+            recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+            for (const int fd : taken)
+                ::close(fd);
+            QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
+        }
+        QCOMPARE(messages.Texts().size(), free == 3 ? 2 : 1);
+        QVERIFY2(messages.Texts().constLast().contains(free == 3 ? QStringLiteral("too many open files to recover kept")
+                                                                 : QStringLiteral("too many open files")),
+                 qPrintable(messages.Texts().join(u'\n')));
+        QCOMPARE(Snapshots(Folder()), QStringList{name});
+        QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("/damaged")));
+
+        // Offered again once descriptors are there.
+        messages.Clear();
+        messages.QueueAnswers({IDCANCEL});
+        CRecovery next(Folder(), 60000);
+        next.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+    }
+
+    // The program is killed while it recovers: the next start offers each drawing once, whether it was
+    // recovered before the kill or not.
+    void killDuringRecoveryOffersEachOnce() {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!MakeOrphan(Folder(), QStringLiteral("d%1").arg(i), {{i, 1, 'x'}}, now.addSecs(i)).isEmpty());
+        const QString afterKill = m_pState->filePath(QStringLiteral("after-kill"));
+        std::vector<std::unique_ptr<CZorvaneDoc>> docs;
+        CMessageRecorder messages(IDYES);
+        {
+            CRecovery recovery(Folder(), 60000);
+            recovery.OfferRestore([&](SFoundSnapshot& snapshot) {
+                if (docs.size() == 2) { // the folder as a kill now would leave it
+                    QDir().mkpath(afterKill);
+                    for (const QString& file : QDir(Folder()).entryList(QDir::Files | QDir::Hidden))
+                        QFile::copy(Folder() + u'/' + file, afterKill + u'/' + file);
+                }
+                docs.push_back(MakeDoc(snapshot.info.title, RecordsOf(snapshot.drawing)));
+                return docs.back().get();
+            });
+            recovery.WaitForWriter();
+            for (auto& doc : docs)
+                doc->disconnect(&recovery);
+        }
+        QCOMPARE(docs.size(), std::size_t(4));
+        messages.Clear();
+        CRecovery next(afterKill, 60000);
+        next.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QVERIFY(!messages.Requests().isEmpty() && messages.Requests().constFirst().items);
+        QStringList titles;
+        for (const SMessageBoxItem& item : *messages.Requests().constFirst().items)
+            titles.append(item.text.section(QStringLiteral(", "), 0, 0));
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"d0", "d1", "d2", "d3"}));
+    }
+
+    // Killed after a recovered drawing's new snapshot was written and before the old one went: the
+    // new one names the old one, which goes at the next start instead of being offered beside it.
+    void newSnapshotReplacesTheOneItRecovers() {
+        const QString old = MakeOrphan(Folder(), QStringLiteral("drawn"), {{1, 1, 'o'}});
+        QString recovered;
+        {
+            CRecoveryFolder run(Folder());
+            QCOMPARE(run.Open(), 0);
+            recovered = run.NewSnapshotName();
+            SSnapshotInfo info;
+            info.title = QStringLiteral("drawn");
+            info.width = 64;
+            info.height = 32;
+            info.time = QDateTime::currentDateTimeUtc();
+            info.replaces = old;
+            const CDrawPos record(1, 1, 'o');
+            QVERIFY(!run.Write(recovered, info, std::span(&record, 1)));
+        }
+        CMessageRecorder messages(IDCANCEL);
+        CRecovery recovery(Folder(), 60000);
+        recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts(), QStringList{kQuestion1});
+        QCOMPARE(Snapshots(Folder()), QStringList{recovered});
+    }
+
+    // A link anywhere on the way to the folder is not followed: nothing is made where it points.
+    void linkInTheParentPathNotFollowed() {
+        const QString decoy = m_pState->filePath(QStringLiteral("decoy"));
+        QVERIFY(QDir().mkpath(decoy));
+        QVERIFY(WriteFile(decoy + QStringLiteral("/notes.txt"), "mine"));
+        QVERIFY(QDir().mkpath(m_pState->filePath(QStringLiteral("state"))));
+        QVERIFY(QFile::link(decoy, m_pState->filePath(QStringLiteral("state/Zorvane"))));
+        const QStringList before = Listing(decoy);
+        CMessageRecorder messages(IDYES);
+        {
+            CRecovery recovery(m_pState->filePath(QStringLiteral("state/Zorvane/recovery")), 10);
+            recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+            auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{1, 1, 'a'}});
+            recovery.Watch(doc.get());
+            QVERIFY(!recovery.TakeSnapshot(doc.get()));
+            recovery.Finish();
+        }
+        QCOMPARE(messages.Texts().size(), 1);
+        QVERIFY2(messages.Texts().constFirst().contains(QStringLiteral("cannot keep recovery copies")),
+                 qPrintable(messages.Texts().constFirst()));
+        QCOMPARE(Listing(decoy), before);
+    }
+
+    // An existing folder of ours keeps its mode unless it lets others in.
+    void existingFolderMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("0700") << 0700 << 0700;
+        QTest::newRow("0755 narrowed") << 0755 << 0700;
+        QTest::newRow("0770 narrowed") << 0770 << 0700;
+        QTest::newRow("0500 left alone") << 0500 << 0500;
+        QTest::newRow("0300 left alone") << 0300 << 0300;
+    }
+    void existingFolderMode() {
+        QFETCH(int, mode);
+        QFETCH(int, expected);
+        QCOMPARE(::mkdir(QFile::encodeName(Folder()).constData(), 0700), 0);
+        QCOMPARE(::chmod(QFile::encodeName(Folder()).constData(), mode_t(mode)), 0);
+        CMessageRecorder messages(IDCANCEL);
+        {
+            CRecovery recovery(Folder(), 60000);
+            auto doc = MakeDoc(QStringLiteral("Zorvane1"), {{1, 1, 'a'}});
+            recovery.Watch(doc.get());
+            recovery.TakeSnapshot(doc.get());
+            recovery.WaitForWriter();
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(Folder()).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 07777), expected);
+            ::chmod(QFile::encodeName(Folder()).constData(), 0700);
+        }
+    }
+
+    // A damaged copy that cannot be set aside is deleted, and the report says so.
+    void damagedCopyDeletedIsToldSo() {
+        const QString bad = MakeOrphan(Folder(), QStringLiteral("bad"), {{2, 2, 'b'}});
+        QVERIFY(WriteFile(Folder() + u'/' + bad + QStringLiteral(".info"), "{ not a description"));
+        QVERIFY(WriteFile(Folder() + QStringLiteral("/damaged"), "a file in the way"));
+        CMessageRecorder messages(IDCANCEL);
+        CRecovery recovery(Folder(), 60000);
+        recovery.OfferRestore([](SFoundSnapshot&) { return static_cast<CZorvaneDoc*>(nullptr); });
+        QCOMPARE(messages.Texts().size(), 1);
+        const QString report = messages.Texts().constFirst();
+        QVERIFY2(report.contains(QStringLiteral("have been deleted")), qPrintable(report));
+        QVERIFY2(!report.contains(QStringLiteral("moved")), qPrintable(report));
+        QVERIFY2(report.contains(bad + QStringLiteral(": ")), qPrintable(report));
+        QVERIFY(Snapshots(Folder()).isEmpty());
     }
 };
 
