@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CellShapes.h"
 #include "core/DocumentError.h"
 #include "core/Drawing.h"
 #include "core/EditLog.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <span>
 
 struct SFileDialogRequest;
 
@@ -74,6 +76,18 @@ public:
     // Removes every record at exactly (x, y), in the open step or in a step of its own. Marks the
     // document modified when something went, so that an erase-only change is not lost at close.
     bool RemoveDrawPos(int x, int y);
+    // Puts each record's character on its corner as a tool draws: the cell there holds only that
+    // character afterwards, as with typing. In the open step or in a step of its own. On lack of
+    // memory shows "out of memory" and stops; what was put by then stays, in the step.
+    void PutCells(std::span<const CDrawPos> cells);
+    // The line and rectangle tools' strokes, in cells of cellWidth x cellHeight pixels, through
+    // PutCells; strokes off the canvas's whole cells are left out. With join, a stroke over a cell
+    // that shows a line takes the junction table's character (CellShapes::Join).
+    void DrawStrokes(int cellWidth, int cellHeight, std::span<const CellShapes::SStroke> strokes, bool join);
+    // The fill tool: the region of the canvas's whole cells around start that shows start's
+    // character (CellShapes::FillRegion) takes ch, through PutCells. Nothing when start is off those
+    // cells or already shows ch.
+    void FillCells(int cellWidth, int cellHeight, CellShapes::SCell start, char ch);
 
     // The history: Undo and Redo take back and bring back whole steps. The oldest steps give way
     // once the history holds more than kHistoryBytes; Undo then stops where they were.
