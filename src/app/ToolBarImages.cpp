@@ -52,6 +52,28 @@ constexpr Picture kEraser{
     ".kwwwwwwkk......", ".kkkkkkkk.......", "................", "................", "................",
 };
 
+// The Select tool's picture: its command is made with the selection, which maps it below.
+[[maybe_unused]] constexpr Picture kSelect{
+    "................", "................", ".kk.kk.kk.kk.kk.", "................", ".k............k.",
+    ".k............k.", "................", ".k............k.", ".k............k.", "................",
+    ".k............k.", ".k............k.", ".kk.kk.kk.kk.kk.", "................", "................",
+};
+constexpr Picture kLine{
+    "................", ".............kk.", "............kk..", "...........kk...", "..........kk....",
+    ".........kk.....", "........kk......", ".......kk.......", "......kk........", ".....kk.........",
+    "....kk..........", "...kk...........", "..kk............", ".kk.............", "................",
+};
+constexpr Picture kRectangle{
+    "................", "................", ".kkkkkkkkkkkkkk.", ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", ".kkkkkkkkkkkkkk.", "................", "................",
+};
+constexpr Picture kFill{
+    "................", "......kkkk......", ".....k....k.....", ".....k....k.....", "...kkkkkkkkkk...",
+    "...kbbbbbbbbkb..", "...kwwwwwwwwkbb.", "...kwwwwwwwwk.b.", "....kwwwwwwk..b.", "....kwwwwwwk..b.",
+    "....kwwwwwwk.bbb", ".....kkkkkk.bbbb", "................", "................", "................",
+};
+
 QColor ColourOf(char c) {
     switch (c) {
     case 'k': return QColor(0, 0, 0);
@@ -122,6 +144,9 @@ const Picture* PictureOf(int commandId) {
     case ID_HELP_BUTTON: return &kHelp;
     case ID_PEN: return &kPen;
     case ID_ERASER: return &kEraser;
+    case ID_LINE: return &kLine;
+    case ID_RECTANGLE: return &kRectangle;
+    case ID_FILL: return &kFill;
     default: return nullptr;
     }
 }

@@ -46,4 +46,12 @@ enum ECommandId : int {
     ID_VIEW_ZOOM_OUT = 32801,
     ID_VIEW_ACTUAL_SIZE = 32802,
     ID_VIEW_ZOOM_FIT = 32803,
+    // The drawing tools beyond the pen and their keyboard forms on a selection.
+    ID_LINE = 32860,
+    ID_RECTANGLE = 32861,
+    ID_FILL = 32862,
+    ID_BOX_AROUND_SELECTION = 32863,
+    ID_FILL_SELECTION = 32864,
+    ID_DRAW_LINE = 32865,
+    ID_TOOL_STYLE = 32866, // the line and rectangle style list on the character toolbar
 };
