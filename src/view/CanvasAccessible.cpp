@@ -326,13 +326,17 @@ std::vector<CCanvasAccessible::SChange> CCanvasAccessible::CellsChanged(const CZ
             const int c1 = std::clamp(area.right() / cells.cellWidth, 0, lines.columns - 1);
             const int r0 = std::clamp(area.top() / cells.cellHeight, 0, lines.rows - 1);
             const int r1 = std::clamp(area.bottom() / cells.cellHeight, 0, lines.rows - 1);
+            // The area's cells read in one pass over the tiles under it, not one look-up per cell.
+            const std::string after =
+                CellText::Read(doc->GetDrawing(), cells.cellWidth, cells.cellHeight, c0, r0, c1 - c0 + 1, r1 - r0 + 1);
             for (int row = r0; row <= r1; ++row)
                 for (int column = c0; column <= c1; ++column) {
                     const auto offset = static_cast<std::size_t>(row * lines.LineLength() + column);
-                    const char after = CellText::At(doc->GetDrawing(), cells.cellWidth, cells.cellHeight, column, row);
-                    if (after != m_kept.text[offset]) {
-                        changes.push_back({static_cast<int>(offset), m_kept.text[offset], after});
-                        m_kept.text[offset] = after;
+                    const char ch = after[static_cast<std::size_t>(row - r0) * static_cast<std::size_t>(c1 - c0 + 1) +
+                                          static_cast<std::size_t>(column - c0)];
+                    if (ch != m_kept.text[offset]) {
+                        changes.push_back({static_cast<int>(offset), m_kept.text[offset], ch});
+                        m_kept.text[offset] = ch;
                     }
                 }
         }

@@ -173,6 +173,24 @@ private slots:
         QCOMPARE(WholeText(), ExportedWithLf());
     }
 
+    // A step of more cells than are told one by one (a fill and its undo) is followed over its
+    // whole area, every row of it.
+    void textFollowsStepsOfManyCells() {
+        CZorvaneDoc* doc = NewDrawing(96, 96); // 12 columns, 6 rows
+        QVERIFY(doc);
+        doc->AddDrawPos(40, 48, 'o');
+        const QByteArray before = WholeText();
+        QCOMPARE(before, ExportedWithLf());
+        {
+            const CZorvaneDoc::CEdit edit(*doc, QStringLiteral("Fill"));
+            doc->FillCells(8, 16, {0, 0}, '#');
+        }
+        QCOMPARE(WholeText().count('#'), 71);
+        QCOMPARE(WholeText(), ExportedWithLf());
+        doc->Undo();
+        QCOMPARE(WholeText(), before);
+    }
+
     // Name, role and description; the caret is the cell cursor and its moves are announced.
     void nameDescriptionAndCaret() {
         QVERIFY(NewDrawing(100, 64)); // 12 columns of 8 and 4 rows of 16, 13 places per line
