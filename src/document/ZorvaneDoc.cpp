@@ -265,23 +265,29 @@ void CZorvaneDoc::PutCells(std::span<const CDrawPos> cells) {
         OnOutOfMemory();
 }
 
-void CZorvaneDoc::DrawStrokes(int cellWidth, int cellHeight, std::span<const CellShapes::SStroke> strokes, bool join) {
+std::vector<CDrawPos> CZorvaneDoc::StrokeCells(int cellWidth, int cellHeight,
+                                               std::span<const CellShapes::SStroke> strokes, bool join) const {
+    std::vector<CDrawPos> cells;
     const auto layout = TextExport::Measure(GetWidth(), GetHeight(), cellWidth, cellHeight);
     if (!layout)
-        return;
+        return cells;
+    cells.reserve(strokes.size());
+    for (const CellShapes::SStroke& stroke : strokes) {
+        const CellShapes::SCell cell = stroke.cell;
+        if (cell.column < 0 || cell.row < 0 || cell.column >= layout->cols || cell.row >= layout->rows)
+            continue;
+        const char ch =
+            join ? CellShapes::Join(CellText::At(m_drawing, cellWidth, cellHeight, cell.column, cell.row), stroke.ch)
+                 : stroke.ch;
+        cells.emplace_back(cell.column * cellWidth, cell.row * cellHeight, ch);
+    }
+    return cells;
+}
+
+void CZorvaneDoc::DrawStrokes(int cellWidth, int cellHeight, std::span<const CellShapes::SStroke> strokes, bool join) {
     std::vector<CDrawPos> cells;
     try {
-        cells.reserve(strokes.size());
-        for (const CellShapes::SStroke& stroke : strokes) {
-            const CellShapes::SCell cell = stroke.cell;
-            if (cell.column < 0 || cell.row < 0 || cell.column >= layout->cols || cell.row >= layout->rows)
-                continue;
-            const char ch =
-                join
-                    ? CellShapes::Join(CellText::At(m_drawing, cellWidth, cellHeight, cell.column, cell.row), stroke.ch)
-                    : stroke.ch;
-            cells.emplace_back(cell.column * cellWidth, cell.row * cellHeight, ch);
-        }
+        cells = StrokeCells(cellWidth, cellHeight, strokes, join);
     } catch (const std::bad_alloc&) {
         OnOutOfMemory();
         return;

@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 struct SFileDialogRequest;
 
@@ -84,6 +85,9 @@ public:
     // PutCells; strokes off the canvas's whole cells are left out. With join, a stroke over a cell
     // that shows a line takes the junction table's character (CellShapes::Join).
     void DrawStrokes(int cellWidth, int cellHeight, std::span<const CellShapes::SStroke> strokes, bool join);
+    // The records DrawStrokes would put, in order, for a tool's preview. Throws std::bad_alloc.
+    std::vector<CDrawPos> StrokeCells(int cellWidth, int cellHeight, std::span<const CellShapes::SStroke> strokes,
+                                      bool join) const;
     // The fill tool: the region of the canvas's whole cells around start that shows start's
     // character (CellShapes::FillRegion) takes ch, through PutCells. Nothing when start is off those
     // cells or already shows ch.

@@ -93,11 +93,16 @@ private slots:
         CZorvaneDoc doc;
         Open(doc, before);
         const int records = doc.GetDrawPosCount();
+        const std::vector<CDrawPos> preview = doc.StrokeCells(kCellWidth, kCellHeight, strokes, join);
         {
             const CZorvaneDoc::CEdit edit(doc, QStringLiteral("Line"));
             doc.DrawStrokes(kCellWidth, kCellHeight, strokes, join);
         }
         CheckOneStep(doc, before, after, records);
+        // The preview shows what the drawing then holds, cell for cell.
+        QVERIFY(!preview.empty());
+        for (const CDrawPos& cell : preview)
+            QVERIFY(doc.IsCharAt(cell.GetX(), cell.GetY(), cell.GetChar()));
     }
 
     void fill_data() {
