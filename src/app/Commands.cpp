@@ -98,13 +98,30 @@ constexpr std::array kCommandTable{
     SCommandInfo{ID_EDIT_REDO, "&Redo", "Redo", nullptr, false,
                  "Brings back the step Undo took back last. A new change after Undo leaves nothing to bring back.",
                  "drawing.html#undo"},
-    // Reached by keys only.
-    SCommandInfo{ID_EDIT_CUT, "Cut", "Cut", nullptr, false, "Zorvane has no clipboard: these keys do nothing.",
-                 "limits.html#clipboard"},
-    SCommandInfo{ID_EDIT_COPY, "Copy", "Copy", nullptr, false, "Zorvane has no clipboard: these keys do nothing.",
-                 "limits.html#clipboard"},
-    SCommandInfo{ID_EDIT_PASTE, "Paste", "Paste", nullptr, false, "Zorvane has no clipboard: these keys do nothing.",
-                 "limits.html#clipboard"},
+    SCommandInfo{ID_EDIT_CUT, "Cu&t\tCtrl+X", "Cut", nullptr, false,
+                 "Puts the selected cells on the clipboard and clears them, as one step. Grayed without a "
+                 "selection.",
+                 "clipboard.html#copy"},
+    SCommandInfo{ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy", nullptr, false,
+                 "Puts the selected cells on the clipboard: as plain text for other programs, and with every "
+                 "character they hold for Zorvane. Grayed without a selection.",
+                 "clipboard.html#copy"},
+    SCommandInfo{ID_EDIT_PASTE, "&Paste\tCtrl+V", "Paste", nullptr, false,
+                 "Shows the clipboard's text over the drawing at the cell cursor, or at the selection's corner. "
+                 "The arrow keys or a drag move it; Return or a click outside it places it, Escape drops it.",
+                 "clipboard.html#paste"},
+    SCommandInfo{ID_EDIT_DELETE, "&Delete\tDel", "Delete", nullptr, false,
+                 "Clears the selected cells, as one step. Grayed without a selection.", "clipboard.html#copy"},
+    SCommandInfo{ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", "Select All", nullptr, false,
+                 "Selects every cell of the drawing.", "clipboard.html#select"},
+    SCommandInfo{ID_EDIT_PASTE_SPACES, "Paste &Spaces Over", "Paste Spaces Over", nullptr, true,
+                 "When checked, the spaces of a paste clear the cells under them; when not, what lies under "
+                 "them stays. Zorvane remembers the choice.",
+                 "clipboard.html#paste"},
+    SCommandInfo{ID_SELECT, "Select", "Select", "Select", true,
+                 "The selection tool: a drag selects the cells between its ends. A drag inside the selection "
+                 "moves its cells; with Ctrl, it copies them.",
+                 "clipboard.html#select"},
     SCommandInfo{ID_NEXT_PANE, "Next Pane", "Next Pane", nullptr, false, "F6 does nothing in Zorvane.",
                  "keyboard.html#shortcuts"},
     SCommandInfo{ID_PREV_PANE, "Previous Pane", "Previous Pane", nullptr, false, "Shift+F6 does nothing in Zorvane.",
@@ -117,27 +134,17 @@ constexpr std::array kCommandTable{
 };
 
 constexpr std::array kAcceleratorTable{
-    SAccelerator{"Ctrl+N", ID_FILE_NEW},
-    SAccelerator{"Ctrl+O", ID_FILE_OPEN},
-    SAccelerator{"Ctrl+S", ID_FILE_SAVE},
-    SAccelerator{"Ctrl+Z", ID_EDIT_UNDO},
-    SAccelerator{"Ctrl+X", ID_EDIT_CUT},
-    SAccelerator{"Ctrl+C", ID_EDIT_COPY},
-    SAccelerator{"Ctrl+V", ID_EDIT_PASTE},
-    SAccelerator{"Alt+Backspace", ID_EDIT_UNDO},
-    SAccelerator{"Ctrl+Shift+Z", ID_EDIT_REDO},
-    SAccelerator{"Ctrl+Y", ID_EDIT_REDO},
-    SAccelerator{"Shift+Del", ID_EDIT_CUT},
-    SAccelerator{"Ctrl+Ins", ID_EDIT_COPY},
-    SAccelerator{"Shift+Ins", ID_EDIT_PASTE},
-    SAccelerator{"F6", ID_NEXT_PANE},
-    SAccelerator{"Shift+F6", ID_PREV_PANE},
-    SAccelerator{"Shift+F1", ID_CONTEXT_HELP},
-    SAccelerator{"F1", ID_HELP},
-    SAccelerator{"Ctrl++", ID_VIEW_ZOOM_IN},
-    SAccelerator{"Ctrl+=", ID_VIEW_ZOOM_IN},
-    SAccelerator{"Ctrl+-", ID_VIEW_ZOOM_OUT},
-    SAccelerator{"Ctrl+0", ID_VIEW_ACTUAL_SIZE},
+    SAccelerator{"Ctrl+N", ID_FILE_NEW},        SAccelerator{"Ctrl+O", ID_FILE_OPEN},
+    SAccelerator{"Ctrl+S", ID_FILE_SAVE},       SAccelerator{"Ctrl+Z", ID_EDIT_UNDO},
+    SAccelerator{"Ctrl+X", ID_EDIT_CUT},        SAccelerator{"Ctrl+C", ID_EDIT_COPY},
+    SAccelerator{"Ctrl+V", ID_EDIT_PASTE},      SAccelerator{"Alt+Backspace", ID_EDIT_UNDO},
+    SAccelerator{"Ctrl+Shift+Z", ID_EDIT_REDO}, SAccelerator{"Ctrl+Y", ID_EDIT_REDO},
+    SAccelerator{"Shift+Del", ID_EDIT_CUT},     SAccelerator{"Ctrl+Ins", ID_EDIT_COPY},
+    SAccelerator{"Shift+Ins", ID_EDIT_PASTE},   SAccelerator{"Ctrl+A", ID_EDIT_SELECT_ALL},
+    SAccelerator{"F6", ID_NEXT_PANE},           SAccelerator{"Shift+F6", ID_PREV_PANE},
+    SAccelerator{"Shift+F1", ID_CONTEXT_HELP},  SAccelerator{"F1", ID_HELP},
+    SAccelerator{"Ctrl++", ID_VIEW_ZOOM_IN},    SAccelerator{"Ctrl+=", ID_VIEW_ZOOM_IN},
+    SAccelerator{"Ctrl+-", ID_VIEW_ZOOM_OUT},   SAccelerator{"Ctrl+0", ID_VIEW_ACTUAL_SIZE},
 };
 
 constexpr std::array kWindowKeyTable{
@@ -160,7 +167,9 @@ constexpr int kDocumentFile[] = {ID_FILE_NEW,       ID_FILE_OPEN,
                                  ID_EXPORT_TEXT,    S,
                                  ID_FILE_MRU_FILE1, S,
                                  ID_APP_EXIT,       S};
-constexpr int kDocumentEdit[] = {ID_EDIT_UNDO, ID_EDIT_REDO};
+constexpr int kDocumentEdit[] = {ID_EDIT_UNDO,        ID_EDIT_REDO,   S, ID_EDIT_CUT,        ID_EDIT_COPY,
+                                 ID_EDIT_PASTE,       ID_EDIT_DELETE, S, ID_EDIT_SELECT_ALL, S,
+                                 ID_EDIT_PASTE_SPACES};
 constexpr int kDocumentWindow[] = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
 constexpr int kDocumentOption[] = {ID_CHARACTER, ID_GRID};
 constexpr int kDocumentSkin[] = {ID_SKIN_DEVIOR, ID_SKIN_FUTURALLL, ID_SKIN_CORONA, ID_SKIN_KROMO, S, ID_SKIN_LOAD};
@@ -176,7 +185,10 @@ const std::array kMainMenu{
 // The menu bar while a document window is active (menu 129).
 const std::array kDocumentMenu{
     SMenuInfo{"&File", "Makes, opens, saves and exports drawings, and ends Zorvane.", kDocumentFile},
-    SMenuInfo{"&Edit", "Takes back and brings back the steps made on the active drawing.", kDocumentEdit},
+    SMenuInfo{"&Edit",
+              "Takes back and brings back the steps made on the active drawing, and moves blocks of cells "
+              "through the clipboard.",
+              kDocumentEdit},
     SMenuInfo{"&View", "Shows or hides the main toolbar, and zooms the active drawing in and out.", kDocumentView},
     SMenuInfo{"&Window", "Opens, arranges and lists the drawing windows.", kDocumentWindow},
     SMenuInfo{"&Option", "The grid and cell size, and a character kept for you.", kDocumentOption},
@@ -187,7 +199,7 @@ const std::array kDocumentMenu{
 // Toolbar 128.
 constexpr int kMainToolBar[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, S, ID_EXPORT_TEXT, S, ID_HELP_BUTTON};
 // Toolbar 130.
-constexpr int kCharacterToolBar[] = {ID_PEN, S, ID_ERASER, S, ID_PALETTE};
+constexpr int kCharacterToolBar[] = {ID_PEN, S, ID_ERASER, S, ID_SELECT, S, ID_PALETTE};
 
 } // namespace
 

@@ -51,13 +51,12 @@ constexpr Picture kEraser{
     "....kppppppkppk.", "...kwwwwwwkppk..", "..kwwwwwwkppk...", ".kwwwwwwkppk....", ".kwwwwwwkpk.....",
     ".kwwwwwwkk......", ".kkkkkkkk.......", "................", "................", "................",
 };
-
-// The Select tool's picture: its command is made with the selection, which maps it below.
-[[maybe_unused]] constexpr Picture kSelect{
-    "................", "................", ".kk.kk.kk.kk.kk.", "................", ".k............k.",
-    ".k............k.", "................", ".k............k.", ".k............k.", "................",
-    ".k............k.", ".k............k.", ".kk.kk.kk.kk.kk.", "................", "................",
+constexpr Picture kSelect{
+    "................", ".kk.kk.kk.kk.k..", ".k...........k..", "................", ".k...........k..",
+    ".k...........k..", "................", ".k...........k..", ".k...........k..", "................",
+    ".k...........k..", ".kk.kk.kk.kk.k..", "................", "................", "................",
 };
+
 constexpr Picture kLine{
     "................", ".............kk.", "............kk..", "...........kk...", "..........kk....",
     ".........kk.....", "........kk......", ".......kk.......", "......kk........", ".....kk.........",
@@ -144,6 +143,7 @@ const Picture* PictureOf(int commandId) {
     case ID_HELP_BUTTON: return &kHelp;
     case ID_PEN: return &kPen;
     case ID_ERASER: return &kEraser;
+    case ID_SELECT: return &kSelect;
     case ID_LINE: return &kLine;
     case ID_RECTANGLE: return &kRectangle;
     case ID_FILL: return &kFill;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CellBlock.h"
 #include "core/CellShapes.h"
 #include "core/DocumentError.h"
 #include "core/Drawing.h"
@@ -92,6 +93,21 @@ public:
     // character (CellShapes::FillRegion) takes ch, through PutCells. Nothing when start is off those
     // cells or already shows ch.
     void FillCells(int cellWidth, int cellHeight, CellShapes::SCell start, char ch);
+
+    // Removes every record whose corner lies in the area (canvas pixels), in the open step or in a
+    // step of its own; true when something went.
+    bool RemoveDrawPosIn(const QRect& area);
+    // Places a block of cells with its top-left cell at cell (column, row) of a grid of cellSize
+    // pixels with gridCells whole cells, in the open step or in a step of its own. Each of its cells
+    // that holds records first clears the cell under it; with spacesOver its empty cells clear the
+    // cells under them too, otherwise they leave them as they are. What reaches past the grid is
+    // left out: the columns and rows cut off are given. Stops at a lack of memory, after its message.
+    struct SPlaced {
+        qint64 columnsLeftOut = 0;
+        qint64 rowsLeftOut = 0;
+    };
+    SPlaced PlaceBlock(const CCellBlock& block, const QPoint& cell, const QSize& cellSize, const QSize& gridCells,
+                       bool spacesOver);
 
     // The history: Undo and Redo take back and bring back whole steps. The oldest steps give way
     // once the history holds more than kHistoryBytes; Undo then stops where they were.

@@ -54,4 +54,9 @@ enum ECommandId : int {
     ID_FILL_SELECTION = 32864,
     ID_DRAW_LINE = 32865,
     ID_TOOL_STYLE = 32866, // the line and rectangle style list on the character toolbar
+    // Selecting and the clipboard.
+    ID_SELECT = 32880,
+    ID_EDIT_DELETE = 32881,
+    ID_EDIT_SELECT_ALL = 32882,
+    ID_EDIT_PASTE_SPACES = 32883,
 };

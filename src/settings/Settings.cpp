@@ -47,6 +47,12 @@ bool SetCharacter(const QString& text) { return SettingsStore::WriteProfileStrin
 
 QString OnlineAddress() { return GetProfileString(kSection, kKeyOnlineAddress); }
 
+bool PasteSpacesOver() { return GetProfileInt(kSection, kKeyPasteSpacesOver, 0) != 0; }
+
+bool SetPasteSpacesOver(bool over) {
+    return SettingsStore::WriteProfileInt(kSection, kKeyPasteSpacesOver, over ? 1 : 0);
+}
+
 SPictureChoices PictureChoices() {
     const QSettings store = SettingsStore::Open();
     return SPictureChoices{GetProfileInt(store, kSection, kKeyPictureColumns, 0),

@@ -22,6 +22,7 @@ inline const QString kKeyOnlineAddress = QStringLiteral("OnlineAddress");
 inline const QString kKeyPictureColumns = QStringLiteral("PictureColumns");
 inline const QString kKeyPictureStyle = QStringLiteral("PictureStyle");
 inline const QString kKeyPictureInvert = QStringLiteral("PictureInvert");
+inline const QString kKeyPasteSpacesOver = QStringLiteral("PasteSpacesOver");
 inline const QString kRecentFileSection = QStringLiteral("Recent File List");
 QString RecentFileKey(int place); // "File1", "File2", ...
 
@@ -70,6 +71,11 @@ struct SPictureChoices {
 };
 SPictureChoices PictureChoices();
 bool SetPictureChoices(const SPictureChoices& choices);
+
+// Whether a paste's spaces clear the cells under them ("PasteSpacesOver", 0: they let what lies
+// under them show; any number but 0 is on).
+bool PasteSpacesOver();
+bool SetPasteSpacesOver(bool over);
 
 // The recent files ("Recent File List", File1 ... File<places>), newest first, missing places skipped.
 QStringList RecentFiles(int places);

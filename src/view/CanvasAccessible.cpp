@@ -129,6 +129,21 @@ int CellOffset(const CZorvaneView::SCellGrid& cells, const QPoint& corner) {
     return row * lines.LineLength() + column;
 }
 
+void SelectionChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells) {
+    if (!IsListened())
+        return;
+    const std::optional<QRect> selection = view->GetSelection();
+    const SLines lines = LinesOf(cells);
+    int start = CellCursorOffset(view, cells);
+    int end = start;
+    if (selection) {
+        start = selection->top() * lines.LineLength() + selection->left();
+        end = selection->bottom() * lines.LineLength() + selection->right() + 1;
+    }
+    QAccessibleTextSelectionEvent event(const_cast<CZorvaneView*>(view), start, end);
+    Announce(event);
+}
+
 int CellCursorOffset(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells) {
     const std::optional<QPoint> cell = view->GetCellCursor(cells);
     return cell ? cell->y() * LinesOf(cells).LineLength() + cell->x() : 0;
@@ -258,9 +273,21 @@ int CCanvasAccessible::indexOfChild(const QAccessibleInterface* child) const {
     return menu < 0 ? -1 : QAccessibleWidget::childCount() + menu;
 }
 
-void CCanvasAccessible::selection(int, int* startOffset, int* endOffset) const {
+int CCanvasAccessible::selectionCount() const {
+    const std::optional<QRect> selection = View()->GetSelection();
+    return selection ? selection->height() : 0;
+}
+
+void CCanvasAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = 0;
     *endOffset = 0;
+    const std::optional<QRect> selection = View()->GetSelection();
+    if (!selection || selectionIndex < 0 || selectionIndex >= selection->height())
+        return;
+    const SLines lines = LinesOf(View()->GetCellGrid());
+    const int first = (selection->top() + selectionIndex) * lines.LineLength() + selection->left();
+    *startOffset = first;
+    *endOffset = first + selection->width();
 }
 
 int CCanvasAccessible::cursorPosition() const {

@@ -39,7 +39,8 @@ public:
 
     // The text interface.
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
-    int selectionCount() const override { return 0; }
+    // A selection of cells is one range of the text for each of its rows.
+    int selectionCount() const override;
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
@@ -121,6 +122,9 @@ void KeepText(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells);
 // follows, and assistive technology hears each cell whose text changed.
 void CellsChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells, const QRegion& corners,
                   quint64 fromRevision);
+
+// The view's selection of cells changed: assistive technology hears it as the text's selection.
+void SelectionChanged(const CZorvaneView* view, const CZorvaneView::SCellGrid& cells);
 
 // The label's text changed as the cell cursor moved.
 void AnnouncePlace(const CZorvaneView* view);

@@ -14,8 +14,11 @@
 #include "framework/Services.h"
 #include "help/Help.h"
 #include "settings/Settings.h"
+#include "tools/FreehandTool.h"
+#include "tools/SelectTool.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -45,6 +48,12 @@ struct SPopupItem {
     const char* topic;
 };
 constexpr SPopupItem kPopupMenu[] = {
+    {ID_EDIT_CUT, "Cu&t", "Puts the selected cells on the clipboard and clears them, as Edit > Cut does.",
+     "clipboard.html#copy"},
+    {ID_EDIT_COPY, "&Copy", "Puts the selected cells on the clipboard, as Edit > Copy does.", "clipboard.html#copy"},
+    {ID_EDIT_PASTE, "&Paste", "Shows the clipboard's text over the drawing to be placed, as Edit > Paste does.",
+     "clipboard.html#paste"},
+    {0, nullptr, nullptr, nullptr},
     {ID_FILE_SAVE, "&SAVE", "Saves this drawing, as File > Save does.", "commands.html#file-save"},
     {0, nullptr, nullptr, nullptr},
     {ID_EXPORT_TEXT, "&Export as text", "Writes this drawing as plain text, as File > Export as text does.",
@@ -66,7 +75,9 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     setWhatsThis(QStringLiteral(
         "The drawing. With the pen, a click or a drag stamps the palette's character into each cell under the "
         "pointer, and into every cell between two positions of a fast drag; with the eraser, it clears them. The "
-        "right button opens a menu with SAVE and Export as text. Where the window is smaller than the drawing, "
+        "right button opens a menu with Cut, Copy, Paste, SAVE and Export as text. With the Select tool, a drag "
+        "selects cells, and a drag inside the selection moves them (with Ctrl, copies them). Where the window is "
+        "smaller than the drawing, "
         "the scroll bars, the wheel and Shift+wheel (sideways) move it; Ctrl+wheel or a touchpad pinch zooms about "
         "the pointer. From the keyboard, the arrow keys, Home, "
         "End, Page Up, Page Down, Ctrl+Home and Ctrl+End move the cell cursor. Typing writes as in a text "
@@ -74,9 +85,12 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
         "cell and moves right, Backspace clears the cell before, and Return goes to the next row below where "
         "the typing began, as typing past the last column does. Insert stamps or erases the cell under the cursor with "
         "the current tool, Delete "
-        "clears it."));
+        "clears it, or the selection. Shift with the cursor keys selects cells; Escape clears the selection or "
+        "drops a floating paste, which the arrow keys move and Return places."));
     MapToolCommands();
     MapZoomCommands();
+    MapEditCommands();
+    setAcceptDrops(true); // text dropped from another program pastes where it falls
     m_pAutoScroll = new QTimer(this);
     m_pAutoScroll->setInterval(30);
     connect(m_pAutoScroll, &QTimer::timeout, this, &CZorvaneView::OnAutoScroll);
@@ -98,22 +112,26 @@ CZorvaneView::~CZorvaneView() {
 }
 
 void CZorvaneView::MapToolCommands() {
-    MapCommand(ID_PEN, [this] { SetTool(ToolPen); });
-    MapUpdate(ID_PEN, [this](CCmdUI& ui) {
-        ui.Enable();
-        ui.SetRadio(m_eTool == ToolPen);
-    });
-    MapCommand(ID_ERASER, [this] { SetTool(ToolEraser); });
-    MapUpdate(ID_ERASER, [this](CCmdUI& ui) {
-        ui.Enable();
-        ui.SetRadio(m_eTool == ToolEraser);
-    });
+    // Each command makes a fresh tool of its kind; no tool is chosen at the start.
+    const auto map = [this](int id, auto make) {
+        MapCommand(id, [this, make] { SetTool(make()); });
+        MapUpdate(id, [this, id](CCmdUI& ui) {
+            ui.Enable();
+            ui.SetRadio(GetTool() == id);
+        });
+    };
+    map(ID_PEN, [] { return std::make_unique<CPenTool>(); });
+    map(ID_ERASER, [] { return std::make_unique<CEraserTool>(); });
+    map(ID_SELECT, [] { return std::make_unique<CSelectTool>(); });
 }
 
-void CZorvaneView::SetTool(ETool tool) {
-    m_eTool = tool;
+int CZorvaneView::GetTool() const { return m_pTool ? m_pTool->CommandId() : 0; }
+
+void CZorvaneView::SetTool(std::unique_ptr<CTool> tool) {
+    CancelGesture();
+    m_pTool = std::move(tool);
     m_nTypingColumn.reset(); // a tool change ends the run of typing
-    setCursor(tool == ToolPen ? ToolCursors::Pen() : ToolCursors::Eraser());
+    setCursor(m_pTool->Cursor());
 }
 
 void CZorvaneView::MapZoomCommands() {
@@ -269,6 +287,10 @@ void CZorvaneView::OnPaint(const QRect& exposed) {
                      SGridStyle{cells.shown, cells.cellWidth, cells.cellHeight});
         painter.restore();
     }
+    PaintSelection(painter, cells);
+    PaintFloating(painter, area, cells);
+    if (m_pTool)
+        m_pTool->PaintOverlay(painter, *this);
     if (hasFocus())
         DrawCellCursor(painter, cells);
 }
@@ -296,7 +318,7 @@ void CZorvaneView::PaintReduced(QPainter& painter, const QRect& exposed, const S
 
 void CZorvaneView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        OnLButtonDown(event->position().toPoint());
+        OnLButtonDown(event->position().toPoint(), event->modifiers());
     else if (event->button() == Qt::RightButton)
         OnRButtonDown(event->globalPosition().toPoint());
     event->accept();
@@ -329,57 +351,61 @@ void CZorvaneView::contextMenuEvent(QContextMenuEvent* event) {
 
 void CZorvaneView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        EndStroke(); // another window has the mouse now
+        CancelGesture(); // another window has the mouse now
     QWidget::changeEvent(event);
 }
 
 void CZorvaneView::hideEvent(QHideEvent* event) {
-    EndStroke();
+    CancelGesture();
     QWidget::hideEvent(event);
 }
 
-void CZorvaneView::BeginStroke() {
-    EndStroke();
-    m_bCapture = true;
-    if (m_pDocument)
-        m_nStroke = m_pDocument->BeginEdit(m_eTool == ToolEraser ? QStringLiteral("Eraser Stroke")
-                                                                 : QStringLiteral("Pen Stroke"));
-}
-
-void CZorvaneView::EndStroke() {
-    m_bCapture = false;
+void CZorvaneView::CancelGesture() {
+    const bool captured = std::exchange(m_bCapture, false);
     m_pAutoScroll->stop();
-    if (m_pDocument && m_nStroke != 0)
-        m_pDocument->EndEdit(m_nStroke);
-    m_nStroke = 0;
+    m_ptFloatGrip.reset();
+    if (captured && m_pTool)
+        m_pTool->Cancel(*this);
 }
 
-void CZorvaneView::OnLButtonDown(const QPoint& point) { OnLButtonDown(point, GetCellGrid()); }
-
-void CZorvaneView::OnLButtonDown(const QPoint& point, const SCellGrid& cells) {
-    OnLButtonDown(CellAt(point, cells), CellCornerAt(point, cells), cells);
+SToolPoint CZorvaneView::ToolPointAt(const QPoint& point, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                                     const SCellGrid& cells) const {
+    return SToolPoint{CellAt(point, cells), CellCornerAt(point, cells), buttons, modifiers};
 }
 
-void CZorvaneView::OnLButtonDown(const QPoint& cell, const std::optional<QPoint>& corner, const SCellGrid& cells) {
+void CZorvaneView::OnLButtonDown(const QPoint& point, Qt::KeyboardModifiers modifiers) {
+    const SCellGrid cells = GetCellGrid();
+    OnLButtonDown(ToolPointAt(point, Qt::LeftButton, modifiers, cells), cells);
+}
+
+void CZorvaneView::OnLButtonDown(const SToolPoint& at, const SCellGrid& cells) {
     const CStepGrid step(*this, cells);
-    BeginStroke();
-    m_ptStrokeCell = cell;
-    if (corner)
-        SetCellCursor(corner->x() / cells.cellWidth, corner->y() / cells.cellHeight, cells);
-    if (corner && m_pDocument) {
-        ApplyTool(*corner, cells);
-        m_pDocument->FlushEdit();
+    CancelGesture();
+    if (at.corner)
+        SetCellCursor(at.corner->x() / cells.cellWidth, at.corner->y() / cells.cellHeight, cells);
+    if (m_floating) {
+        // A press on the floating block takes hold of it; anywhere else it places it.
+        const QRect block(m_floating->cell,
+                          QSize(static_cast<int>(std::min<qint64>(m_floating->block.Columns(), INT_MAX)),
+                                static_cast<int>(std::min<qint64>(m_floating->block.Rows(), INT_MAX))));
+        if (block.contains(at.cell)) {
+            m_bCapture = true;
+            m_ptFloatGrip = at.cell - m_floating->cell;
+        } else {
+            PlaceFloating();
+        }
+        return;
     }
+    // The capture holds with no tool too: a drag past the window's edge scrolls all the same.
+    m_bCapture = true;
+    if (m_pTool && m_pDocument)
+        m_pTool->Press(*this, at);
 }
 
 void CZorvaneView::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
     // A move without the capture places nothing, and reads nothing.
     if (!m_bCapture || !m_pDocument)
         return;
-    if (!m_pDocument->IsEditOpen(m_nStroke)) {
-        EndStroke(); // something else, an undo say, ended the stroke's step
-        return;
-    }
     m_ptDragGlobal = mapToGlobal(point);
     m_dragButtons = buttons;
     FollowDrag(buttons, point);
@@ -391,12 +417,15 @@ void CZorvaneView::FollowDrag(Qt::MouseButtons buttons, const QPoint& point) {
     const QPoint at = area ? area->InSight(point) : point;
     if (area && !area->StepToward(point).isNull())
         m_pAutoScroll->start();
-    if ((m_eTool == ToolPen && (buttons & Qt::LeftButton)) || m_eTool == ToolEraser) {
-        const SCellGrid cells = GetCellGrid();
-        const CStepGrid step(*this, cells);
-        StrokeTo(at, cells);
-        m_pDocument->FlushEdit();
+    const SCellGrid cells = GetCellGrid();
+    const CStepGrid step(*this, cells);
+    const SToolPoint toolPoint = ToolPointAt(at, buttons, QGuiApplication::keyboardModifiers(), cells);
+    if (m_ptFloatGrip) {
+        MoveFloatingTo(toolPoint.cell - *m_ptFloatGrip);
+        return;
     }
+    if (m_pTool)
+        m_pTool->Drag(*this, toolPoint);
 }
 
 void CZorvaneView::OnAutoScroll() {
@@ -413,11 +442,19 @@ void CZorvaneView::OnAutoScroll() {
         return;
     }
     // The pointer has stayed where it was on the screen while the view moved under it.
-    if (m_pDocument && m_pDocument->IsEditOpen(m_nStroke))
-        FollowDrag(m_dragButtons, mapFromGlobal(m_ptDragGlobal));
+    FollowDrag(m_dragButtons, mapFromGlobal(m_ptDragGlobal));
 }
 
-void CZorvaneView::OnLButtonUp() { EndStroke(); }
+void CZorvaneView::OnLButtonUp() {
+    if (!std::exchange(m_bCapture, false))
+        return;
+    m_pAutoScroll->stop();
+    // The grid is read only by a tool that needs it at the release: a click reads it once.
+    if (std::exchange(m_ptFloatGrip, std::nullopt))
+        return; // the floating block stays where it was let go, to be placed by a click or Return
+    if (m_pTool)
+        m_pTool->Release(*this);
+}
 
 QPoint CZorvaneView::CellAt(const QPoint& point, const SCellGrid& cells) const {
     const QPoint pixel = m_transform.ToCanvas(point);
@@ -434,32 +471,6 @@ std::optional<QPoint> CZorvaneView::CellCornerAt(const QPoint& point, const SCel
     if (!canvas.contains(pixel))
         return std::nullopt;
     return QPoint(cells.cellWidth * (cx / cells.cellWidth), cells.cellHeight * (cy / cells.cellHeight));
-}
-
-void CZorvaneView::StrokeTo(const QPoint& point, const SCellGrid& cells) {
-    const QPoint to = CellAt(point, cells);
-    const QPoint from = m_ptStrokeCell.value_or(to);
-    m_ptStrokeCell = to;
-    // The pointer's own cell counts where the pointer is on the canvas, as a click does; a cell the
-    // line passes on the way counts where its corner is on the canvas.
-    const QRect canvas = CanvasBounds();
-    const auto onCanvas = [&canvas](const QPoint& corner) {
-        return corner.x() >= 0 && corner.y() >= 0 && corner.x() < canvas.width() && corner.y() < canvas.height();
-    };
-    WalkCellLine(from, to, [&](const QPoint& cell) {
-        const QPoint corner(cell.x() * cells.cellWidth, cell.y() * cells.cellHeight);
-        if (cell != to && onCanvas(corner))
-            ApplyTool(corner, cells);
-    });
-    if (const std::optional<QPoint> corner = CellCornerAt(point, cells))
-        ApplyTool(*corner, cells);
-}
-
-void CZorvaneView::ApplyTool(const QPoint& corner, const SCellGrid& cells) {
-    if (m_eTool == ToolPen)
-        StampCell(corner, CServices::Current().character(), cells);
-    else if (m_eTool == ToolEraser)
-        EraseCell(corner, cells);
 }
 
 void CZorvaneView::StampCell(const QPoint& corner, char ch, const SCellGrid&) {
@@ -487,7 +498,7 @@ void CZorvaneView::OnCellsChanged(const QRegion& corners, quint64 fromRevision) 
 void CZorvaneView::UpdateCanvasArea(const QRect& area) { update(m_transform.ToView(area.intersected(CanvasBounds()))); }
 
 void CZorvaneView::OnRButtonDown(const QPoint& globalPos) {
-    EndStroke(); // the menu takes the mouse
+    CancelGesture(); // the menu takes the mouse
     const CCommandRoute route({this, m_pDocument.data()});
     QMenu menu(this);
     menu.setAccessibleName(QStringLiteral("POPMENU"));

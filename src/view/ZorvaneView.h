@@ -8,13 +8,18 @@
 #include <QWidget>
 
 #include "CanvasTransform.h"
+#include "core/CellBlock.h"
+#include "tools/Tool.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "document/ZorvaneDoc.h"
 
 class QMenu;
+class QMimeData;
+class CTool;
 
 // The view of a drawing: a white canvas of the document's size at (10, 10) of the view, the grid
 // and the placed characters painted over it, and the pen and eraser. The canvas is shown at the
@@ -27,14 +32,14 @@ class QMenu;
 class CZorvaneView : public QWidget, public CCmdTarget {
     Q_OBJECT
 public:
-    enum ETool { ToolNone = 0, ToolPen = 1, ToolEraser = 2 };
     static constexpr int kCanvasOffset = CCanvasTransform::kMargin;
 
     explicit CZorvaneView(CZorvaneDoc* doc, QWidget* parent = nullptr);
     ~CZorvaneView() override;
 
     CZorvaneDoc* GetDocument() const { return m_pDocument; }
-    ETool GetTool() const { return m_eTool; }
+    // The command of the current tool (ID_PEN, ID_ERASER, ...), 0 while none is chosen.
+    int GetTool() const;
 
     // Once, before the frame is first shown: makes the canvas and sizes the frame around it.
     virtual void OnInitialUpdate();
@@ -62,7 +67,7 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
-    // The right-button menu, built from its table: "&SAVE" and "&Export as text", offered to this
+    // The right-button menu, built from its table: Cut, Copy, Paste, "&SAVE" and "&Export as text", offered to this
     // view and its document.
     void OnRButtonDown(const QPoint& globalPos);
 
@@ -88,6 +93,37 @@ public:
     void SetCellCursor(int column, int row) { SetCellCursor(column, row, GetCellGrid()); }
     void SetCellCursor(int column, int row, const SCellGrid& cells);
 
+    // The grid a step of this view read, while the step lasts; otherwise the settings' now.
+    SCellGrid StepOrCurrentGrid() const { return m_pStepCells ? *m_pStepCells : GetCellGrid(); }
+    // The two placement steps on a cell corner, shared by the tools and the keys.
+    void StampCell(const QPoint& corner, char ch, const SCellGrid& cells);
+    void EraseCell(const QPoint& corner, const SCellGrid& cells);
+    // A cell (column and row) kept on the canvas's whole cells.
+    QPoint ClampCell(const QPoint& cell, const SCellGrid& cells) const;
+    // Cells (columns and rows) as the view pixels they cover at the zoom level.
+    QRect CellsToView(const QRect& cellArea, const SCellGrid& cells) const;
+
+    // The selection: a rectangle of whole cells (columns and rows), or nothing. It is the view's
+    // own: it never makes the drawing modified, and other windows on the drawing have their own.
+    std::optional<QRect> GetSelection() const { return m_selection; }
+    void SetSelection(const std::optional<QRect>& cellArea);
+
+    // A block that floats over the drawing without changing it yet: a paste, or a selection being
+    // moved. Placing it is one step of the history; dropping it changes nothing.
+    struct SFloating {
+        CCellBlock block;
+        QPoint cell;                // where its top-left cell lies, on the canvas
+        std::optional<QRect> moved; // a selection lifted to move: its cells clear at the placing
+        QString stepLabel;
+    };
+    const SFloating* GetFloating() const { return m_floating ? &*m_floating : nullptr; }
+    void Float(SFloating floating);
+    void MoveFloatingTo(const QPoint& cell);
+    void PlaceFloating();
+    void DropFloating();
+    // Lifts the selection's block to move it (its cells clear where it is placed), or to copy it.
+    void LiftSelection(bool copy);
+
 signals:
     // The zoom level changed: the window's title shows it.
     void zoomChanged(int percent);
@@ -103,6 +139,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -115,12 +153,31 @@ private:
     void ZoomTo(int percent);
     // Below 100%: the exposed part rendered at full size, then reduced by averaging.
     void PaintReduced(QPainter& painter, const QRect& exposed, const SCellGrid& cells);
-    void SetTool(ETool tool);
+    void SetTool(std::unique_ptr<CTool> tool);
+    void MapEditCommands();
+    // The clipboard's content as a floating block at the selection's corner or the cell cursor.
+    void OnPaste();
+    void PasteFrom(const QMimeData& mime, const QPoint& cell);
+    void OnCopy();
+    void OnCut();
+    void OnDelete();
+    // Puts the selection's block on the clipboard; false, after a message, when it cannot.
+    bool CopySelection(const SCellGrid& cells);
+    void ClearSelectedCells(const QString& label, const SCellGrid& cells);
+    void ClearSelectedCellsIn(const QRect& cellArea, const SCellGrid& cells);
+    void UpdateCellArea(const std::optional<QRect>& cellArea, const SCellGrid& cells);
+    // Keys while a block floats: the arrows move it, Return places it, Escape drops it.
+    bool OnFloatingKey(int key, const SCellGrid& cells);
+    // Shift and a cursor key: the selection grows from where it began to the cursor.
+    bool OnSelectingKey(int key, Qt::KeyboardModifiers modifiers, const SCellGrid& cells);
+    void PaintSelection(QPainter& painter, const SCellGrid& cells) const;
+    void PaintFloating(QPainter& painter, const QRect& exposed, const SCellGrid& cells) const;
+    SToolPoint ToolPointAt(const QPoint& point, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                           const SCellGrid& cells) const;
     void OnPaint(const QRect& exposed);
-    void OnLButtonDown(const QPoint& point);
-    void OnLButtonDown(const QPoint& point, const SCellGrid& cells);
+    void OnLButtonDown(const QPoint& point, Qt::KeyboardModifiers modifiers);
     // A press on a cell (maybe off the canvas) and its corner (only on the canvas).
-    void OnLButtonDown(const QPoint& cell, const std::optional<QPoint>& corner, const SCellGrid& cells);
+    void OnLButtonDown(const SToolPoint& at, const SCellGrid& cells);
     void OnMouseMove(Qt::MouseButtons buttons, const QPoint& point);
     void OnLButtonUp();
     // A drag past the window's edge scrolls toward the pointer while the button is held, and the
@@ -132,14 +189,6 @@ private:
     QPoint CellAt(const QPoint& point, const SCellGrid& cells) const;
     // The corner of the cell under a view point, or nothing when the point is off the canvas.
     std::optional<QPoint> CellCornerAt(const QPoint& point, const SCellGrid& cells) const;
-    // A move with the button held: the tool on every cell of the line from the last position's
-    // cell to this one's, so a fast drag leaves no gaps.
-    void StrokeTo(const QPoint& point, const SCellGrid& cells);
-    // The current tool on one cell corner.
-    void ApplyTool(const QPoint& corner, const SCellGrid& cells);
-    // The two placement steps on a cell corner, shared by the mouse and the keys.
-    void StampCell(const QPoint& corner, char ch, const SCellGrid& cells);
-    void EraseCell(const QPoint& corner, const SCellGrid& cells);
     // Keyboard drawing; false for a key the view leaves to others. A key taken scrolls the cell
     // cursor into view.
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
@@ -186,11 +235,9 @@ private:
         CZorvaneView& m_view;
         const SCellGrid* m_pBefore;
     };
-    SCellGrid StepOrCurrentGrid() const { return m_pStepCells ? *m_pStepCells : GetCellGrid(); }
-    // A stroke is one step of the history, from the press to what ends it: the release, a loss of
-    // activation, hiding, a right press.
-    void BeginStroke();
-    void EndStroke();
+    // A gesture of a tool, from the press to what ends it: the release, or a loss of activation,
+    // hiding, a right press, which cancel it.
+    void CancelGesture();
     // The run of typing that the next typed key belongs to: one step of the history.
     quint64 TypingRun(const SCellGrid& cells);
     // Repaints what shows a canvas area.
@@ -199,17 +246,19 @@ private:
     QPointer<CZorvaneDoc> m_pDocument;
     CCanvasTransform m_transform;
     double m_dPinch = 1.0; // a touchpad pinch's scale since its last zoom step
-    ETool m_eTool = ToolNone;
+    std::unique_ptr<CTool> m_pTool;
     bool m_bCanvas = false;
     bool m_bCapture = false; // from a left press in the view to the release or a loss of the mouse
-    quint64 m_nStroke = 0;   // the stroke's step in the document's history
+    std::optional<QRect> m_selection;
+    std::optional<QPoint> m_ptSelectionAnchor; // where a selection made by keys began
+    std::optional<SFloating> m_floating;
+    std::optional<QPoint> m_ptFloatGrip; // a drag of the floating block: the pointer's cell in it
     const SCellGrid* m_pStepCells = nullptr;
-    QPoint m_ptCellCursor;                // column and row
-    std::optional<QPoint> m_ptStrokeCell; // the cell of a stroke's last position, maybe off the canvas
-    QPoint m_ptDragGlobal;                // where a drag's pointer is on the screen
-    Qt::MouseButtons m_dragButtons;       // and the buttons it holds
-    QTimer* m_pAutoScroll = nullptr;      // steps the scrolling of a drag past the window's edge
-    std::optional<int> m_nTypingColumn;   // where the current run of typing began
-    quint64 m_nTypingRun = 0;             // and its run in the history, while it lasts
-    bool m_bTypedToEnd = false;           // the run has typed into the canvas's last cell
+    QPoint m_ptCellCursor;              // column and row
+    QPoint m_ptDragGlobal;              // where a drag's pointer is on the screen
+    Qt::MouseButtons m_dragButtons;     // and the buttons it holds
+    QTimer* m_pAutoScroll = nullptr;    // steps the scrolling of a drag past the window's edge
+    std::optional<int> m_nTypingColumn; // where the current run of typing began
+    quint64 m_nTypingRun = 0;           // and its run in the history, while it lasts
+    bool m_bTypedToEnd = false;         // the run has typed into the canvas's last cell
 };

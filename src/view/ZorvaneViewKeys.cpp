@@ -29,6 +29,20 @@ bool IsPlainKey(Qt::KeyboardModifiers modifiers) {
 
 bool IsUnshifted(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
+bool IsCursorKey(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
+}
+
 bool IsCtrlOnly(Qt::KeyboardModifiers modifiers) { return (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier; }
 
 } // namespace
@@ -172,6 +186,28 @@ bool CZorvaneView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
     const CStepGrid step(*this, cells);
     if (!GetCellCursor(cells))
         return false;
+    if (IsUnshifted(modifiers) && OnFloatingKey(key, cells)) {
+        ShowCellCursor(cells);
+        return true;
+    }
+    if (m_floating && !IsUnshifted(modifiers) && key >= Qt::Key_Left && key <= Qt::Key_Down)
+        return true; // a floating block moves with the plain arrows only
+    if (OnSelectingKey(key, modifiers, cells)) {
+        ShowCellCursor(cells);
+        return true;
+    }
+    if (m_selection && IsUnshifted(modifiers)) {
+        if (key == Qt::Key_Escape) {
+            SetSelection(std::nullopt);
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            ClearSelectedCells(QStringLiteral("Delete"), cells);
+            return true;
+        }
+        if (IsCursorKey(key))
+            SetSelection(std::nullopt); // the cursor moves on its own again
+    }
     if (IsCtrlOnly(modifiers) && (key == Qt::Key_Home || key == Qt::Key_End)) {
         if (key == Qt::Key_Home)
             SetCellCursor(0, 0, cells);
@@ -223,7 +259,7 @@ void CZorvaneView::ApplyToolAtCellCursor(const SCellGrid& cells) {
     if (!corner)
         return;
     // The cell itself, not a view point: below 100% one view pixel may show parts of two cells.
-    OnLButtonDown(*GetCellCursor(cells), corner, cells);
+    OnLButtonDown(SToolPoint{*GetCellCursor(cells), corner, Qt::LeftButton, Qt::NoModifier}, cells);
     OnLButtonUp();
 }
 

@@ -345,7 +345,7 @@ private slots:
         QTest::mouseRelease(View(), Qt::RightButton, {}, Over(20, 1));
         QTest::mouseMove(View(), Over(40, 1));
         QTest::mouseRelease(View(), Qt::LeftButton, {}, Over(40, 1));
-        QCOMPARE(shown, (QStringList{"&SAVE", "|", "&Export as text"}));
+        QCOMPARE(shown, (QStringList{"Cu&t", "&Copy", "&Paste", "|", "&SAVE", "|", "&Export as text"}));
         QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'a'}}));
     }
 
@@ -366,15 +366,16 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, dialogTitle);
         QFETCH(QString, firstFilter);
-        bool allEnabled = true;
+        bool pickedEnabled = true;
         const ZorvaneTest::CPopupAnswer popup([&](QMenu& menu, const QPoint&) -> QAction* {
             QAction* pick = nullptr;
             for (QAction* action : menu.actions()) {
                 if (action->isSeparator())
                     continue;
-                allEnabled = allEnabled && action->isEnabled();
-                if (action->text() == item)
+                if (action->text() == item) {
+                    pickedEnabled = action->isEnabled();
                     pick = action;
+                }
             }
             return pick;
         });
@@ -385,7 +386,7 @@ private slots:
         });
         QTest::mousePress(View(), Qt::RightButton, {}, Over(5, 5));
         QTest::mouseRelease(View(), Qt::RightButton, {}, Over(5, 5));
-        QVERIFY(allEnabled);
+        QVERIFY(pickedEnabled);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().title, dialogTitle);
         QCOMPARE(asked.first().filters.value(0), firstFilter);
@@ -399,7 +400,7 @@ private slots:
         CZorvaneView* second = View();
         QVERIFY(first != second);
         QCOMPARE(second->GetDocument(), m_pDoc);
-        QCOMPARE(second->GetTool(), CZorvaneView::ToolNone);
+        QCOMPARE(second->GetTool(), 0);
         Click(Over(1, 1));
         QCOMPARE(m_pDoc->GetDrawPosCount(), 0);
         QVERIFY(Frame()->OnCommand(ID_PEN));

@@ -109,6 +109,7 @@ private slots:
                                     button(main, ID_HELP_BUTTON),
                                     button(chars, ID_PEN),
                                     button(chars, ID_ERASER),
+                                    button(chars, ID_SELECT),
                                     Palette(),
                                     View()};
         Frame()->activateWindow();
@@ -126,10 +127,10 @@ private slots:
         // Space on the focused pen and eraser buttons chooses the tool.
         button(chars, ID_PEN)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button(chars, ID_PEN), Qt::Key_Space);
-        QCOMPARE(View()->GetTool(), int(CZorvaneView::ToolPen));
+        QCOMPARE(View()->GetTool(), int(ID_PEN));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClick(button(chars, ID_ERASER), Qt::Key_Space);
-        QCOMPARE(View()->GetTool(), int(CZorvaneView::ToolEraser));
+        QCOMPARE(View()->GetTool(), int(ID_ERASER));
     }
 
     // With a drawing open the palette opens and chooses from the keyboard; the pen then uses it.

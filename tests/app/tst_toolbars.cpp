@@ -99,7 +99,7 @@ private slots:
         QToolBar* main = Frame()->m_wndToolBar;
         CCharToolBar* chars = Frame()->m_wndCharBar;
         QCOMPARE(ButtonNames(main), (QStringList{"New", "Open", "Save", "|", "Export as text", "|", "Help"}));
-        QCOMPARE(ButtonNames(chars), (QStringList{"Pen", "|", "Eraser", "|", "Palette"}));
+        QCOMPARE(ButtonNames(chars), (QStringList{"Pen", "|", "Eraser", "|", "Select", "|", "Palette"}));
         QCOMPARE(Frame()->toolBarArea(main), Qt::TopToolBarArea);
         QCOMPARE(Frame()->toolBarArea(chars), Qt::TopToolBarArea);
         QVERIFY(!Frame()->toolBarBreak(chars));

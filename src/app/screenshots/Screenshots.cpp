@@ -5,6 +5,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CharToolBar.h"
+#include "app/ChildFrame.h"
 #include "app/ZorvaneApp.h"
 #include "core/Drawing.h"
 #include "core/ZvnFile.h"
@@ -15,6 +16,7 @@
 #include "framework/Services.h"
 #include "settings/CharacterDlg.h"
 #include "settings/GridDlg.h"
+#include "view/ZorvaneView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,6 +149,21 @@ int main(int argc, char* argv[]) {
     frame->OnCommand(ID_PEN);
     frame->m_wndCharBar->SetPaletteSel(14);
     ok = Save(*frame, folder, QStringLiteral("main-window.png")) && ok;
+
+    // A selection, and the block copied from it floating where it will be placed.
+    CChildFrame* child = frame->GetActiveFrame();
+    if (CZorvaneView* view = child ? child->GetView() : nullptr) {
+        view->SetSelection(QRect(2, 1, 6, 3));
+        ok = Save(*frame, folder, QStringLiteral("selection.png")) && ok;
+        frame->OnCommand(ID_EDIT_COPY);
+        view->SetSelection(QRect(12, 3, 1, 1));
+        frame->OnCommand(ID_EDIT_PASTE);
+        ok = Save(*frame, folder, QStringLiteral("paste-floating.png")) && ok;
+        view->DropFloating();
+        view->SetSelection(std::nullopt);
+    } else {
+        ok = false;
+    }
 
     ok = SaveDialog<CCanvasSizeDlg>(folder, QStringLiteral("canvas-size.png"), frame) && ok;
     ok = SaveDialog<CGridDlg>(folder, QStringLiteral("grid.png"), frame) && ok;
