@@ -319,363 +319,364 @@ void CZorvaneDoc::FillCells(int cellWidth, int cellHeight, CellShapes::SCell sta
         return;
     }
     PutCells(cells);
+}
 
-    bool CZorvaneDoc::RemoveDrawPosIn(const QRect& area) {
-        std::vector<QPoint> corners;
-        try {
-            m_drawing.ForEachCornerIn(area.left(), area.top(), qint64{area.right()} + 1, qint64{area.bottom()} + 1,
-                                      [&](const CDrawPos& r) { corners.emplace_back(r.GetX(), r.GetY()); });
-        } catch (const std::bad_alloc&) {
-            OnOutOfMemory();
-            return false;
-        }
-        std::optional<CEdit> own;
-        if (!m_open && !corners.empty())
-            own.emplace(*this, QStringLiteral("Erasing"));
-        bool removed = false;
-        // A stacked cell names its corner once for each record; the first removal takes them all.
-        for (const QPoint& corner : corners)
-            removed = RemoveDrawPos(corner.x(), corner.y()) || removed;
-        return removed;
+bool CZorvaneDoc::RemoveDrawPosIn(const QRect& area) {
+    std::vector<QPoint> corners;
+    try {
+        m_drawing.ForEachCornerIn(area.left(), area.top(), qint64{area.right()} + 1, qint64{area.bottom()} + 1,
+                                  [&](const CDrawPos& r) { corners.emplace_back(r.GetX(), r.GetY()); });
+    } catch (const std::bad_alloc&) {
+        OnOutOfMemory();
+        return false;
     }
+    std::optional<CEdit> own;
+    if (!m_open && !corners.empty())
+        own.emplace(*this, QStringLiteral("Erasing"));
+    bool removed = false;
+    // A stacked cell names its corner once for each record; the first removal takes them all.
+    for (const QPoint& corner : corners)
+        removed = RemoveDrawPos(corner.x(), corner.y()) || removed;
+    return removed;
+}
 
-    CZorvaneDoc::SPlaced CZorvaneDoc::PlaceBlock(const CCellBlock& block, const QPoint& cell, const QSize& cellSize,
-                                                 const QSize& gridCells, bool spacesOver) {
-        const qint64 columns = std::clamp<qint64>(qint64{gridCells.width()} - cell.x(), 0, block.Columns());
-        const qint64 rows = std::clamp<qint64>(qint64{gridCells.height()} - cell.y(), 0, block.Rows());
-        const SPlaced placed{block.Columns() - columns, block.Rows() - rows};
-        if (columns == 0 || rows == 0 || cell.x() < 0 || cell.y() < 0)
-            return placed;
-        const qint64 cw = cellSize.width();
-        const qint64 ch = cellSize.height();
-        const auto inside = [&](const CCellBlock::SRecord& r) { return r.column < columns && r.row < rows; };
-        std::optional<CEdit> own;
-        if (!m_open)
-            own.emplace(*this, QStringLiteral("Paste"));
-        try {
-            // The cells under the block's records, or under all of it, are cleared first.
-            std::vector<qint64> filled; // row * columns + column of each cell with a record, sorted
-            if (!spacesOver) {
-                for (const CCellBlock::SRecord& r : block.Records())
-                    if (inside(r))
-                        filled.push_back(r.row * columns + r.column);
-                std::sort(filled.begin(), filled.end());
-                filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
-            }
-            const qint64 x0 = cell.x() * cw;
-            const qint64 y0 = cell.y() * ch;
-            std::vector<QPoint> corners;
-            m_drawing.ForEachCornerIn(x0, y0, x0 + columns * cw, y0 + rows * ch, [&](const CDrawPos& r) {
-                const qint64 key = (r.GetY() - y0) / ch * columns + (r.GetX() - x0) / cw;
-                if (spacesOver || std::binary_search(filled.begin(), filled.end(), key))
-                    corners.emplace_back(r.GetX(), r.GetY());
-            });
-            for (const QPoint& corner : corners)
-                RemoveDrawPos(corner.x(), corner.y());
-        } catch (const std::bad_alloc&) {
-            OnOutOfMemory();
-            return placed;
+CZorvaneDoc::SPlaced CZorvaneDoc::PlaceBlock(const CCellBlock& block, const QPoint& cell, const QSize& cellSize,
+                                             const QSize& gridCells, bool spacesOver) {
+    const qint64 columns = std::clamp<qint64>(qint64{gridCells.width()} - cell.x(), 0, block.Columns());
+    const qint64 rows = std::clamp<qint64>(qint64{gridCells.height()} - cell.y(), 0, block.Rows());
+    const SPlaced placed{block.Columns() - columns, block.Rows() - rows};
+    if (columns == 0 || rows == 0 || cell.x() < 0 || cell.y() < 0)
+        return placed;
+    const qint64 cw = cellSize.width();
+    const qint64 ch = cellSize.height();
+    const auto inside = [&](const CCellBlock::SRecord& r) { return r.column < columns && r.row < rows; };
+    std::optional<CEdit> own;
+    if (!m_open)
+        own.emplace(*this, QStringLiteral("Paste"));
+    try {
+        // The cells under the block's records, or under all of it, are cleared first.
+        std::vector<qint64> filled; // row * columns + column of each cell with a record, sorted
+        if (!spacesOver) {
+            for (const CCellBlock::SRecord& r : block.Records())
+                if (inside(r))
+                    filled.push_back(r.row * columns + r.column);
+            std::sort(filled.begin(), filled.end());
+            filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
         }
-        for (const CCellBlock::SRecord& r : block.Records()) {
-            if (!inside(r))
-                continue;
-            // A record from a larger grid keeps to its cell here.
-            const qint64 x = (cell.x() + r.column) * cw + std::min<qint64>(r.dx, cw - 1);
-            const qint64 y = (cell.y() + r.row) * ch + std::min<qint64>(r.dy, ch - 1);
-            if (!AddDrawPos(static_cast<int>(x), static_cast<int>(y), r.ch))
-                break; // out of memory, told once
-        }
+        const qint64 x0 = cell.x() * cw;
+        const qint64 y0 = cell.y() * ch;
+        std::vector<QPoint> corners;
+        m_drawing.ForEachCornerIn(x0, y0, x0 + columns * cw, y0 + rows * ch, [&](const CDrawPos& r) {
+            const qint64 key = (r.GetY() - y0) / ch * columns + (r.GetX() - x0) / cw;
+            if (spacesOver || std::binary_search(filled.begin(), filled.end(), key))
+                corners.emplace_back(r.GetX(), r.GetY());
+        });
+        for (const QPoint& corner : corners)
+            RemoveDrawPos(corner.x(), corner.y());
+    } catch (const std::bad_alloc&) {
+        OnOutOfMemory();
         return placed;
     }
-
-    void CZorvaneDoc::OnOutOfMemory() { ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop); }
-
-    bool CZorvaneDoc::CanUndo() const { return m_history.index() > m_nFloor; }
-
-    bool CZorvaneDoc::CanRedo() const { return m_history.canRedo(); }
-
-    void CZorvaneDoc::Undo() {
-        EndEdit();
-        m_bRunningStep = true;
-        if (CanUndo())
-            m_history.undo();
-        m_bRunningStep = false;
-        EndRun(); // typing after an undo is a step of its own
+    for (const CCellBlock::SRecord& r : block.Records()) {
+        if (!inside(r))
+            continue;
+        // A record from a larger grid keeps to its cell here.
+        const qint64 x = (cell.x() + r.column) * cw + std::min<qint64>(r.dx, cw - 1);
+        const qint64 y = (cell.y() + r.row) * ch + std::min<qint64>(r.dy, ch - 1);
+        if (!AddDrawPos(static_cast<int>(x), static_cast<int>(y), r.ch))
+            break; // out of memory, told once
     }
+    return placed;
+}
 
-    void CZorvaneDoc::Redo() {
-        EndEdit();
-        m_bRunningStep = true;
-        if (CanRedo())
-            m_history.redo();
-        m_bRunningStep = false;
-        EndRun();
-    }
+void CZorvaneDoc::OnOutOfMemory() { ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop); }
 
-    void CZorvaneDoc::RunStep(CEditLog & log, bool redo) {
-        FlushEdit();
-        AboutToChange();
-        try {
-            if (redo)
-                log.Redo(m_drawing);
-            else
-                log.Undo(m_drawing);
-        } catch (const std::bad_alloc&) {
-            // Part of the step may be redone: the drawing is whole, but the history no longer fits it.
-            ++m_nRevision;
-            m_dirty.Add(log.Box());
-            QMetaObject::invokeMethod(this, &CZorvaneDoc::ResetHistory, Qt::QueuedConnection);
-            OnOutOfMemory();
-        }
+bool CZorvaneDoc::CanUndo() const { return m_history.index() > m_nFloor; }
+
+bool CZorvaneDoc::CanRedo() const { return m_history.canRedo(); }
+
+void CZorvaneDoc::Undo() {
+    EndEdit();
+    m_bRunningStep = true;
+    if (CanUndo())
+        m_history.undo();
+    m_bRunningStep = false;
+    EndRun(); // typing after an undo is a step of its own
+}
+
+void CZorvaneDoc::Redo() {
+    EndEdit();
+    m_bRunningStep = true;
+    if (CanRedo())
+        m_history.redo();
+    m_bRunningStep = false;
+    EndRun();
+}
+
+void CZorvaneDoc::RunStep(CEditLog& log, bool redo) {
+    FlushEdit();
+    AboutToChange();
+    try {
+        if (redo)
+            log.Redo(m_drawing);
+        else
+            log.Undo(m_drawing);
+    } catch (const std::bad_alloc&) {
+        // Part of the step may be redone: the drawing is whole, but the history no longer fits it.
         ++m_nRevision;
         m_dirty.Add(log.Box());
-        FlushEdit();
+        QMetaObject::invokeMethod(this, &CZorvaneDoc::ResetHistory, Qt::QueuedConnection);
+        OnOutOfMemory();
     }
+    ++m_nRevision;
+    m_dirty.Add(log.Box());
+    FlushEdit();
+}
 
-    void CZorvaneDoc::ResetHistory() {
-        const bool modified = IsModified();
-        m_history.clear();
-        m_nFloor = 0;
-        if (modified)
-            m_history.resetClean();
+void CZorvaneDoc::ResetHistory() {
+    const bool modified = IsModified();
+    m_history.clear();
+    m_nFloor = 0;
+    if (modified)
+        m_history.resetClean();
+}
+
+void CZorvaneDoc::TrimHistory() {
+    // The oldest steps go first; the newest step stays whatever its size.
+    while (m_nHistoryBytes > kHistoryBytes && m_nFloor < m_history.count() - 1) {
+        auto* step = static_cast<CStep*>(const_cast<QUndoCommand*>(m_history.command(m_nFloor)));
+        step->Drop();
+        ++m_nFloor;
     }
+}
 
-    void CZorvaneDoc::TrimHistory() {
-        // The oldest steps go first; the newest step stays whatever its size.
-        while (m_nHistoryBytes > kHistoryBytes && m_nFloor < m_history.count() - 1) {
-            auto* step = static_cast<CStep*>(const_cast<QUndoCommand*>(m_history.command(m_nFloor)));
-            step->Drop();
-            ++m_nFloor;
+void CZorvaneDoc::CompactIfWorthIt() {
+    const std::size_t living = m_drawing.GetDrawPosCount();
+    const std::size_t dead = m_drawing.GetDeadCount();
+    // Only the dead records no step can bring back are worth a pass over the list.
+    if (dead - std::min(dead, m_nPinned) <= std::max<std::size_t>(4096, living))
+        return;
+    try {
+        std::vector<std::uint32_t> keep;
+        keep.reserve(m_nPinned);
+        QList<CStep*> done;
+        for (int i = m_nFloor; i < m_history.index(); ++i) {
+            auto* step = static_cast<CStep*>(const_cast<QUndoCommand*>(m_history.command(i)));
+            done.append(step);
+            keep.insert(keep.end(), step->Log().RemovedIds().begin(), step->Log().RemovedIds().end());
         }
+        std::sort(keep.begin(), keep.end());
+        const std::vector<std::uint32_t> newIds = m_drawing.CompactKeeping(keep);
+        for (CStep* step : done)
+            step->Log().RemapIds(newIds);
+    } catch (const std::bad_alloc&) {
+        // The dead records stay a while longer.
     }
+}
 
-    void CZorvaneDoc::CompactIfWorthIt() {
-        const std::size_t living = m_drawing.GetDrawPosCount();
-        const std::size_t dead = m_drawing.GetDeadCount();
-        // Only the dead records no step can bring back are worth a pass over the list.
-        if (dead - std::min(dead, m_nPinned) <= std::max<std::size_t>(4096, living))
-            return;
+void CZorvaneDoc::SetDrawing(CDrawing&& drawing) {
+    EndEdit();
+    m_history.clear();
+    m_nFloor = 0;
+    m_drawing = std::move(drawing);
+    m_drawing.HoldCompaction(true);
+    ++m_nRevision;
+    m_dirty = {};
+    SetModifiedFlag(false);
+    // Views already showing the document (none, as it opens) show the new drawing whole.
+    const quint64 from = m_nFlushedRevision;
+    m_nFlushedRevision = m_nRevision;
+    if (!GetViews().isEmpty())
+        emit cellsChanged(QRect(0, 0, std::max(1, GetWidth()), std::max(1, GetHeight())), from);
+}
+
+void CZorvaneDoc::SetModifiedFlag(bool modified) {
+    if (IsModified() == modified)
+        return;
+    if (modified)
+        m_history.resetClean(); // never clean again until saved
+    else
+        m_history.setClean();
+}
+
+void CZorvaneDoc::SetPathName(const QString& path) {
+    m_strPathName = QFileInfo(path).absoluteFilePath();
+    SetTitle(QFileInfo(path).fileName());
+    emit addToRecentFileList(m_strPathName);
+}
+
+void CZorvaneDoc::SetTitle(const QString& title) {
+    if (m_strTitle == title)
+        return;
+    m_strTitle = title;
+    emit titleChanged();
+}
+
+void CZorvaneDoc::AddView(QWidget* view) { m_viewList.append(view); }
+
+void CZorvaneDoc::RemoveView(QWidget* view) {
+    const bool removed = m_viewList.removeAll(view) > 0;
+    m_viewList.removeAll(nullptr);
+    if (removed && m_viewList.isEmpty())
+        emit lastViewRemoved();
+}
+
+QList<QWidget*> CZorvaneDoc::GetViews() const {
+    QList<QWidget*> views;
+    for (const auto& v : m_viewList)
+        if (v)
+            views.append(v);
+    return views;
+}
+
+bool CZorvaneDoc::OnNewDocument() {
+    SetDrawing(CDrawing());
+    ClearPathName();
+    SetModifiedFlag(false);
+    CCanvasSizeDlg dlg(ZMainWindow());
+    if (ZRunModal(dlg) != QDialog::Accepted)
+        return false; // no drawing, nothing stored
+    SetCanvasSize(dlg.m_nWidth, dlg.m_nHeight);
+    Settings::SetCanvasSize({dlg.m_nWidth, dlg.m_nHeight});
+    return true;
+}
+
+SDocError CZorvaneDoc::ReadForOpening(const QString& path, CDrawing& drawing) {
+    CWaitCursor wait;
+    SDocError error = ReadDrawingFile(path, drawing);
+    // The tools and painting need the indexes at once; better to find out now that they
+    // do not fit than at the first stroke.
+    if (!error) {
         try {
-            std::vector<std::uint32_t> keep;
-            keep.reserve(m_nPinned);
-            QList<CStep*> done;
-            for (int i = m_nFloor; i < m_history.index(); ++i) {
-                auto* step = static_cast<CStep*>(const_cast<QUndoCommand*>(m_history.command(i)));
-                done.append(step);
-                keep.insert(keep.end(), step->Log().RemovedIds().begin(), step->Log().RemovedIds().end());
-            }
-            std::sort(keep.begin(), keep.end());
-            const std::vector<std::uint32_t> newIds = m_drawing.CompactKeeping(keep);
-            for (CStep* step : done)
-                step->Log().RemapIds(newIds);
+            drawing.BuildIndexes();
         } catch (const std::bad_alloc&) {
-            // The dead records stay a while longer.
+            error = SDocError::FromRead(EZvnError::NoMemory);
         }
     }
+    return error;
+}
 
-    void CZorvaneDoc::SetDrawing(CDrawing && drawing) {
-        EndEdit();
-        m_history.clear();
-        m_nFloor = 0;
-        m_drawing = std::move(drawing);
-        m_drawing.HoldCompaction(true);
-        ++m_nRevision;
-        m_dirty = {};
-        SetModifiedFlag(false);
-        // Views already showing the document (none, as it opens) show the new drawing whole.
-        const quint64 from = m_nFlushedRevision;
-        m_nFlushedRevision = m_nRevision;
-        if (!GetViews().isEmpty())
-            emit cellsChanged(QRect(0, 0, std::max(1, GetWidth()), std::max(1, GetHeight())), from);
+bool CZorvaneDoc::OnOpenDocument(const QString& path) {
+    CDrawing drawing;
+    const SDocError error = ReadForOpening(path, drawing);
+    if (error) {
+        ZMessageBox(DocErrorText(error, path));
+        return false;
     }
+    SetDrawing(std::move(drawing));
+    return true;
+}
 
-    void CZorvaneDoc::SetModifiedFlag(bool modified) {
-        if (IsModified() == modified)
-            return;
-        if (modified)
-            m_history.resetClean(); // never clean again until saved
-        else
-            m_history.setClean();
-    }
-
-    void CZorvaneDoc::SetPathName(const QString& path) {
-        m_strPathName = QFileInfo(path).absoluteFilePath();
-        SetTitle(QFileInfo(path).fileName());
-        emit addToRecentFileList(m_strPathName);
-    }
-
-    void CZorvaneDoc::SetTitle(const QString& title) {
-        if (m_strTitle == title)
-            return;
-        m_strTitle = title;
-        emit titleChanged();
-    }
-
-    void CZorvaneDoc::AddView(QWidget * view) { m_viewList.append(view); }
-
-    void CZorvaneDoc::RemoveView(QWidget * view) {
-        const bool removed = m_viewList.removeAll(view) > 0;
-        m_viewList.removeAll(nullptr);
-        if (removed && m_viewList.isEmpty())
-            emit lastViewRemoved();
-    }
-
-    QList<QWidget*> CZorvaneDoc::GetViews() const {
-        QList<QWidget*> views;
-        for (const auto& v : m_viewList)
-            if (v)
-                views.append(v);
-        return views;
-    }
-
-    bool CZorvaneDoc::OnNewDocument() {
-        SetDrawing(CDrawing());
-        ClearPathName();
-        SetModifiedFlag(false);
-        CCanvasSizeDlg dlg(ZMainWindow());
-        if (ZRunModal(dlg) != QDialog::Accepted)
-            return false; // no drawing, nothing stored
-        SetCanvasSize(dlg.m_nWidth, dlg.m_nHeight);
-        Settings::SetCanvasSize({dlg.m_nWidth, dlg.m_nHeight});
-        return true;
-    }
-
-    SDocError CZorvaneDoc::ReadForOpening(const QString& path, CDrawing& drawing) {
+bool CZorvaneDoc::OnSaveDocument(const QString& path) {
+    SDocError error;
+    {
         CWaitCursor wait;
-        SDocError error = ReadDrawingFile(path, drawing);
-        // The tools and painting need the indexes at once; better to find out now that they
-        // do not fit than at the first stroke.
-        if (!error) {
-            try {
-                drawing.BuildIndexes();
-            } catch (const std::bad_alloc&) {
-                error = SDocError::FromRead(EZvnError::NoMemory);
-            }
-        }
-        return error;
+        error = WriteDrawingFile(path, GetDrawing());
     }
+    if (error) {
+        ZMessageBox(DocErrorText(error, path));
+        emit saved(path, false);
+        return false;
+    }
+    SetModifiedFlag(false);
+    emit saved(path, true);
+    return true;
+}
 
-    bool CZorvaneDoc::OnOpenDocument(const QString& path) {
-        CDrawing drawing;
-        const SDocError error = ReadForOpening(path, drawing);
-        if (error) {
-            ZMessageBox(DocErrorText(error, path));
-            return false;
-        }
-        SetDrawing(std::move(drawing));
+bool CZorvaneDoc::SaveModified() {
+    if (!IsModified())
         return true;
+    QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
+    if (name.isEmpty())
+        name = QStringLiteral("Untitled");
+    switch (ZMessageBox(QStringLiteral("Save changes to %1?").arg(name), EMbButtons::YesNoCancel)) {
+    case IDYES: return DoFileSave();
+    case IDNO: return true;
+    default: return false;
     }
+}
 
-    bool CZorvaneDoc::OnSaveDocument(const QString& path) {
-        SDocError error;
-        {
-            CWaitCursor wait;
-            error = WriteDrawingFile(path, GetDrawing());
-        }
-        if (error) {
-            ZMessageBox(DocErrorText(error, path));
-            emit saved(path, false);
-            return false;
-        }
-        SetModifiedFlag(false);
-        emit saved(path, true);
-        return true;
-    }
+bool CZorvaneDoc::DoFileSave() {
+    const QFileInfo file(m_strPathName);
+    // A file that has gone or cannot be written is saved under a name the user chooses.
+    if (m_strPathName.isEmpty() || !file.exists() || !file.isWritable())
+        return DoSave(QString());
+    return DoSave(m_strPathName);
+}
 
-    bool CZorvaneDoc::SaveModified() {
-        if (!IsModified())
-            return true;
-        QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
+bool CZorvaneDoc::DoSave(const QString& path, bool replace) {
+    QString name = path;
+    if (name.isEmpty()) {
+        name = ZChooseFile(SaveAsRequest());
         if (name.isEmpty())
-            name = QStringLiteral("Untitled");
-        switch (ZMessageBox(QStringLiteral("Save changes to %1?").arg(name), EMbButtons::YesNoCancel)) {
-        case IDYES: return DoFileSave();
-        case IDNO: return true;
-        default: return false;
-        }
-    }
-
-    bool CZorvaneDoc::DoFileSave() {
-        const QFileInfo file(m_strPathName);
-        // A file that has gone or cannot be written is saved under a name the user chooses.
-        if (m_strPathName.isEmpty() || !file.exists() || !file.isWritable())
-            return DoSave(QString());
-        return DoSave(m_strPathName);
-    }
-
-    bool CZorvaneDoc::DoSave(const QString& path, bool replace) {
-        QString name = path;
-        if (name.isEmpty()) {
-            name = ZChooseFile(SaveAsRequest());
-            if (name.isEmpty())
-                return false;
-        }
-        // A failed save leaves no file behind (the old one, if any, is untouched), so there is
-        // nothing to remove here.
-        if (!OnSaveDocument(name))
             return false;
-        if (replace)
-            SetPathName(name);
-        return true;
     }
+    // A failed save leaves no file behind (the old one, if any, is untouched), so there is
+    // nothing to remove here.
+    if (!OnSaveDocument(name))
+        return false;
+    if (replace)
+        SetPathName(name);
+    return true;
+}
 
-    QString CZorvaneDoc::ProposedFileName(const QString& title) {
-        static const QString cutAt = QStringLiteral(" #%;/\\");
-        qsizetype end = 0;
-        while (end < title.size() && !cutAt.contains(title.at(end)))
-            ++end;
-        return title.left(end) + QStringLiteral(".zvn");
-    }
+QString CZorvaneDoc::ProposedFileName(const QString& title) {
+    static const QString cutAt = QStringLiteral(" #%;/\\");
+    qsizetype end = 0;
+    while (end < title.size() && !cutAt.contains(title.at(end)))
+        ++end;
+    return title.left(end) + QStringLiteral(".zvn");
+}
 
-    SFileDialogRequest CZorvaneDoc::SaveAsRequest() const {
-        SFileDialogRequest request;
-        request.save = true;
-        request.title = QStringLiteral("Save As");
-        request.filters = FileFilters();
-        request.defaultSuffix = QStringLiteral("zvn");
-        request.folderMustExist = true;
-        request.proposedName = !m_strPathName.isEmpty()        ? m_strPathName
-                               : !m_strSuggestedPath.isEmpty() ? m_strSuggestedPath
-                                                               : ProposedFileName(m_strTitle);
-        return request;
-    }
+SFileDialogRequest CZorvaneDoc::SaveAsRequest() const {
+    SFileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Save As");
+    request.filters = FileFilters();
+    request.defaultSuffix = QStringLiteral("zvn");
+    request.folderMustExist = true;
+    request.proposedName = !m_strPathName.isEmpty()        ? m_strPathName
+                           : !m_strSuggestedPath.isEmpty() ? m_strSuggestedPath
+                                                           : ProposedFileName(m_strTitle);
+    return request;
+}
 
-    QStringList CZorvaneDoc::FileFilters() {
-        return {QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)")};
-    }
+QStringList CZorvaneDoc::FileFilters() {
+    return {QStringLiteral("Zorvane Files (*.zvn)"), QStringLiteral("All Files (*.*)")};
+}
 
-    QStringList CZorvaneDoc::OpenFileFilters() {
-        QStringList patterns;
-        for (const std::string& pattern : PictureFile::NamePatterns())
-            patterns.append(QString::fromStdString(pattern));
-        QStringList filters = FileFilters();
-        if (patterns.isEmpty())
-            return filters;
-        // The dialog's box shows the text before the patterns whole only while it is short: the common
-        // kinds first, as many as fit, then an ellipsis; the patterns after it still take every kind.
-        static const QStringList kCommon{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.gif")};
-        QStringList ordered;
-        for (const QString& common : kCommon)
-            if (patterns.contains(common))
-                ordered.append(common);
-        for (const QString& pattern : std::as_const(patterns))
-            if (!ordered.contains(pattern))
-                ordered.append(pattern);
-        constexpr qsizetype kShownLength = 20;
-        QString shown;
-        for (const QString& pattern : std::as_const(ordered)) {
-            if (shown.size() + 1 + pattern.size() > kShownLength) {
-                shown += QStringLiteral(" \u2026");
-                break;
-            }
-            shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + pattern;
-        }
-        filters.append(QStringLiteral("Pictures (%1) (%2)").arg(shown, patterns.join(QLatin1Char(' '))));
+QStringList CZorvaneDoc::OpenFileFilters() {
+    QStringList patterns;
+    for (const std::string& pattern : PictureFile::NamePatterns())
+        patterns.append(QString::fromStdString(pattern));
+    QStringList filters = FileFilters();
+    if (patterns.isEmpty())
         return filters;
+    // The dialog's box shows the text before the patterns whole only while it is short: the common
+    // kinds first, as many as fit, then an ellipsis; the patterns after it still take every kind.
+    static const QStringList kCommon{QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.gif")};
+    QStringList ordered;
+    for (const QString& common : kCommon)
+        if (patterns.contains(common))
+            ordered.append(common);
+    for (const QString& pattern : std::as_const(patterns))
+        if (!ordered.contains(pattern))
+            ordered.append(pattern);
+    constexpr qsizetype kShownLength = 20;
+    QString shown;
+    for (const QString& pattern : std::as_const(ordered)) {
+        if (shown.size() + 1 + pattern.size() > kShownLength) {
+            shown += QStringLiteral(" \u2026");
+            break;
+        }
+        shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + pattern;
     }
+    filters.append(QStringLiteral("Pictures (%1) (%2)").arg(shown, patterns.join(QLatin1Char(' '))));
+    return filters;
+}
 
-    void CZorvaneDoc::OnFileClose() {
-        if (!SaveModified())
-            return;
-        emit closeAllFrames();
-    }
+void CZorvaneDoc::OnFileClose() {
+    if (!SaveModified())
+        return;
+    emit closeAllFrames();
+}

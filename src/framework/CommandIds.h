@@ -53,7 +53,6 @@ enum ECommandId : int {
     ID_BOX_AROUND_SELECTION = 32863,
     ID_FILL_SELECTION = 32864,
     ID_DRAW_LINE = 32865,
-    ID_TOOL_STYLE = 32866, // the line and rectangle style list on the character toolbar
     // Selecting and the clipboard.
     ID_SELECT = 32880,
     ID_EDIT_DELETE = 32881,
