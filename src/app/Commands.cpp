@@ -13,6 +13,10 @@ constexpr std::array kCommandTable{
     SCommandInfo{ID_FILE_OPEN, "&Open...\tCtrl+O", "Open", "Open", false,
                  "Opens a saved drawing (.zvn) in a new window. A drawing already open comes to the front instead.",
                  "commands.html#file-open"},
+    SCommandInfo{ID_FILE_RECOVER, "&Recover Drawings...", "Recover Drawings", nullptr, false,
+                 "Offers again the recovery copies you kept with Later at start: the same question, to recover or "
+                 "discard them now. Shown only while such copies wait.",
+                 "commands.html#file-recover"},
     SCommandInfo{ID_FILE_CLOSE, "&Close", "Close", nullptr, false,
                  "Closes the active drawing with all its windows, asking first when it has unsaved changes.",
                  "commands.html#file-close"},
@@ -194,18 +198,25 @@ constexpr std::array kWindowKeyTable{
 
 constexpr int S = kSeparator;
 
-constexpr int kMainFile[] = {ID_FILE_NEW, ID_FILE_OPEN, S, ID_FILE_MRU_FILE1, S, ID_APP_EXIT};
+constexpr int kMainFile[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_RECOVER, S, ID_FILE_MRU_FILE1, S, ID_APP_EXIT};
 constexpr int kViewMenu[] = {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
 constexpr int kDocumentView[] = {ID_VIEW_TOOLBAR,     ID_VIEW_STATUS_BAR, S, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT,
                                  ID_VIEW_ACTUAL_SIZE, ID_VIEW_ZOOM_FIT};
 constexpr int kMainHelp[] = {ID_HELP_FINDER, S, ID_APP_ABOUT};
 
-constexpr int kDocumentFile[] = {ID_FILE_NEW,       ID_FILE_OPEN,
-                                 ID_FILE_CLOSE,     ID_FILE_SAVE,
-                                 ID_FILE_SAVE_AS,   S,
-                                 ID_EXPORT_TEXT,    S,
-                                 ID_FILE_MRU_FILE1, S,
-                                 ID_APP_EXIT,       S};
+constexpr int kDocumentFile[] = {ID_FILE_NEW,
+                                 ID_FILE_OPEN,
+                                 ID_FILE_RECOVER,
+                                 ID_FILE_CLOSE,
+                                 ID_FILE_SAVE,
+                                 ID_FILE_SAVE_AS,
+                                 S,
+                                 ID_EXPORT_TEXT,
+                                 S,
+                                 ID_FILE_MRU_FILE1,
+                                 S,
+                                 ID_APP_EXIT,
+                                 S};
 constexpr int kDocumentEdit[] = {ID_EDIT_UNDO,
                                  ID_EDIT_REDO,
                                  S,

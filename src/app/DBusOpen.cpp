@@ -8,6 +8,7 @@
 #include "zorvane/Version.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QTimer>
 
 const QString& CDBusOpenAdaptor::ServiceName() {
@@ -22,14 +23,27 @@ const QString& CDBusOpenAdaptor::ObjectPath() {
 
 CDBusOpenAdaptor::CDBusOpenAdaptor(CZorvaneApp* app) : QDBusAbstractAdaptor(app), m_pApp(app) {}
 
-bool CDBusOpenAdaptor::Register(CZorvaneApp* app) {
+bool CDBusOpenAdaptor::Register(CZorvaneApp* app, const SActivation& launch) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false;
+        return true;
+    // The object first, so that a call that finds the name finds the object behind it too.
     new CDBusOpenAdaptor(app);
     if (!bus.registerObject(ObjectPath(), app))
-        return false;
-    return bus.registerService(ServiceName());
+        return true;
+    // A holder that ends while it is asked leaves the name free: it is asked for again, a few times.
+    constexpr int kAttempts = 3;
+    constexpr int kAnswerWithinMs = 10000;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (bus.registerService(ServiceName()))
+            return true;
+        QDBusMessage activate = QDBusMessage::createMethodCall(
+            ServiceName(), ObjectPath(), QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+        activate << PlatformDataOf(launch);
+        if (bus.call(activate, QDBus::Block, kAnswerWithinMs).type() == QDBusMessage::ReplyMessage)
+            return false;
+    }
+    return true;
 }
 
 void CDBusOpenAdaptor::RaiseMainWindow(const QVariantMap& platformData) {

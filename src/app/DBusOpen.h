@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 class CZorvaneApp;
+struct SActivation;
 
 // The desktop's way to open drawings in the running program: the freedesktop application
 // interface on the session bus. Open() takes file URIs and absolute paths; any other address gets a
@@ -22,9 +23,11 @@ public:
 
     explicit CDBusOpenAdaptor(CZorvaneApp* app);
 
-    // Registers the service; silently does nothing without a session bus or when another
-    // instance holds the name.
-    static bool Register(CZorvaneApp* app);
+    // One program per user session. Registers the service and takes its name; where another program
+    // holds the name, asks it to come to the front instead (with the desktop's launch permission)
+    // and gives false: this one has handed over and ends. True without a session bus, and when the
+    // holder does not answer, so the program always starts when none answers for it.
+    static bool Register(CZorvaneApp* app, const SActivation& launch);
 
 public slots:
     void Activate(const QVariantMap& platformData);

@@ -295,6 +295,8 @@ void CMainFrame::UpdateCommandStates() {
 
 void CMainFrame::ApplyState(QAction* action, const SCommandState& state) {
     action->setEnabled(state.enabled);
+    if (state.visible)
+        action->setVisible(*state.visible);
     if (state.text && action->text() != *state.text) {
         action->setText(*state.text);
         action->setIconText(StripMnemonic(*state.text));

@@ -45,7 +45,7 @@ public:
     CCommandRoute GetRoute() const;
     // Offers a command along the route; false when no target took it.
     bool OnCommand(int id);
-    // Sets the enabled, checked and pressed states of every action by the update rule.
+    // Sets the enabled, checked, pressed and shown states of every action by the update rule.
     void UpdateCommandStates();
 
     QAction* GetAction(int id) const { return m_actions.value(id); }

@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include "ZorvaneApp.h"
+#include "framework/WindowActivation.h"
 #include "zorvane/Version.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int RunZorvane(int& argc, char** argv, const std::function<void(CZorvaneApp&)>& 
     const bool nameWindows = !qEnvironmentVariableIsSet("RESOURCE_NAME");
     if (nameWindows)
         qputenv("RESOURCE_NAME", ZORVANE_APP_ID);
+    const SActivation launch = LaunchActivation(); // before Qt takes it
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QApplication::setOrganizationName(QStringLiteral("Zorvane"));
@@ -20,7 +22,8 @@ int RunZorvane(int& argc, char** argv, const std::function<void(CZorvaneApp&)>& 
     CZorvaneApp app;
     if (prepare)
         prepare(app);
-    const bool started = app.InitInstance(QApplication::arguments());
+    // A second start hands over to the session's Zorvane and ends with success.
+    const bool started = app.InitInstance(QApplication::arguments(), launch);
     if (nameWindows)
         qunsetenv("RESOURCE_NAME");
     if (!started)

@@ -48,6 +48,9 @@ CZorvaneApp::CZorvaneApp(std::unique_ptr<CServices> services, std::unique_ptr<CR
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // The copies Later kept are offered again by the start's own question, only while they wait.
+    MapCommand(ID_FILE_RECOVER, [this] { OfferRecovery(); });
+    MapUpdate(ID_FILE_RECOVER, [this](CCmdUI& ui) { ui.Show(m_pRecovery->CopiesWait()); });
     MapCommand(ID_APP_EXIT, [this] {
         if (m_pMainFrame)
             m_pMainFrame->close();
@@ -80,12 +83,16 @@ bool NamesFiles(const QStringList& arguments) {
 
 } // namespace
 
-bool CZorvaneApp::InitInstance(const QStringList& arguments) {
+bool CZorvaneApp::InitInstance(const QStringList& arguments, const SActivation& launch) {
     // The program always starts with no document; a user who named files is told how to open them.
     if (NamesFiles(arguments))
         std::fputs("zorvane: files named on the command line are not opened; to open them, run: zorvane-open "
                    "FILE...\n",
                    stderr);
+    // One program per user session: a second start brings the first to the front and ends, before
+    // it has made anything or touched the recovery folder.
+    if (!CDBusOpenAdaptor::Register(this, launch))
+        return false;
     QGuiApplication::setWindowIcon(AppIdentity::Icon()); // windows of no other window (help) show it too
     Skin::Startup();
     Skin::LoadSkin(QStringLiteral("Corona"));
@@ -94,7 +101,6 @@ bool CZorvaneApp::InitInstance(const QStringList& arguments) {
                                       {QStringLiteral("Zorvane"), QStringLiteral("zorvane-open %u")});
     m_pMainFrame = std::make_unique<CMainFrame>(this, *m_pServices);
     m_pServices->mainWindow = m_pMainFrame.get();
-    CDBusOpenAdaptor::Register(this);
     Skin::AttachWindow(m_pMainFrame.get(), QStringLiteral("MainFrame"));
     m_pSignals = std::make_unique<CTerminationSignals>();
     connect(m_pSignals.get(), &CTerminationSignals::received, this, &CZorvaneApp::OnTerminationSignal);
@@ -107,9 +113,7 @@ bool CZorvaneApp::InitInstance(const QStringList& arguments) {
     });
     m_pMainFrame->show();
     // Asked once the main frame is on screen, from the event loop.
-    QTimer::singleShot(0, this, [this] {
-        m_pRecovery->OfferRestore([this](SFoundSnapshot& snapshot) { return OpenRecovered(snapshot); });
-    });
+    QTimer::singleShot(0, this, [this] { OfferRecovery(); });
     return true;
 }
 
@@ -296,6 +300,10 @@ CZorvaneDoc* CZorvaneApp::OpenRecovered(SFoundSnapshot& snapshot) {
     doc->SetModifiedFlag(true);
     ShowNewDocument(doc, frame);
     return doc;
+}
+
+void CZorvaneApp::OfferRecovery() {
+    m_pRecovery->OfferRestore([this](SFoundSnapshot& snapshot) { return OpenRecovered(snapshot); });
 }
 
 CChildFrame* CZorvaneApp::NewWindow(CZorvaneDoc* doc) {

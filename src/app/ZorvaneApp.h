@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "framework/CmdTarget.h"
 #include "framework/Services.h"
+#include "framework/WindowActivation.h"
 #include "recovery/Recovery.h"
 #include "settings/RecentFileList.h"
 
@@ -31,8 +32,9 @@ public:
 
     // Builds and shows the main frame with no document open; once it shows, offers the drawings an
     // ended run left unsaved. A file named on the command line is not opened: one line on standard
-    // error says so, and that zorvane-open opens it.
-    bool InitInstance(const QStringList& arguments = {});
+    // error says so, and that zorvane-open opens it. Where the session runs a Zorvane already, brings
+    // that one to the front with the launch's permission instead, and gives false: nothing was built.
+    bool InitInstance(const QStringList& arguments = {}, const SActivation& launch = {});
     // A clean exit: removes this run's recovery snapshots. Gives the exit code.
     int ExitInstance();
 
@@ -60,6 +62,8 @@ public:
     CZorvaneDoc* OpenRecovered(SFoundSnapshot& snapshot);
 
     CRecovery& GetRecovery() const { return *m_pRecovery; }
+    // The recovery question: at start, and from File > Recover Drawings... while copies wait.
+    void OfferRecovery();
     // A session manager ends the session: with questions allowed, the save question for every modified
     // document (false when the user cancelled); without, their snapshots are written.
     bool CommitData(bool interactionAllowed);

@@ -174,6 +174,11 @@ std::optional<CCellBlock> CCellBlock::Decode(std::string_view bytes) {
 CCellBlock CCellBlock::FromText(std::string_view utf8, std::size_t& unknown) {
     unknown = 0;
     CCellBlock block;
+    // A character is a record unless it is a space, a line end or a UTF-8 continuation byte.
+    block.m_records.reserve(static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b > 0x20 && (b & 0xC0) != 0x80;
+    })));
     std::int64_t column = 0;
     std::int64_t row = 0;
     bool lineOpen = false;

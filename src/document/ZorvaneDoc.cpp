@@ -321,6 +321,46 @@ void CZorvaneDoc::FillCells(int cellWidth, int cellHeight, CellShapes::SCell sta
     PutCells(cells);
 }
 
+namespace {
+
+// The cells of a block's part on the canvas that a paste clears: all of them, or those its records
+// lie in. A map of bits where the part is of a reasonable size, a sorted list of cells otherwise.
+class CCellsTaken {
+public:
+    CCellsTaken(const CCellBlock& block, qint64 columns, qint64 rows, bool all) : m_nColumns(columns), m_bAll(all) {
+        if (all)
+            return;
+        m_bMapped = columns * rows <= kMaxMapped;
+        if (m_bMapped)
+            m_map.assign(static_cast<std::size_t>(columns * rows), false);
+        for (const CCellBlock::SRecord& r : block.Records()) {
+            if (r.column >= columns || r.row >= rows)
+                continue;
+            if (m_bMapped)
+                m_map[static_cast<std::size_t>(r.row * columns + r.column)] = true;
+            else
+                m_list.push_back(r.row * columns + r.column);
+        }
+        std::sort(m_list.begin(), m_list.end());
+    }
+    bool Holds(qint64 column, qint64 row) const {
+        if (m_bAll)
+            return true;
+        const qint64 key = row * m_nColumns + column;
+        return m_bMapped ? m_map[static_cast<std::size_t>(key)] : std::binary_search(m_list.begin(), m_list.end(), key);
+    }
+
+private:
+    static constexpr qint64 kMaxMapped = qint64{1} << 28; // 32 MiB of bits
+    qint64 m_nColumns;
+    bool m_bAll;
+    bool m_bMapped = false;
+    std::vector<bool> m_map;
+    std::vector<qint64> m_list;
+};
+
+} // namespace
+
 bool CZorvaneDoc::RemoveDrawPosIn(const QRect& area) {
     std::vector<QPoint> corners;
     try {
@@ -355,20 +395,12 @@ CZorvaneDoc::SPlaced CZorvaneDoc::PlaceBlock(const CCellBlock& block, const QPoi
         own.emplace(*this, QStringLiteral("Paste"));
     try {
         // The cells under the block's records, or under all of it, are cleared first.
-        std::vector<qint64> filled; // row * columns + column of each cell with a record, sorted
-        if (!spacesOver) {
-            for (const CCellBlock::SRecord& r : block.Records())
-                if (inside(r))
-                    filled.push_back(r.row * columns + r.column);
-            std::sort(filled.begin(), filled.end());
-            filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
-        }
+        const CCellsTaken taken(block, columns, rows, spacesOver);
         const qint64 x0 = cell.x() * cw;
         const qint64 y0 = cell.y() * ch;
         std::vector<QPoint> corners;
         m_drawing.ForEachCornerIn(x0, y0, x0 + columns * cw, y0 + rows * ch, [&](const CDrawPos& r) {
-            const qint64 key = (r.GetY() - y0) / ch * columns + (r.GetX() - x0) / cw;
-            if (spacesOver || std::binary_search(filled.begin(), filled.end(), key))
+            if (taken.Holds((r.GetX() - x0) / cw, (r.GetY() - y0) / ch))
                 corners.emplace_back(r.GetX(), r.GetY());
         });
         for (const QPoint& corner : corners)

@@ -6,8 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
-// What an update handler says about a command: enabled or not, checked or not, and the text of
-// its menu item where that changes ("Undo Typing").
+// What an update handler says about a command: enabled or not, checked or not, shown or not, and
+// the text of its menu item where that changes ("Undo Typing").
 class CCmdUI {
 public:
     void Enable(bool enable = true) { m_enabled = enable; }
@@ -23,10 +23,13 @@ public:
 
     // The menu text with its mnemonic, without the shortcut.
     void SetText(const QString& text) { m_text = text; }
+    // Whether its menu items show at all: a command that is hidden is disabled too.
+    void Show(bool show = true) { m_visible = show; }
 
     std::optional<bool> m_enabled;
     std::optional<QString> m_text;
     std::optional<bool> m_checked;
+    std::optional<bool> m_visible;
     bool m_bRadio = false;
 };
 

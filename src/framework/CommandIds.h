@@ -46,6 +46,7 @@ enum ECommandId : int {
     ID_VIEW_ZOOM_OUT = 32801,
     ID_VIEW_ACTUAL_SIZE = 32802,
     ID_VIEW_ZOOM_FIT = 32803,
+    ID_FILE_RECOVER = 32820,
     // The drawing tools beyond the pen and their keyboard forms on a selection.
     ID_LINE = 32860,
     ID_RECTANGLE = 32861,

@@ -24,6 +24,9 @@ SCommandState CCommandRoute::QueryState(int id) const {
                 break;
             }
     }
+    state.visible = ui.m_visible;
+    if (state.visible == false)
+        state.enabled = false;
     state.checked = ui.m_checked;
     state.radio = ui.m_bRadio;
     state.text = ui.m_text;

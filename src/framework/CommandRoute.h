@@ -11,11 +11,13 @@ struct SCommandState {
     std::optional<bool> checked;
     bool radio = false;
     std::optional<QString> text;
+    std::optional<bool> visible; // none: the item keeps whatever showing it has
 };
 
 // An ordered list of command targets. A command goes to the first target that has a handler for
 // it; its state comes from the first target with an update handler, and where that sets no
-// enabled state (or none has one), the command is enabled exactly when some target handles it.
+// enabled state (or none has one), the command is enabled exactly when some target handles it. A
+// command its update handler hides is disabled whatever else it says.
 class CCommandRoute {
 public:
     CCommandRoute() = default;

@@ -30,13 +30,42 @@ QColor Halfway(const QColor& a, const QColor& b) {
     return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
+// a moved part of the way toward b: none at 0, all at 1.
+QColor Toward(const QColor& a, const QColor& b, double part) {
+    const auto channel = [part](int from, int to) { return from + qRound((to - from) * part); };
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()));
+}
+
+int Luma(const QColor& c) { return (c.red() * 299 + c.green() * 587 + c.blue() * 114) / 1000; }
+
+// A scroll bar's handle stands clearly darker than its track, with a darker border, in every skin: the
+// handle is the button colour darkened, the track the window colour, which a dark skin lightens toward
+// its text until the handle stands far enough below it.
+struct SScrollBarColours {
+    QColor track, handle, border;
+};
+
+SScrollBarColours ScrollBarColours(const QPalette& palette, bool pressed) {
+    constexpr int kContrast = 64; // of 255 levels of brightness
+    SScrollBarColours colours;
+    colours.handle = Toward(palette.color(QPalette::Button), Qt::black, pressed ? 0.4 : 0.3);
+    colours.border = Toward(colours.handle, Qt::black, 0.6);
+    const QColor window = palette.color(QPalette::Window);
+    colours.track = window;
+    for (int tenths = 1; tenths <= 10 && Luma(colours.track) - Luma(colours.handle) < kContrast; ++tenths)
+        colours.track = Toward(window, palette.color(QPalette::WindowText), tenths / 10.0);
+    return colours;
+}
+
 // Title bars of document windows in the skin's colours; everything else from the base style and
-// the skin's palette, with three changes that every skin needs, dark ones most:
+// the skin's palette, with four changes that every skin needs, dark ones most:
 // - disabled text is drawn flat in the palette's disabled colour, never embossed with a light
 //   shadow, which on a dark skin made it brighter than enabled text;
 // - a check box has a border halfway between text and field, so an empty one shows in menus and
 //   dialogs alike (the base style's border follows the window colour and vanishes on dark skins);
-// - a combo box's open list honours its visible item count, rather than running the screen's height.
+// - a combo box's open list honours its visible item count, rather than running the screen's height;
+// - a scroll bar's handle is darker than its track and has a border (the base style's is lighter than
+//   its track and borderless in light skins, so it read as the empty part).
 class CSkinStyle : public QProxyStyle {
 public:
     CSkinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -66,6 +95,11 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
+        if (control == CC_ScrollBar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            DrawScrollBarTrackAndHandle(option, painter, widget);
+            return;
+        }
         const auto* titleBar = qstyleoption_cast<const QStyleOptionTitleBar*>(option);
         if (control == CC_TitleBar && titleBar && SkinState().active && widget &&
             !widget->property(kSkinObjectProperty).toString().isEmpty()) {
@@ -81,6 +115,25 @@ public:
             return;
         }
         QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+private:
+    // Over the base style's track and handle; its arrow buttons stay.
+    void DrawScrollBarTrackAndHandle(const QStyleOptionComplex* option, QPainter* painter,
+                                     const QWidget* widget) const {
+        const bool pressed = option->state & State_Sunken && option->activeSubControls & SC_ScrollBarSlider;
+        const SScrollBarColours colours = ScrollBarColours(option->palette, pressed);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        if (option->subControls & SC_ScrollBarGroove)
+            painter->fillRect(subControlRect(CC_ScrollBar, option, SC_ScrollBarGroove, widget), colours.track);
+        const QRect handle = subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget);
+        if (option->subControls & SC_ScrollBarSlider && handle.isValid()) {
+            painter->setPen(colours.border);
+            painter->setBrush(colours.handle);
+            painter->drawRect(handle.adjusted(0, 0, -1, -1));
+        }
+        painter->restore();
     }
 };
 

@@ -12,10 +12,26 @@
 #include <cstring>
 #endif
 
+namespace {
+const QString kStartupIdKey = QStringLiteral("desktop-startup-id");
+const QString kActivationTokenKey = QStringLiteral("activation-token");
+} // namespace
+
 SActivation ActivationOf(const QVariantMap& platformData) {
-    return {platformData.value(QStringLiteral("desktop-startup-id")).toString().toUtf8(),
-            platformData.value(QStringLiteral("activation-token")).toString().toUtf8()};
+    return {platformData.value(kStartupIdKey).toString().toUtf8(),
+            platformData.value(kActivationTokenKey).toString().toUtf8()};
 }
+
+QVariantMap PlatformDataOf(const SActivation& activation) {
+    QVariantMap data;
+    if (!activation.startupId.isEmpty())
+        data.insert(kStartupIdKey, QString::fromUtf8(activation.startupId));
+    if (!activation.activationToken.isEmpty())
+        data.insert(kActivationTokenKey, QString::fromUtf8(activation.activationToken));
+    return data;
+}
+
+SActivation LaunchActivation() { return {qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN")}; }
 
 quint32 StartupIdTime(const QByteArray& startupId) {
     const qsizetype at = startupId.lastIndexOf("_TIME");

@@ -14,8 +14,13 @@ struct SActivation {
     QByteArray activationToken;
 };
 
-// The two from the platform data of the desktop's application interface (Activate, Open).
+// The two from the platform data of the desktop's application interface (Activate, Open), and back.
 SActivation ActivationOf(const QVariantMap& platformData);
+QVariantMap PlatformDataOf(const SActivation& activation);
+
+// What the desktop gave this process's launch ($DESKTOP_STARTUP_ID, $XDG_ACTIVATION_TOKEN). Read it
+// before the QApplication exists: Qt's window-system plugins take both out of the environment.
+SActivation LaunchActivation();
 
 // The time of the user's action in an X11 startup id ("..._TIME<n>"); 0 when it has none.
 quint32 StartupIdTime(const QByteArray& startupId);

@@ -247,6 +247,7 @@ QString CRecovery::RestoreItem(const SSnapshotInfo& info) {
 }
 
 void CRecovery::OfferRestore(const OpenFn& open) {
+    m_bCopiesWait = false;
     QList<SDamagedSnapshot> damaged;
     QList<SFoundSnapshot> found = m_folder.CollectOrphans(damaged, kMaxAgeDays);
     ReportDamaged(damaged);
@@ -268,7 +269,8 @@ void CRecovery::OfferRestore(const OpenFn& open) {
     question.buttonNotes = {
         QStringLiteral("Opens the checked drawings as they were at the last recovery copy; save them to keep them."),
         QStringLiteral("Deletes the recovery copies of the checked drawings, after asking once more."),
-        QStringLiteral("Keeps every recovery copy and asks again at the next start.")};
+        QStringLiteral("Keeps every recovery copy and asks again at the next start; until then, File > Recover "
+                       "Drawings... asks again.")};
     question.itemsNote = QStringLiteral("The drawings left unsaved. Space checks or unchecks one: the answers concern "
                                         "the checked drawings, and an unchecked one waits for the next start.");
     for (const SFoundSnapshot& snapshot : std::as_const(found))
@@ -278,20 +280,20 @@ void CRecovery::OfferRestore(const OpenFn& open) {
     for (qsizetype i = 0; i < found.size(); ++i)
         if (i >= question.items->size() || question.items->at(i).checked)
             chosen.append(std::move(found[i]));
-    if (chosen.isEmpty()) {
-        m_folder.ReleaseOrphans();
-        return;
-    }
-    switch (answer) {
-    case IDYES: Recover(chosen, open); break;
+    // What is neither recovered nor deleted waits, to be offered again from the File menu.
+    qsizetype waiting = found.size();
+    switch (chosen.isEmpty() ? IDCANCEL : answer) {
+    case IDYES: waiting -= Recover(chosen, open); break;
     case IDNO:
         if (ConfirmDiscard(chosen)) {
             m_folder.Discard(chosen);
+            waiting -= chosen.size();
             break;
         }
         [[fallthrough]];
     default: m_folder.ReleaseOrphans(); break;
     }
+    m_bCopiesWait = waiting > 0;
 }
 
 bool CRecovery::ConfirmDiscard(const QList<SFoundSnapshot>& chosen) {
@@ -318,7 +320,7 @@ bool CRecovery::ConfirmDiscard(const QList<SFoundSnapshot>& chosen) {
     return ZMessageBox(sure) == IDYES;
 }
 
-void CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
+qsizetype CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
     // The drawings are read only now, one at a time, each kept in memory only by its document.
     QList<SDamagedSnapshot> damaged;
     QStringList noMemory;
@@ -352,4 +354,5 @@ void CRecovery::Recover(QList<SFoundSnapshot>& found, const OpenFn& open) {
                                    "next start.")
                         .arg(noMemory.join(QStringLiteral(", "))));
     m_folder.Discard(done);
+    return done.size() + damaged.size();
 }

@@ -61,7 +61,11 @@ public:
     // Opens one recovered drawing as a document; gives null when that failed.
     using OpenFn = std::function<CZorvaneDoc*(SFoundSnapshot& snapshot)>;
     // At start: reports the damaged snapshots of ended runs, then asks whether to recover the others.
+    // Asked again at the user's request while copies wait.
     void OfferRestore(const OpenFn& open);
+    // True while the copies the last question offered wait, neither recovered nor deleted (Later,
+    // an unchecked drawing, Keep, a drawing that could not be opened).
+    bool CopiesWait() const { return m_bCopiesWait; }
 
     // The question asked at start when n drawings can be recovered, and how it lists each of them.
     static QString RestoreQuestion(qsizetype n);
@@ -91,7 +95,8 @@ private:
     void RemoveSnapshot(SDocState& state);
     void ReportFailure(const SDocError& error, const QString& file, bool& reported);
     void ReportDamaged(const QList<SDamagedSnapshot>& damaged);
-    void Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
+    // Opens the drawings; gives how many of them no longer wait (recovered, or set aside as damaged).
+    qsizetype Recover(QList<SFoundSnapshot>& found, const OpenFn& open);
     // Asked before the checked drawings' copies are deleted, naming them; true to go ahead.
     static bool ConfirmDiscard(const QList<SFoundSnapshot>& chosen);
 
@@ -99,6 +104,7 @@ private:
     QHash<QObject*, SDocState> m_docs;
     QTimer m_delay;
     bool m_bFolderFailureReported = false;
-    bool m_bKeep = false;     // the session has ended without questions
+    bool m_bKeep = false; // the session has ended without questions
+    bool m_bCopiesWait = false;
     CSnapshotWriter m_writer; // last: stopped before anything it reports to goes
 };

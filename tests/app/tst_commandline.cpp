@@ -28,7 +28,10 @@ private slots:
         env.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral("state")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // A bus that leads nowhere: without an address the bus library looks for the desktop's own bus,
+        // where the program would hand over to a Zorvane the user runs.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
         QProcess program;
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(ZORVANE_BINARY_DIR "/tests/zorvane-scripted"), arguments);

@@ -37,7 +37,7 @@ private slots:
 
     void updateRule_data() {
         QTest::addColumn<bool>("hasHandler");
-        QTest::addColumn<int>("update"); // 0 none, 1 enables, 2 disables, 3 sets nothing
+        QTest::addColumn<int>("update"); // 0 none, 1 enables, 2 disables, 3 sets nothing, 4 hides, 5 shows
         QTest::addColumn<bool>("enabled");
         QTest::newRow("handler, no update handler") << true << 0 << true;
         QTest::newRow("no handler anywhere") << false << 0 << false;
@@ -45,6 +45,8 @@ private slots:
         QTest::newRow("update handler that sets nothing, no handler") << false << 3 << false;
         QTest::newRow("update handler disables a handled command") << true << 2 << false;
         QTest::newRow("update handler enables") << false << 1 << true;
+        QTest::newRow("a hidden command is disabled") << true << 4 << false;
+        QTest::newRow("a shown command follows the handler") << true << 5 << true;
     }
     void updateRule() {
         QFETCH(bool, hasHandler);
@@ -60,9 +62,12 @@ private slots:
                     ui.Enable(true);
                 else if (update == 2)
                     ui.Enable(false);
+                else if (update >= 4)
+                    ui.Show(update == 5);
             });
         const CCommandRoute route({&first, &last});
         QCOMPARE(route.QueryState(7).enabled, enabled);
+        QCOMPARE(route.QueryState(7).visible, update >= 4 ? std::optional<bool>(update == 5) : std::nullopt);
         // A command whose state is disabled is dropped, even when a target has a handler.
         route.Dispatch(7);
         QCOMPARE(log.size(), hasHandler && enabled ? 1 : 0);

@@ -289,6 +289,41 @@ private slots:
         QVERIFY2(uris.contains(QUrl::fromLocalFile(newest).toString()), qPrintable(newest));
     }
 
+    // One program per user session: the program started again brings the running one to the front,
+    // with the desktop's permission for its launch, and ends at once with success, having made
+    // nothing of its own (no settings, no recovery folder).
+    void secondStartRaisesTheFirst() {
+        QList<std::pair<QWidget*, SActivation>> calls;
+        const CServiceOverride<&CServices::activateWindow> windowSystem(
+            [&](QWidget& window, const SActivation& activation) {
+                calls.append({&window, activation});
+            });
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment(); // this test's private bus
+        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"})
+            env.insert(QString::fromLatin1(folder), home.filePath(QString::fromLatin1(folder)));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("second-start_TIME4242"));
+        env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("tok-second"));
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(ZORVANE_BINARY_DIR "/src/app/zorvane"));
+        QVERIFY(second.waitForStarted());
+        // The test's own event loop answers the call, as the running program's does.
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().first, static_cast<QWidget*>(App().GetMainFrame()));
+        QCOMPARE(calls.first().second.startupId, QByteArray("second-start_TIME4242"));
+        QCOMPARE(calls.first().second.activationToken, QByteArray("tok-second"));
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        // The first keeps the name.
+        const auto owner = QDBusConnection::sessionBus().interface()->serviceOwner(CDBusOpenAdaptor::ServiceName());
+        QCOMPARE(owner.value(), QDBusConnection::sessionBus().baseService());
+    }
+
     // zorvane-open, the desktop file's command, hands its files to the running program: a file
     // name and a URI as a launcher's %U gives.
     void launcherOpensFilesInTheRunningProgram() {

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -182,6 +184,66 @@ private slots:
         QCOMPARE(m_app->GetDocuments().constFirst()->GetTitle(), QStringLiteral("ball"));
         QVERIFY(m_app->GetMainFrame()->OnCommand(ID_FILE_SAVE));
         QCOMPARE(m_chosen, QStringList{dir.filePath(QStringLiteral("ball.zvn"))});
+    }
+
+    // The copies the question at start left waiting are offered again from the File menu, by the same
+    // question, without a restart; the item shows only while copies wait.
+    void copiesLeftWaitingAreOfferedFromTheFileMenu_data() {
+        QTest::addColumn<QList<int>>("answers"); // the question at start, and the confirmation of Discard
+        QTest::addColumn<bool>("uncheckFirst");
+        QTest::addColumn<int>("recovered");
+        QTest::addColumn<int>("waiting");
+        QTest::newRow("Later") << QList<int>{IDCANCEL} << false << 0 << 2;
+        QTest::newRow("Discard, then Keep") << QList<int>{IDNO, IDNO} << false << 0 << 2;
+        QTest::newRow("one unchecked, the other recovered") << QList<int>{IDYES} << true << 1 << 1;
+        QTest::newRow("Recover") << QList<int>{IDYES} << false << 2 << 0;
+        QTest::newRow("Discard, then Delete") << QList<int>{IDNO, IDYES} << false << 0 << 0;
+    }
+    void copiesLeftWaitingAreOfferedFromTheFileMenu() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, uncheckFirst);
+        QFETCH(int, recovered);
+        QFETCH(int, waiting);
+        LeaveSnapshot({}, QStringLiteral("Zorvane1"), {{0, 0, 'a'}});
+        LeaveSnapshot({}, QStringLiteral("Zorvane2"), {{8, 0, 'b'}});
+        Start();
+        QStringList questions;
+        const CServiceOverride<&CServices::messageBox> user(
+            [&](const SMessageBoxRequest& request) {
+                questions.append(request.text);
+                if (request.items && uncheckFirst)
+                    (*request.items)[0].checked = false;
+                return answers.isEmpty() ? int(IDYES) : answers.takeFirst();
+            },
+            m_app->GetServices());
+        QTRY_VERIFY(!questions.isEmpty());
+        QCOMPARE(m_app->GetDocuments().size(), recovered);
+
+        // R, the item's letter, in the open File menu.
+        const auto chooseRecoverDrawings = [this] {
+            CMainFrame* frame = m_app->GetMainFrame();
+            QMenu* file = frame->menuBar()->actions().constFirst()->menu();
+            file->popup(frame->mapToGlobal(QPoint(0, 0)));
+            if (!QTest::qWaitForWindowExposed(file))
+                return false;
+            QAction* item = frame->GetAction(ID_FILE_RECOVER);
+            const bool shown = item->isVisible() && item->isEnabled() && file->actions().contains(item);
+            QTest::keyClick(file, Qt::Key_R);
+            file->close();
+            return shown;
+        };
+        uncheckFirst = false;
+        questions.clear();
+        QCOMPARE(chooseRecoverDrawings(), waiting > 0);
+        if (waiting == 0) {
+            QCOMPARE(questions, QStringList());
+            return;
+        }
+        QCOMPARE(questions, QStringList{CRecovery::RestoreQuestion(waiting)});
+        QCOMPARE(m_app->GetDocuments().size(), recovered + waiting);
+        QCOMPARE(Snapshots().size(), recovered + waiting); // this run's copies of them, the old ones gone
+        QVERIFY(!chooseRecoverDrawings());
+        QCOMPARE(questions.size(), 1);
     }
 
     // The session ends: with questions, the save question per modified document; without, snapshots.

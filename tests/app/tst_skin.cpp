@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QHash>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cstdlib>
@@ -186,6 +188,66 @@ private slots:
         const QRect column(row.left(), row.top(), 22, row.height());
         const int menuInk = Ink(menuShot, column, Background(menuShot, row));
         QVERIFY2(menuInk >= 48, qPrintable(QString::number(menuInk)));
+    }
+
+    // A scroll bar's handle is clearly darker than its track and has a border darker still, in
+    // every skin: the document window's own bars, the skin chosen from the Skin menu.
+    void scrollBarHandleStandsOutFromItsTrack_data() {
+        QTest::addColumn<int>("id");
+        QTest::newRow("Corona") << int(ID_SKIN_CORONA);
+        QTest::newRow("Devior") << int(ID_SKIN_DEVIOR);
+        QTest::newRow("Futuralll") << int(ID_SKIN_FUTURALLL);
+        QTest::newRow("Kromo") << int(ID_SKIN_KROMO);
+    }
+    void scrollBarHandleStandsOutFromItsTrack() {
+        QFETCH(int, id);
+        QVERIFY(m_fixture->NewShownDrawing(3000, 3000));
+        CMainFrame* frame = m_fixture->Frame();
+        frame->UpdateCommandStates();
+        frame->GetAction(id)->trigger();
+        const auto shownBars = [frame] {
+            QList<QScrollBar*> shown;
+            for (QScrollBar* bar : frame->GetActiveFrame()->findChildren<QScrollBar*>())
+                if (bar->isVisible())
+                    shown.append(bar);
+            return shown;
+        };
+        QTRY_COMPARE(shownBars().size(), 2); // the canvas is larger than its window either way
+        for (QScrollBar* bar : shownBars()) {
+            bar->setValue(bar->minimum());
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.subControls = QStyle::SC_All;
+            option.orientation = bar->orientation();
+            if (bar->orientation() == Qt::Horizontal)
+                option.state |= QStyle::State_Horizontal;
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.sliderValue = bar->value();
+            option.singleStep = bar->singleStep();
+            option.pageStep = bar->pageStep();
+            const QRect handle =
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+            const QRect groove =
+                bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+            QVERIFY(handle.isValid() && groove.contains(handle));
+            const QImage shot = bar->grab().toImage();
+            // The handle's middle, its edge toward the track, and the track at the far end.
+            const QPoint middle = handle.center();
+            const QPoint edge = bar->orientation() == Qt::Vertical ? QPoint(middle.x(), handle.bottom())
+                                                                   : QPoint(handle.right(), middle.y());
+            const QPoint track = bar->orientation() == Qt::Vertical ? QPoint(middle.x(), groove.bottom() - 4)
+                                                                    : QPoint(groove.right() - 4, middle.y());
+            QVERIFY(!handle.contains(track));
+            const int handleLuma = Luma(shot.pixel(middle));
+            const int borderLuma = Luma(shot.pixel(edge));
+            const int trackLuma = Luma(shot.pixel(track));
+            const QString seen =
+                QStringLiteral("track %1, handle %2, border %3").arg(trackLuma).arg(handleLuma).arg(borderLuma);
+            QVERIFY2(trackLuma - handleLuma >= 48, qPrintable(seen));
+            QVERIFY2(handleLuma - borderLuma >= 16, qPrintable(seen));
+        }
     }
 
     void missingOrDamagedSkinKeepsTheCurrentOne() {
