@@ -16,6 +16,7 @@
 
 namespace {
 constexpr int kPaletteWidth = 40;
+constexpr int kStyleWidth = 52;
 constexpr int kPaletteListHeight = 300; // pixels of the open list; the rest scrolls
 } // namespace
 
@@ -64,7 +65,10 @@ void CCharToolBar::AddStyleList() {
     for (const ShapeStyles::SStyle& style : ShapeStyles::kStyles)
         m_wndStyle->addItem(QString::fromLatin1(style.name));
     m_wndStyle->setCurrentIndex(Settings::ToolStyle(m_wndStyle->count()));
-    m_wndStyle->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Narrow on the toolbar, which shares its row with the main toolbar; the open list is as wide
+    // as its longest style.
+    m_wndStyle->setFixedWidth(kStyleWidth);
+    m_wndStyle->view()->setMinimumWidth(m_wndStyle->view()->sizeHintForColumn(0) + kStyleWidth);
     connect(m_wndStyle, &QComboBox::currentIndexChanged, this, [](int index) {
         if (index >= 0)
             Settings::SetToolStyle(index);

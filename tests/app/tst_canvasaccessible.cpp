@@ -404,14 +404,16 @@ private slots:
         // The menu key reaches the view as the platform's context-menu event; Shift+F10 as a key.
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), View()->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(View(), &menuKey);
-        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "SAVE", "", "Export as text"}));
+        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "Draw Box Around Selection", "Fill Selection",
+                                     "Draw Line", "", "SAVE", "", "Export as text"}));
         QVERIFY(listed);
         QCOMPARE(View()->mapFromGlobal(shownAt), View()->CellCursorRect().bottomLeft());
         QCOMPARE(Canvas()->childCount(), 0); // closed: gone from the tree
         items.clear();
         QTest::keyClick(View(), Qt::Key_Right);
         QTest::keyClick(View(), Qt::Key_F10, Qt::ShiftModifier);
-        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "SAVE", "", "Export as text"}));
+        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "Draw Box Around Selection", "Fill Selection",
+                                     "Draw Line", "", "SAVE", "", "Export as text"}));
         QCOMPARE(View()->mapFromGlobal(shownAt), View()->CellCursorRect().bottomLeft());
     }
 
