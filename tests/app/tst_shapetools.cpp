@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -160,6 +161,23 @@ private slots:
             Press(QKeySequence(QStringLiteral("Ctrl+Z")));
             QCOMPARE(Exported(), after[step]);
         }
+    }
+
+    // Shift keeps a line along the row, the column or the diagonal nearest the pointer.
+    void shiftKeepsTheLineStraight() {
+        QVERIFY(Frame()->OnCommand(ID_LINE));
+        QTest::mousePress(View(), Qt::LeftButton, Qt::ShiftModifier, OverCell({1, 2}));
+        // A move with Shift held (QTest's moves carry no keys).
+        QMouseEvent move(QEvent::MouseMove, OverCell({9, 3}), View()->mapToGlobal(OverCell({9, 3})), Qt::NoButton,
+                         Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(View(), &move);
+        QTest::mouseRelease(View(), Qt::LeftButton, Qt::ShiftModifier, OverCell({9, 3}));
+        QCOMPARE(Exported().mid(2, 2), (QStringList{" ---------  ", "            "}));
+        // Without Shift the same drag steps down a row.
+        QTest::mousePress(View(), Qt::LeftButton, {}, OverCell({1, 5}));
+        QTest::mouseMove(View(), OverCell({9, 6}));
+        QTest::mouseRelease(View(), Qt::LeftButton, {}, OverCell({9, 6}));
+        QCOMPARE(Exported().mid(5, 2), (QStringList{" ---\\       ", "     -----  "}));
     }
 
     // The shape follows the pointer on the screen and reaches the drawing only at the release; a
