@@ -4,9 +4,12 @@
 // recent files) and a session bus address that leads nowhere, all in a temporary folder that lives for the
 // run. Set before the QApplication exists; the user's own files and session are never touched.
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 inline void UsePrivateHome() {
     static QTemporaryDir home;
@@ -17,4 +20,14 @@ inline void UsePrivateHome() {
     qputenv("XDG_CACHE_HOME", under("cache"));
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + under("no-bus"));
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The main of a benchmark of the program's windows: private folders, an application, the benchmarks.
+inline int RunWindowBenchmarks(int argc, char** argv) {
+    UsePrivateHome();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

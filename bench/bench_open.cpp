@@ -90,11 +90,4 @@ BENCHMARK(BM_DBusOpenOneAtATime)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark
 
 } // namespace
 
-int main(int argc, char** argv) {
-    UsePrivateHome();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -81,11 +81,4 @@ BENCHMARK(BM_UndoBesideStep)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    UsePrivateHome();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -383,11 +383,4 @@ BENCHMARK(BM_PenDrag200Moves)->Arg(10000)->Arg(10000000)->Unit(benchmark::kMilli
 
 } // namespace
 
-int main(int argc, char** argv) {
-    UsePrivateHome();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -8,6 +8,8 @@ packages=(cmake ninja-build g++ make qt6-base-dev qt6-base-dev-tools libgl-dev l
           bash-completion dpkg-dev lintian
           # the accessibility tests: a window manager, the accessibility bus, a screen reader's view, X input
           openbox at-spi2-core python3-pyatspi gir1.2-atspi-2.0 x11-utils xdotool
+          # the clipboard test: another program that puts text on the clipboard and reads it
+          xclip
           # what a screen reader says: Orca itself, run by a test with its own settings
           orca
           # bringing the window forward on X11; the package checks (hardening-check)

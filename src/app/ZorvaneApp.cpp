@@ -238,23 +238,17 @@ CZorvaneDoc* CZorvaneApp::OpenPicture(const QString& path) {
     // The art lies on the cells the pen and the keys use, where the picture conversion can take them.
     const Settings::SGrid grid = Settings::Grid();
     const bool cellsFit = grid.CellWidth() <= PictureConvert::kMaxCell && grid.CellHeight() <= PictureConvert::kMaxCell;
-    CPictureDlg dlg(std::move(picture.image), cellsFit ? grid.CellWidth() : Settings::kDefaultGridWidth,
-                    cellsFit ? grid.CellHeight() : Settings::kDefaultGridHeight, m_pMainFrame.get());
-    if (ZRunModal(dlg) != QDialog::Accepted)
+    std::optional<CDrawing> drawing =
+        ConvertPictureWithDialog(std::move(picture.image), cellsFit ? grid.CellWidth() : Settings::kDefaultGridWidth,
+                                 cellsFit ? grid.CellHeight() : Settings::kDefaultGridHeight, m_pMainFrame.get());
+    if (!drawing)
         return nullptr;
-    CDrawing drawing;
-    try {
-        drawing = dlg.TakeDrawing();
-    } catch (const std::bad_alloc&) {
-        ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop);
-        return nullptr;
-    }
     // A new drawing named after the picture, which is never written to: Save asks, proposing
     // NAME.zvn beside the picture, and the picture never joins the recent files.
     const QFileInfo file(path);
     CZorvaneDoc* doc = CreateDocument();
     CChildFrame* frame = CreateFrame(doc);
-    doc->SetDrawing(std::move(drawing));
+    doc->SetDrawing(std::move(*drawing));
     doc->SetTitle(file.completeBaseName());
     doc->SetSuggestedPath(file.dir().filePath(file.completeBaseName() + QStringLiteral(".zvn")));
     doc->SetModifiedFlag(true);

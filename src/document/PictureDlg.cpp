@@ -4,6 +4,7 @@
 #include "framework/HelpTopic.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
+#include "picture/PictureFile.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
@@ -51,7 +52,8 @@ CPictureDlg::CPictureDlg(QImage picture, int cellWidth, int cellHeight, QWidget*
     m_pPreview->setFrameShape(QFrame::StyledPanel);
     m_pPreview->setWhatsThis(
         QStringLiteral("The drawing the picture becomes with these choices, shown small as the canvas shows it."));
-    m_pSize->setAccessibleName(QStringLiteral("Size"));
+    // No name of its own: a screen reader reads a label by its name, which is then its text.
+    m_pSize->setObjectName(QStringLiteral("Size"));
     m_pSize->setWhatsThis(QStringLiteral("The size of the drawing: its cells, and its canvas in pixels."));
 
     m_pColumns->setAccessibleName(QStringLiteral("Columns"));
@@ -228,6 +230,12 @@ void CPictureDlg::OnConverted() {
         return;
     }
     m_pPreview->setPixmap(QPixmap::fromImage(m_result->preview));
+    m_pPreview->setAccessibleDescription(
+        QStringLiteral("The drawing the picture becomes, %1 x %2 characters in the "
+                       "%3 style%4.")
+            .arg(m_result->grid.columns)
+            .arg(m_result->grid.rows)
+            .arg(m_pStyle->currentText(), m_pInvert->isChecked() ? QStringLiteral(", inverted") : QString()));
     if (m_bAcceptWhenDone)
         accept();
 }
@@ -270,4 +278,34 @@ CDrawing CPictureDlg::TakeDrawing() {
     m_result.reset();
     drawing.BuildIndexes();
     return drawing;
+}
+
+std::optional<CDrawing> ConvertPictureWithDialog(QImage picture, int cellWidth, int cellHeight, QWidget* owner) {
+    CPictureDlg dlg(std::move(picture), cellWidth, cellHeight, owner);
+    if (ZRunModal(dlg) != QDialog::Accepted)
+        return std::nullopt;
+    try {
+        return dlg.TakeDrawing();
+    } catch (const std::bad_alloc&) {
+        ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop);
+        return std::nullopt;
+    }
+}
+
+std::optional<CDrawing> ConvertPastedPicture(const QImage& image, int cellWidth, int cellHeight, QWidget* owner) {
+    if (image.isNull())
+        return std::nullopt;
+    if (qint64{image.width()} * image.height() > PictureFile::kMaxPixels) {
+        ZMessageBox(QStringLiteral("The picture on the clipboard is too large: %1 x %2 pixels, more than %3 million.")
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(PictureFile::kMaxPixels >> 20));
+        return std::nullopt;
+    }
+    QImage picture = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (picture.isNull()) {
+        ZMessageBox(QStringLiteral("out of memory"), EMbButtons::Ok, EMbIcon::Stop);
+        return std::nullopt;
+    }
+    return ConvertPictureWithDialog(std::move(picture), cellWidth, cellHeight, owner);
 }

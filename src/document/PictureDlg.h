@@ -72,3 +72,10 @@ private:
     QSize m_previewSize;     // the room of the preview last asked for
     QElapsedTimer m_working; // since the conversion running began
 };
+
+// The dialog run on a picture as the picture layer reads it: the drawing OK made, or nothing when
+// it was cancelled, or after the message, when memory ran out.
+std::optional<CDrawing> ConvertPictureWithDialog(QImage picture, int cellWidth, int cellHeight, QWidget* owner);
+// The same for a picture another program put on the clipboard, which has no file and any format:
+// one larger than the picture layer reads is refused with a message.
+std::optional<CDrawing> ConvertPastedPicture(const QImage& image, int cellWidth, int cellHeight, QWidget* owner);

@@ -162,6 +162,8 @@ private:
     // The clipboard's content as a floating block at the selection's corner or the cell cursor.
     void OnPaste();
     void PasteFrom(const QMimeData& mime, const QPoint& cell);
+    // A picture becomes a drawing through the picture dialog, then floats.
+    void PastePicture(const QImage& image, const QPoint& cell);
     void OnCopy();
     void OnCut();
     void OnDelete();

@@ -4,6 +4,7 @@
 
 #include "CanvasAccessible.h"
 #include "GlyphImages.h"
+#include "document/PictureDlg.h"
 #include "framework/CommandIds.h"
 #include "framework/MessageBox.h"
 #include "settings/Settings.h"
@@ -72,7 +73,7 @@ void CZorvaneView::MapEditCommands() {
     MapUpdate(ID_EDIT_DELETE, selected);
     MapUpdate(ID_EDIT_PASTE, [this](CCmdUI& ui) {
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-        ui.Enable(m_bCanvas && mime && (mime->hasText() || mime->hasFormat(kBlockMime)));
+        ui.Enable(m_bCanvas && mime && (mime->hasText() || mime->hasFormat(kBlockMime) || mime->hasImage()));
     });
     MapUpdate(ID_EDIT_SELECT_ALL, [this](CCmdUI& ui) { ui.Enable(m_bCanvas && GetCellCursor().has_value()); });
     MapUpdate(ID_EDIT_PASTE_SPACES, [](CCmdUI& ui) {
@@ -250,8 +251,11 @@ void CZorvaneView::PasteFrom(const QMimeData& mime, const QPoint& cell) {
             return;
         }
     }
-    if (!mime.hasText())
+    if (!mime.hasText()) {
+        if (mime.hasImage())
+            PastePicture(qvariant_cast<QImage>(mime.imageData()), cell);
         return;
+    }
     const QByteArray utf8 = mime.text().toUtf8();
     std::size_t unknown = 0;
     CCellBlock block =
@@ -261,6 +265,22 @@ void CZorvaneView::PasteFrom(const QMimeData& mime, const QPoint& cell) {
         ZMessageBox(QStringLiteral("%1 of the text had no place in a drawing and became \"?\".")
                         .arg(Count(static_cast<qint64>(unknown), "character", "characters")),
                     EMbButtons::Ok, EMbIcon::Information);
+}
+
+void CZorvaneView::PastePicture(const QImage& image, const QPoint& cell) {
+    const SCellGrid cells = StepOrCurrentGrid();
+    if (cells.cellWidth > PictureConvert::kMaxCell || cells.cellHeight > PictureConvert::kMaxCell) {
+        ZMessageBox(QStringLiteral("A picture can be pasted only on cells of at most %1 x %1 pixels: make the "
+                                   "cells smaller with Option > Grid.")
+                        .arg(PictureConvert::kMaxCell));
+        return;
+    }
+    std::optional<CDrawing> drawing = ConvertPastedPicture(image, cells.cellWidth, cells.cellHeight, this);
+    if (!drawing)
+        return;
+    Float(SFloating{CCellBlock::Lift(*drawing, cells.cellWidth, cells.cellHeight, 0, 0,
+                                     drawing->GetWidth() / cells.cellWidth, drawing->GetHeight() / cells.cellHeight),
+                    cell, std::nullopt, QStringLiteral("Paste Picture")});
 }
 
 bool CZorvaneView::OnFloatingKey(int key, const SCellGrid& cells) {
@@ -279,42 +299,6 @@ bool CZorvaneView::OnFloatingKey(int key, const SCellGrid& cells) {
     }
     Q_UNUSED(cells);
     return false;
-}
-
-bool CZorvaneView::OnSelectingKey(int key, Qt::KeyboardModifiers modifiers, const SCellGrid& cells) {
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::ShiftModifier)
-        return false;
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: break;
-    default: return false;
-    }
-    // The selection grows from where it began while the cursor is at its other corner; a cursor
-    // moved elsewhere since begins a new one.
-    const QPoint cursor = *GetCellCursor(cells);
-    const bool grows =
-        m_selection && m_ptSelectionAnchor && QRect(*m_ptSelectionAnchor, cursor).normalized() == *m_selection;
-    const QPoint anchor = grows ? *m_ptSelectionAnchor : cursor;
-    switch (key) {
-    case Qt::Key_Left: MoveCellCursorBy(-1, 0, cells); break;
-    case Qt::Key_Right: MoveCellCursorBy(1, 0, cells); break;
-    case Qt::Key_Up: MoveCellCursorBy(0, -1, cells); break;
-    case Qt::Key_Down: MoveCellCursorBy(0, 1, cells); break;
-    case Qt::Key_Home: SetCellCursor(0, GetCellCursor(cells)->y(), cells); break;
-    case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor(cells)->y(), cells); break;
-    case Qt::Key_PageUp: PageBy(-1, cells); break;
-    case Qt::Key_PageDown: PageBy(1, cells); break;
-    default: break;
-    }
-    SetSelection(QRect(anchor, *GetCellCursor(cells)).normalized());
-    m_ptSelectionAnchor = anchor;
-    return true;
 }
 
 void CZorvaneView::PaintSelection(QPainter& painter, const SCellGrid& cells) const {

@@ -347,3 +347,30 @@ void CZorvaneView::EraseAtCellCursor(const SCellGrid& cells) {
     const CZorvaneDoc::CEdit edit(*m_pDocument, QStringLiteral("Typing"), TypingRun(cells));
     EraseCell(*corner, cells);
 }
+
+bool CZorvaneView::OnSelectingKey(int key, Qt::KeyboardModifiers modifiers, const SCellGrid& cells) {
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+        return false;
+    if (!IsCursorKey(key))
+        return false;
+    // The selection grows from where it began while the cursor is at its other corner; a cursor
+    // moved elsewhere since begins a new one.
+    const QPoint cursor = *GetCellCursor(cells);
+    const bool grows =
+        m_selection && m_ptSelectionAnchor && QRect(*m_ptSelectionAnchor, cursor).normalized() == *m_selection;
+    const QPoint anchor = grows ? *m_ptSelectionAnchor : cursor;
+    switch (key) {
+    case Qt::Key_Left: MoveCellCursorBy(-1, 0, cells); break;
+    case Qt::Key_Right: MoveCellCursorBy(1, 0, cells); break;
+    case Qt::Key_Up: MoveCellCursorBy(0, -1, cells); break;
+    case Qt::Key_Down: MoveCellCursorBy(0, 1, cells); break;
+    case Qt::Key_Home: SetCellCursor(0, GetCellCursor(cells)->y(), cells); break;
+    case Qt::Key_End: SetCellCursor(cells.columns - 1, GetCellCursor(cells)->y(), cells); break;
+    case Qt::Key_PageUp: PageBy(-1, cells); break;
+    case Qt::Key_PageDown: PageBy(1, cells); break;
+    default: break;
+    }
+    SetSelection(QRect(anchor, *GetCellCursor(cells)).normalized());
+    m_ptSelectionAnchor = anchor;
+    return true;
+}

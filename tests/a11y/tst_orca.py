@@ -120,14 +120,10 @@ ORCA = None
 class OrcaTest(ProgramTest):
     def setUp(self):
         self.start = ORCA.mark()
-        # A folder of state of its own: the drawings a test leaves would be offered for recovery.
-        self.state = tempfile.TemporaryDirectory()
-        os.environ["XDG_STATE_HOME"] = self.state.name
         super().setUp()
 
     def tearDown(self):
         super().tearDown()
-        self.state.cleanup()
         if os.environ.get("ZORVANE_ORCA_SHOW"):  # what Orca said, to see while writing a test
             print("\n".join(ORCA.speech(self.start)), file=sys.stderr)
 

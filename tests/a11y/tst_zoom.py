@@ -7,7 +7,7 @@ import unittest
 
 import pyatspi
 
-from zorvane_a11y import ProgramTest, describe, find, press, role, showing, wait_for, walk
+from zorvane_a11y import ProgramTest, describe, press, wait_for, walk
 
 COLUMNS = 400 // 8  # a new drawing's canvas, 400 x 208, in cells of 8 x 16
 CELL = (3, 2)  # column and row of the cell watched
@@ -15,14 +15,6 @@ OFFSET = CELL[1] * (COLUMNS + 1) + CELL[0]  # each line of the text ends in an L
 
 
 class ZoomedCanvas(ProgramTest):
-    def canvas(self):
-        def probe():
-            return find(self.main, lambda n: role(n) in ("text", "entry") and n.name == "Zorvane1")
-        try:
-            return wait_for("the canvas", probe)
-        except AssertionError:
-            self.fail("no canvas among %s" % [describe(n) for n in walk(self.main)])
-
     def cell(self, canvas):
         """The cell's rectangle as the canvas reports it, and its corner from the canvas's own."""
         extents = canvas.queryText().getCharacterExtents(OFFSET, pyatspi.DESKTOP_COORDS)
@@ -39,15 +31,7 @@ class ZoomedCanvas(ProgramTest):
             self.fail("at %d%% the cell is %r, not %r" % (percent, self.cell(canvas), expected))
 
     def test_character_rectangles_follow_the_zoom(self):
-        press("Control", "n")
-        dialog = wait_for("the canvas size dialog",
-                          lambda: next((w for w in self.windows() if w is not None and w.name == "Canvas size"), None))
-        wait_for("the dialog's buttons", lambda: find(dialog, lambda n: role(n) == "push button"))
-        # Return goes to the active window: the dialog, once the window manager has made it so.
-        wait_for("the dialog to be active", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
-        press("Return")
-        wait_for("the dialog to close", lambda: not showing(dialog))
-        canvas = self.canvas()
+        canvas = self.new_drawing()
         self.expect(canvas, 100)
         for keys, percent in ((("Control", "plus"), 200), (("Control", "equal"), 300), (("Control", "0"), 100),
                               (("Control", "minus"), 50), (("Control", "minus"), 25), (("Control", "0"), 100)):

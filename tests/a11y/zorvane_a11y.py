@@ -4,6 +4,7 @@ a11y_session.py made, and its tree as a screen reader reads it over AT-SPI (pyat
 import os
 import subprocess
 import struct
+import tempfile
 import time
 import unittest
 import zlib
@@ -125,6 +126,10 @@ class ProgramTest(unittest.TestCase):
     def setUp(self):
         if not PROGRAM:
             self.fail("ZORVANE_PROGRAM does not name the program under test")
+        # A folder of state of its own: the drawings a test leaves would be offered for recovery in
+        # the next.
+        self.state = tempfile.TemporaryDirectory()
+        os.environ["XDG_STATE_HOME"] = self.state.name
         self.program = subprocess.Popen([PROGRAM])
         self.app = wait_for("the program on the accessibility bus", self.find_app)
         self.main = wait_for("the main window", lambda: find(self.app, lambda n: role(n) == "frame"))
@@ -140,6 +145,25 @@ class ProgramTest(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.program.kill()
             self.program.wait()
+        self.state.cleanup()
+
+    def new_drawing(self):
+        """File New by its key, the canvas size dialog answered with Return: the new canvas."""
+        press("Control", "n")
+        dialog = wait_for("the canvas size dialog",
+                          lambda: next((w for w in self.windows() if w is not None and w.name == "Canvas size"), None))
+        wait_for("the dialog's buttons", lambda: find(dialog, lambda n: role(n) == "push button"))
+        # Return goes to the active window: the dialog, once the window manager has made it so.
+        wait_for("the dialog to be active", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
+        press("Return")
+        wait_for("the dialog to close", lambda: not showing(dialog))
+
+        def probe():
+            return find(self.main, lambda n: role(n) in ("text", "entry") and n.name.startswith("Zorvane1"))
+        try:
+            return wait_for("the canvas", probe)
+        except AssertionError:
+            self.fail("no canvas among %s" % [describe(n) for n in walk(self.main)])
 
     def focus_window(self, title=None):
         """Without a window manager, gives the keyboard to the program's window with that title

@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -302,6 +303,42 @@ private slots:
         QVERIFY(View()->GetFloating());
         Key(Qt::Key_Return);
         QCOMPARE(Rows(), (QStringList{QString(), QString(), QStringLiteral("    hi")}));
+    }
+
+    // A picture on the clipboard goes through the picture dialog; OK floats the art it made, and
+    // Return places it.
+    void pastedPictureFloatsItsArt() {
+        QImage picture(48, 32, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent); // transparency is white paper
+        for (int y = 8; y < 24; ++y)
+            for (int x = 16; x < 32; ++x)
+                picture.setPixel(x, y, qRgb(0, 0, 0));
+        QGuiApplication::clipboard()->setImage(picture);
+        QVERIFY(Enabled(ID_EDIT_PASTE));
+        bool asked = false;
+        const ZorvaneTest::CModalAnswer answer(
+            [&asked](QDialog& dialog) {
+                asked = true;
+                dialog.show();
+                ZorvaneTest::Find<QPushButton>(dialog, QStringLiteral("OK"))->click(); // waits for the art
+                return QTest::qWaitFor([&dialog] { return dialog.result() == QDialog::Accepted; }, 20000)
+                           ? int(QDialog::Accepted)
+                           : int(QDialog::Rejected);
+            },
+            m_fixture->Services());
+        View()->SetCellCursor(1, 1);
+        Press(QKeySequence(QStringLiteral("Ctrl+V")));
+        QVERIFY(asked);
+        QVERIFY(View()->GetFloating());
+        QCOMPARE(View()->GetFloating()->cell, QPoint(1, 1));
+        QVERIFY(!View()->GetFloating()->block.Records().empty());
+        QCOMPARE(m_pDoc->GetDrawPosCount(), 0);
+        Key(Qt::Key_Return);
+        QVERIFY(m_pDoc->GetDrawPosCount() > 0);
+        QCOMPARE(m_pDoc->GetHistory().undoText(), QStringLiteral("Paste Picture"));
+        // The art lies within the block's cells from the cursor on: the picture's middle is dark.
+        const QStringList rows = Rows();
+        QVERIFY2(rows.size() >= 2 && rows.at(1).size() > 1 && rows.at(1).at(0) == u' ', qPrintable(rows.join('|')));
     }
 
     // Assistive technology reads the selection as the text's selection: a range for each row.

@@ -140,6 +140,8 @@ private slots:
 
         CMessageRecorder messages;
         QString sizeShown;
+        QString sizeSpoken;
+        QString previewDescription;
         QString accessibleDialogName;
         int defaultColumns = 0;
         bool previewChanged = false;
@@ -157,7 +159,13 @@ private slots:
             QTest::keyClick(columns, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(columns, QStringLiteral("10"));
             previewChanged = QTest::qWaitFor([&] { return PreviewOf(dialog).size() != before.size(); }, kWaitMs);
-            sizeShown = ZorvaneTest::Find<QLabel>(dialog, QStringLiteral("Size"))->text();
+            auto* size = dialog.findChild<QLabel*>(QStringLiteral("Size"));
+            sizeShown = size->text();
+            // A screen reader reads the size line's text as its name, and the preview's description.
+            sizeSpoken = QAccessible::queryAccessibleInterface(size)->text(QAccessible::Name);
+            previewDescription =
+                QAccessible::queryAccessibleInterface(ZorvaneTest::Find<QLabel>(dialog, QStringLiteral("Preview")))
+                    ->text(QAccessible::Description);
             QTest::keyClick(&dialog, Qt::Key_Return); // OK is the default button
             return WaitForResult(dialog);
         });
@@ -180,6 +188,8 @@ private slots:
         QCOMPARE(defaultColumns, 20); // 160 / 8
         QVERIFY(previewChanged);
         QCOMPARE(sizeShown, QStringLiteral("10 x 3 characters, 80 x 48 pixels"));
+        QCOMPARE(sizeSpoken, sizeShown);
+        QVERIFY2(previewDescription.contains(QStringLiteral("10 x 3 characters")), qPrintable(previewDescription));
         QCOMPARE(messages.Texts(), QStringList());
 
         QCOMPARE(Documents().size(), 1);
