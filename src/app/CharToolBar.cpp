@@ -3,6 +3,8 @@
 #include "Commands.h"
 #include "core/CharacterOrders.h"
 #include "framework/ComboAccessible.h"
+#include "settings/Settings.h"
+#include "view/tools/ShapeStyle.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -14,6 +16,7 @@
 
 namespace {
 constexpr int kPaletteWidth = 40;
+constexpr int kStyleWidth = 52;
 constexpr int kPaletteListHeight = 300; // pixels of the open list; the rest scrolls
 } // namespace
 
@@ -23,6 +26,7 @@ CCharToolBar::CCharToolBar(const QString& title, QWidget* parent, ToolBars::Acti
 void CCharToolBar::AddButtonsAndPalette() {
     const std::span<const int> table = CharacterToolBar();
     const std::size_t place = ToolBars::AddButtons(this, table, m_actions);
+    AddStyleList();
     m_wndPalette = new CNamedComboBox(QStringLiteral("Palette"), this);
     m_wndPalette->setObjectName(QStringLiteral("palette"));
     // A label for assistive technology only: the toolbar shows no text.
@@ -44,6 +48,33 @@ void CCharToolBar::AddButtonsAndPalette() {
     if (place < table.size())
         ToolBars::AddButtons(this, table.subspan(place + 1), m_actions);
     AddCloseButton();
+}
+
+void CCharToolBar::AddStyleList() {
+    m_wndStyle = new CNamedComboBox(QStringLiteral("Style"), this);
+    m_wndStyle->setObjectName(QStringLiteral("toolStyle"));
+    auto* label = new QLabel(QStringLiteral("Style"), this); // for assistive technology only
+    label->setObjectName(QStringLiteral("toolStyleLabel"));
+    label->setBuddy(m_wndStyle);
+    label->hide();
+    m_wndStyle->setEditable(false);
+    m_wndStyle->setWhatsThis(QStringLiteral(
+        "The style of the line and rectangle tools and of the drawing commands on a selection: +-| boxes and - | "
+        "\\ / lines, rounded corners, # all round, = with |, the palette's character, or a box filled with the "
+        "palette's character."));
+    for (const ShapeStyles::SStyle& style : ShapeStyles::kStyles)
+        m_wndStyle->addItem(QString::fromLatin1(style.name));
+    m_wndStyle->setCurrentIndex(Settings::ToolStyle(m_wndStyle->count()));
+    // Narrow on the toolbar, which shares its row with the main toolbar; the open list is as wide
+    // as its longest style.
+    m_wndStyle->setFixedWidth(kStyleWidth);
+    m_wndStyle->view()->setMinimumWidth(m_wndStyle->view()->sizeHintForColumn(0) + kStyleWidth);
+    connect(m_wndStyle, &QComboBox::currentIndexChanged, this, [](int index) {
+        if (index >= 0)
+            Settings::SetToolStyle(index);
+    });
+    addWidget(m_wndStyle);
+    addSeparator();
 }
 
 void CCharToolBar::AddCloseButton() {

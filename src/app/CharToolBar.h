@@ -6,8 +6,8 @@
 
 class QComboBox;
 
-// The character toolbar: the pen and eraser buttons and the character palette, a drop-down list
-// of the 94 characters in the palette's order. The pen reads the palette at every step.
+// The character toolbar: the tool buttons, the line and rectangle style list and the character
+// palette, a drop-down list of the 94 characters in the palette's order. The pen reads the palette at every step.
 // While it floats it carries a close button; once closed it stays hidden for the rest of the run:
 // no menu shows it again.
 class CCharToolBar : public QToolBar {
@@ -27,8 +27,11 @@ public:
     void setVisible(bool visible) override;
 
     QComboBox* m_wndPalette = nullptr;
+    // The line and rectangle tools' style, before the palette; the choice is kept in the settings.
+    QComboBox* m_wndStyle = nullptr;
 
 private:
+    void AddStyleList();
     void AddCloseButton();
     void OnClose();
 

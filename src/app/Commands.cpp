@@ -126,6 +126,31 @@ constexpr std::array kCommandTable{
                  "The selection tool: a drag selects the cells between its ends. A drag inside the selection "
                  "moves its cells; with Ctrl, it copies them.",
                  "clipboard.html#select"},
+    SCommandInfo{ID_LINE, "Line", "Line", "Line", true,
+                 "The line tool: a drag draws a line from the cell where it starts to the cell where it ends, - | \\ "
+                 "and / in the style list's first styles, the palette's character in its Palette character style. "
+                 "Shift keeps it along a row, a column or a diagonal; a line that crosses a line makes +.",
+                 "tools.html#line"},
+    SCommandInfo{ID_RECTANGLE, "Rectangle", "Rectangle", "Rectangle", true,
+                 "The rectangle tool: a drag draws a box from corner to corner in the style chosen in the style "
+                 "list; edges that cross lines make +.",
+                 "tools.html#rectangle"},
+    SCommandInfo{ID_FILL, "Fill", "Fill", "Fill", true,
+                 "The fill tool: a click gives the palette's character to the cell and to every cell joined to it "
+                 "side by side that shows the same character; empty cells fill the same way.",
+                 "tools.html#fill"},
+    SCommandInfo{ID_BOX_AROUND_SELECTION, "Draw &Box Around Selection\tCtrl+B", "Draw Box Around Selection", nullptr,
+                 false,
+                 "Draws a rectangle in the style in force on the outer cells of the selection, as one step. Grayed "
+                 "without a selection.",
+                 "tools.html#keyboard"},
+    SCommandInfo{ID_FILL_SELECTION, "F&ill Selection\tCtrl+Shift+F", "Fill Selection", nullptr, false,
+                 "Gives every selected cell the palette's character, as one step. Grayed without a selection.",
+                 "tools.html#keyboard"},
+    SCommandInfo{ID_DRAW_LINE, "Draw &Line\tCtrl+L", "Draw Line", nullptr, false,
+                 "Draws a line along a selection one row high or one column wide, in the style in force, as one "
+                 "step. Grayed for any other selection.",
+                 "tools.html#keyboard"},
     SCommandInfo{ID_NEXT_PANE, "Next Pane", "Next Pane", nullptr, false, "F6 does nothing in Zorvane.",
                  "keyboard.html#shortcuts"},
     SCommandInfo{ID_PREV_PANE, "Previous Pane", "Previous Pane", nullptr, false, "Shift+F6 does nothing in Zorvane.",
@@ -138,17 +163,31 @@ constexpr std::array kCommandTable{
 };
 
 constexpr std::array kAcceleratorTable{
-    SAccelerator{"Ctrl+N", ID_FILE_NEW},        SAccelerator{"Ctrl+O", ID_FILE_OPEN},
-    SAccelerator{"Ctrl+S", ID_FILE_SAVE},       SAccelerator{"Ctrl+Z", ID_EDIT_UNDO},
-    SAccelerator{"Ctrl+X", ID_EDIT_CUT},        SAccelerator{"Ctrl+C", ID_EDIT_COPY},
-    SAccelerator{"Ctrl+V", ID_EDIT_PASTE},      SAccelerator{"Alt+Backspace", ID_EDIT_UNDO},
-    SAccelerator{"Ctrl+Shift+Z", ID_EDIT_REDO}, SAccelerator{"Ctrl+Y", ID_EDIT_REDO},
-    SAccelerator{"Shift+Del", ID_EDIT_CUT},     SAccelerator{"Ctrl+Ins", ID_EDIT_COPY},
-    SAccelerator{"Shift+Ins", ID_EDIT_PASTE},   SAccelerator{"Ctrl+A", ID_EDIT_SELECT_ALL},
-    SAccelerator{"F6", ID_NEXT_PANE},           SAccelerator{"Shift+F6", ID_PREV_PANE},
-    SAccelerator{"Shift+F1", ID_CONTEXT_HELP},  SAccelerator{"F1", ID_HELP},
-    SAccelerator{"Ctrl++", ID_VIEW_ZOOM_IN},    SAccelerator{"Ctrl+=", ID_VIEW_ZOOM_IN},
-    SAccelerator{"Ctrl+-", ID_VIEW_ZOOM_OUT},   SAccelerator{"Ctrl+0", ID_VIEW_ACTUAL_SIZE},
+    SAccelerator{"Ctrl+N", ID_FILE_NEW},
+    SAccelerator{"Ctrl+O", ID_FILE_OPEN},
+    SAccelerator{"Ctrl+S", ID_FILE_SAVE},
+    SAccelerator{"Ctrl+Z", ID_EDIT_UNDO},
+    SAccelerator{"Ctrl+X", ID_EDIT_CUT},
+    SAccelerator{"Ctrl+C", ID_EDIT_COPY},
+    SAccelerator{"Ctrl+V", ID_EDIT_PASTE},
+    SAccelerator{"Alt+Backspace", ID_EDIT_UNDO},
+    SAccelerator{"Ctrl+Shift+Z", ID_EDIT_REDO},
+    SAccelerator{"Ctrl+Y", ID_EDIT_REDO},
+    SAccelerator{"Shift+Del", ID_EDIT_CUT},
+    SAccelerator{"Ctrl+Ins", ID_EDIT_COPY},
+    SAccelerator{"Shift+Ins", ID_EDIT_PASTE},
+    SAccelerator{"Ctrl+A", ID_EDIT_SELECT_ALL},
+    SAccelerator{"F6", ID_NEXT_PANE},
+    SAccelerator{"Shift+F6", ID_PREV_PANE},
+    SAccelerator{"Shift+F1", ID_CONTEXT_HELP},
+    SAccelerator{"F1", ID_HELP},
+    SAccelerator{"Ctrl++", ID_VIEW_ZOOM_IN},
+    SAccelerator{"Ctrl+=", ID_VIEW_ZOOM_IN},
+    SAccelerator{"Ctrl+-", ID_VIEW_ZOOM_OUT},
+    SAccelerator{"Ctrl+0", ID_VIEW_ACTUAL_SIZE},
+    SAccelerator{"Ctrl+B", ID_BOX_AROUND_SELECTION},
+    SAccelerator{"Ctrl+Shift+F", ID_FILL_SELECTION},
+    SAccelerator{"Ctrl+L", ID_DRAW_LINE},
 };
 
 constexpr std::array kWindowKeyTable{
@@ -178,8 +217,20 @@ constexpr int kDocumentFile[] = {ID_FILE_NEW,
                                  S,
                                  ID_APP_EXIT,
                                  S};
-constexpr int kDocumentEdit[] = {ID_EDIT_UNDO,        ID_EDIT_REDO,   S, ID_EDIT_CUT,        ID_EDIT_COPY,
-                                 ID_EDIT_PASTE,       ID_EDIT_DELETE, S, ID_EDIT_SELECT_ALL, S,
+constexpr int kDocumentEdit[] = {ID_EDIT_UNDO,
+                                 ID_EDIT_REDO,
+                                 S,
+                                 ID_EDIT_CUT,
+                                 ID_EDIT_COPY,
+                                 ID_EDIT_PASTE,
+                                 ID_EDIT_DELETE,
+                                 S,
+                                 ID_EDIT_SELECT_ALL,
+                                 S,
+                                 ID_BOX_AROUND_SELECTION,
+                                 ID_FILL_SELECTION,
+                                 ID_DRAW_LINE,
+                                 S,
                                  ID_EDIT_PASTE_SPACES};
 constexpr int kDocumentWindow[] = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
 constexpr int kDocumentOption[] = {ID_CHARACTER, ID_GRID};
@@ -210,7 +261,8 @@ const std::array kDocumentMenu{
 // Toolbar 128.
 constexpr int kMainToolBar[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, S, ID_EXPORT_TEXT, S, ID_HELP_BUTTON};
 // Toolbar 130.
-constexpr int kCharacterToolBar[] = {ID_PEN, S, ID_ERASER, S, ID_SELECT, S, ID_PALETTE};
+constexpr int kCharacterToolBar[] = {ID_PEN,       S, ID_ERASER, S, ID_SELECT, S, ID_LINE, S,
+                                     ID_RECTANGLE, S, ID_FILL,   S, ID_PALETTE};
 
 } // namespace
 

@@ -57,6 +57,22 @@ constexpr Picture kSelect{
     ".k...........k..", ".kk.kk.kk.kk.k..", "................", "................", "................",
 };
 
+constexpr Picture kLine{
+    "................", ".............kk.", "............kk..", "...........kk...", "..........kk....",
+    ".........kk.....", "........kk......", ".......kk.......", "......kk........", ".....kk.........",
+    "....kk..........", "...kk...........", "..kk............", ".kk.............", "................",
+};
+constexpr Picture kRectangle{
+    "................", "................", ".kkkkkkkkkkkkkk.", ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.",
+    ".kwwwwwwwwwwwwk.", ".kwwwwwwwwwwwwk.", ".kkkkkkkkkkkkkk.", "................", "................",
+};
+constexpr Picture kFill{
+    "................", "......kkkk......", ".....k....k.....", ".....k....k.....", "...kkkkkkkkkk...",
+    "...kbbbbbbbbkb..", "...kwwwwwwwwkbb.", "...kwwwwwwwwk.b.", "....kwwwwwwk..b.", "....kwwwwwwk..b.",
+    "....kwwwwwwk.bbb", ".....kkkkkk.bbbb", "................", "................", "................",
+};
+
 QColor ColourOf(char c) {
     switch (c) {
     case 'k': return QColor(0, 0, 0);
@@ -128,6 +144,9 @@ const Picture* PictureOf(int commandId) {
     case ID_PEN: return &kPen;
     case ID_ERASER: return &kEraser;
     case ID_SELECT: return &kSelect;
+    case ID_LINE: return &kLine;
+    case ID_RECTANGLE: return &kRectangle;
+    case ID_FILL: return &kFill;
     default: return nullptr;
     }
 }

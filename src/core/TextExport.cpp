@@ -1,5 +1,7 @@
 #include "TextExport.h"
 
+#include "CellText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -53,17 +55,9 @@ EError CBuilder::StartBand(const SLayout& layout, std::int32_t cellWidth, std::i
 }
 
 void CBuilder::Place(std::span<const CDrawPos> records) {
-    const auto lineBytes = static_cast<std::size_t>(m_nCols) + 2;
-    char* const text = m_text.data();
-    for (const CDrawPos& pos : records) {
-        // Truncating division: a corner less than one cell left of or above the canvas (only a
-        // file can hold one) counts in the first column or row.
-        const std::int64_t col = pos.GetX() / m_nCellWidth;
-        const std::int64_t row = pos.GetY() / m_nCellHeight - m_nFirstRow;
-        if (col < 0 || col >= m_nCols || row < 0 || row >= m_nRows)
-            continue;
-        text[static_cast<std::size_t>(row) * lineBytes + static_cast<std::size_t>(col)] = pos.GetChar();
-    }
+    CellText::Place(
+        {0, m_nFirstRow, m_nCols, m_nRows, m_nCellWidth, m_nCellHeight, static_cast<std::size_t>(m_nCols) + 2}, records,
+        m_text.data());
 }
 
 EError WriteInBands(std::int32_t width, std::int32_t height, std::span<const CDrawPos> records, std::int32_t cellWidth,

@@ -2,6 +2,8 @@
 
 #include "CanvasSizeDlg.h"
 #include "DocumentFile.h"
+#include "core/CellText.h"
+#include "core/TextExport.h"
 #include "framework/CommandIds.h"
 #include "framework/MessageBox.h"
 #include "framework/Modal.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 // One step of the history: the log of what it did, pushed onto the history as already done.
 class CZorvaneDoc::CStep : public QUndoCommand {
@@ -233,6 +236,89 @@ bool CZorvaneDoc::RemoveDrawPos(int x, int y) {
         OnOutOfMemory();
         return false;
     }
+}
+
+void CZorvaneDoc::PutCells(std::span<const CDrawPos> cells) {
+    if (cells.empty())
+        return;
+    bool outOfMemory = false;
+    try {
+        Record("Drawing", [&](CEditLog& log) {
+            // Each change leaves drawing and log as they were when it fails, so the log stays true to
+            // the drawing whatever cell it stops at.
+            try {
+                for (const CDrawPos& cell : cells) {
+                    log.Remove(m_drawing, cell.GetX(), cell.GetY());
+                    log.Add(m_drawing, cell.GetX(), cell.GetY(), cell.GetChar());
+                    ++m_nRevision;
+                    m_dirty.Add(cell.GetX(), cell.GetY());
+                }
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    if (outOfMemory)
+        OnOutOfMemory();
+}
+
+std::vector<CDrawPos> CZorvaneDoc::StrokeCells(int cellWidth, int cellHeight,
+                                               std::span<const CellShapes::SStroke> strokes, bool join) const {
+    std::vector<CDrawPos> cells;
+    const auto layout = TextExport::Measure(GetWidth(), GetHeight(), cellWidth, cellHeight);
+    if (!layout)
+        return cells;
+    cells.reserve(strokes.size());
+    for (const CellShapes::SStroke& stroke : strokes) {
+        const CellShapes::SCell cell = stroke.cell;
+        if (cell.column < 0 || cell.row < 0 || cell.column >= layout->cols || cell.row >= layout->rows)
+            continue;
+        const char ch =
+            join ? CellShapes::Join(CellText::At(m_drawing, cellWidth, cellHeight, cell.column, cell.row), stroke.ch)
+                 : stroke.ch;
+        cells.emplace_back(cell.column * cellWidth, cell.row * cellHeight, ch);
+    }
+    return cells;
+}
+
+void CZorvaneDoc::DrawStrokes(int cellWidth, int cellHeight, std::span<const CellShapes::SStroke> strokes, bool join) {
+    std::vector<CDrawPos> cells;
+    try {
+        cells = StrokeCells(cellWidth, cellHeight, strokes, join);
+    } catch (const std::bad_alloc&) {
+        OnOutOfMemory();
+        return;
+    }
+    PutCells(cells);
+}
+
+void CZorvaneDoc::FillCells(int cellWidth, int cellHeight, CellShapes::SCell start, char ch) {
+    const auto layout = TextExport::Measure(GetWidth(), GetHeight(), cellWidth, cellHeight);
+    if (!layout || start.column < 0 || start.row < 0 || start.column >= layout->cols || start.row >= layout->rows)
+        return;
+    std::vector<CDrawPos> cells;
+    try {
+        const auto columns = static_cast<std::int32_t>(layout->cols);
+        const auto rows = static_cast<std::int32_t>(layout->rows);
+        const std::string text = CellText::Read(m_drawing, cellWidth, cellHeight, 0, 0, columns, rows);
+        if (text[static_cast<std::size_t>(start.row) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(start.column)] == ch)
+            return;
+        const std::vector<CellShapes::SCell> region = CellShapes::FillRegion(text, columns, rows, start);
+        cells.reserve(region.size());
+        for (const CellShapes::SCell cell : region)
+            cells.emplace_back(cell.column * cellWidth, cell.row * cellHeight, ch);
+    } catch (const std::bad_alloc&) {
+        OnOutOfMemory();
+        return;
+    } catch (const std::length_error&) { // the canvas's text is longer than a string can be
+        OnOutOfMemory();
+        return;
+    }
+    PutCells(cells);
 }
 
 namespace {

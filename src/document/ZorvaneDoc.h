@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellBlock.h"
+#include "core/CellShapes.h"
 #include "core/DocumentError.h"
 #include "core/Drawing.h"
 #include "core/EditLog.h"
@@ -17,6 +18,8 @@
 #include <QWidget>
 
 #include <optional>
+#include <span>
+#include <vector>
 
 struct SFileDialogRequest;
 
@@ -75,6 +78,21 @@ public:
     // Removes every record at exactly (x, y), in the open step or in a step of its own. Marks the
     // document modified when something went, so that an erase-only change is not lost at close.
     bool RemoveDrawPos(int x, int y);
+    // Puts each record's character on its corner as a tool draws: the cell there holds only that
+    // character afterwards, as with typing. In the open step or in a step of its own. On lack of
+    // memory shows "out of memory" and stops; what was put by then stays, in the step.
+    void PutCells(std::span<const CDrawPos> cells);
+    // The line and rectangle tools' strokes, in cells of cellWidth x cellHeight pixels, through
+    // PutCells; strokes off the canvas's whole cells are left out. With join, a stroke over a cell
+    // that shows a line takes the junction table's character (CellShapes::Join).
+    void DrawStrokes(int cellWidth, int cellHeight, std::span<const CellShapes::SStroke> strokes, bool join);
+    // The records DrawStrokes would put, in order, for a tool's preview. Throws std::bad_alloc.
+    std::vector<CDrawPos> StrokeCells(int cellWidth, int cellHeight, std::span<const CellShapes::SStroke> strokes,
+                                      bool join) const;
+    // The fill tool: the region of the canvas's whole cells around start that shows start's
+    // character (CellShapes::FillRegion) takes ch, through PutCells. Nothing when start is off those
+    // cells or already shows ch.
+    void FillCells(int cellWidth, int cellHeight, CellShapes::SCell start, char ch);
 
     // Removes every record whose corner lies in the area (canvas pixels), in the open step or in a
     // step of its own; true when something went.

@@ -47,6 +47,13 @@ enum ECommandId : int {
     ID_VIEW_ACTUAL_SIZE = 32802,
     ID_VIEW_ZOOM_FIT = 32803,
     ID_FILE_RECOVER = 32820,
+    // The drawing tools beyond the pen and their keyboard forms on a selection.
+    ID_LINE = 32860,
+    ID_RECTANGLE = 32861,
+    ID_FILL = 32862,
+    ID_BOX_AROUND_SELECTION = 32863,
+    ID_FILL_SELECTION = 32864,
+    ID_DRAW_LINE = 32865,
     // Selecting and the clipboard.
     ID_SELECT = 32880,
     ID_EDIT_DELETE = 32881,

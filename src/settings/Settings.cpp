@@ -53,6 +53,13 @@ bool SetPasteSpacesOver(bool over) {
     return SettingsStore::WriteProfileInt(kSection, kKeyPasteSpacesOver, over ? 1 : 0);
 }
 
+int ToolStyle(int styles) {
+    const int style = GetProfileInt(kSection, kKeyToolStyle, 0);
+    return style >= 0 && style < styles ? style : 0;
+}
+
+bool SetToolStyle(int style) { return SettingsStore::WriteProfileInt(kSection, kKeyToolStyle, style); }
+
 SPictureChoices PictureChoices() {
     const QSettings store = SettingsStore::Open();
     return SPictureChoices{GetProfileInt(store, kSection, kKeyPictureColumns, 0),

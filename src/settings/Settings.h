@@ -23,6 +23,7 @@ inline const QString kKeyPictureColumns = QStringLiteral("PictureColumns");
 inline const QString kKeyPictureStyle = QStringLiteral("PictureStyle");
 inline const QString kKeyPictureInvert = QStringLiteral("PictureInvert");
 inline const QString kKeyPasteSpacesOver = QStringLiteral("PasteSpacesOver");
+inline const QString kKeyToolStyle = QStringLiteral("ToolStyle");
 inline const QString kRecentFileSection = QStringLiteral("Recent File List");
 QString RecentFileKey(int place); // "File1", "File2", ...
 
@@ -76,6 +77,11 @@ bool SetPictureChoices(const SPictureChoices& choices);
 // under them show; any number but 0 is on).
 bool PasteSpacesOver();
 bool SetPasteSpacesOver(bool over);
+
+// The line and rectangle tools' style: its place in the style list ("ToolStyle", 0 the first; a
+// place the list does not have reads as 0).
+int ToolStyle(int styles);
+bool SetToolStyle(int style);
 
 // The recent files ("Recent File List", File1 ... File<places>), newest first, missing places skipped.
 QStringList RecentFiles(int places);

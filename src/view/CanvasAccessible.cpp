@@ -1,6 +1,7 @@
 #include "CanvasAccessible.h"
 
 #include "ZorvaneView.h"
+#include "core/CellText.h"
 #include "document/ZorvaneDoc.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,7 @@
 #include <QRegion>
 
 #include <algorithm>
-#include <cstdint>
 #include <new>
-#include <span>
 
 namespace {
 
@@ -41,35 +40,15 @@ CCanvasAccessible* AccessibleOf(const CZorvaneView* view) {
     return dynamic_cast<CCanvasAccessible*>(QAccessible::queryAccessibleInterface(const_cast<CZorvaneView*>(view)));
 }
 
-// The whole text: spaces, an LF at each line's end, and every record in the drawing's order on the
-// cell the export puts it in (truncating division), so the last one in a cell wins.
+// The whole text: every cell as the export shows it, an LF at each line's end.
 std::string MakeText(const CDrawing& drawing, const CZorvaneView::SCellGrid& cells, const SLines& lines) {
     const auto lineLength = static_cast<std::size_t>(lines.LineLength());
     std::string text(static_cast<std::size_t>(lines.Size()), ' ');
     for (std::size_t end = lineLength - 1; end < text.size(); end += lineLength)
         text[end] = '\n';
-    drawing.Records().ForEachRun([&](std::span<const CDrawPos> run) {
-        for (const CDrawPos& record : run) {
-            const int column = record.GetX() / cells.cellWidth;
-            const int row = record.GetY() / cells.cellHeight;
-            if (column >= 0 && column < lines.columns && row >= 0 && row < lines.rows)
-                text[static_cast<std::size_t>(row) * lineLength + static_cast<std::size_t>(column)] = record.GetChar();
-        }
-    });
+    CellText::Read(drawing, {0, 0, lines.columns, lines.rows, cells.cellWidth, cells.cellHeight, lineLength},
+                   text.data());
     return text;
-}
-
-// One cell of that text: the last record whose corner falls in it, or a space. Under truncating
-// division the first column and row reach to a pixel less than one cell left of or above the canvas.
-char CellCharacter(const CDrawing& drawing, const CZorvaneView::SCellGrid& cells, int column, int row) {
-    const auto first = [](int index, int size) {
-        return index == 0 ? 1 - std::int64_t{size} : std::int64_t{index} * size;
-    };
-    char ch = ' ';
-    drawing.ForEachCornerIn(first(column, cells.cellWidth), first(row, cells.cellHeight),
-                            (std::int64_t{column} + 1) * cells.cellWidth, (std::int64_t{row} + 1) * cells.cellHeight,
-                            [&ch](const CDrawPos& record) { ch = record.GetChar(); });
-    return ch;
 }
 
 // The canvas's label: where the cell cursor is. It has no widget; the canvas answers for it.
@@ -374,13 +353,17 @@ std::vector<CCanvasAccessible::SChange> CCanvasAccessible::CellsChanged(const CZ
             const int c1 = std::clamp(area.right() / cells.cellWidth, 0, lines.columns - 1);
             const int r0 = std::clamp(area.top() / cells.cellHeight, 0, lines.rows - 1);
             const int r1 = std::clamp(area.bottom() / cells.cellHeight, 0, lines.rows - 1);
+            // The area's cells read in one pass over the tiles under it, not one look-up per cell.
+            const std::string after =
+                CellText::Read(doc->GetDrawing(), cells.cellWidth, cells.cellHeight, c0, r0, c1 - c0 + 1, r1 - r0 + 1);
             for (int row = r0; row <= r1; ++row)
                 for (int column = c0; column <= c1; ++column) {
                     const auto offset = static_cast<std::size_t>(row * lines.LineLength() + column);
-                    const char after = CellCharacter(doc->GetDrawing(), cells, column, row);
-                    if (after != m_kept.text[offset]) {
-                        changes.push_back({static_cast<int>(offset), m_kept.text[offset], after});
-                        m_kept.text[offset] = after;
+                    const char ch = after[static_cast<std::size_t>(row - r0) * static_cast<std::size_t>(c1 - c0 + 1) +
+                                          static_cast<std::size_t>(column - c0)];
+                    if (ch != m_kept.text[offset]) {
+                        changes.push_back({static_cast<int>(offset), m_kept.text[offset], ch});
+                        m_kept.text[offset] = ch;
                     }
                 }
         }

@@ -14,8 +14,10 @@
 #include "framework/Services.h"
 #include "help/Help.h"
 #include "settings/Settings.h"
+#include "tools/FillTool.h"
 #include "tools/FreehandTool.h"
 #include "tools/SelectTool.h"
+#include "tools/ShapeTool.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -54,6 +56,16 @@ constexpr SPopupItem kPopupMenu[] = {
     {ID_EDIT_PASTE, "&Paste", "Shows the clipboard's text over the drawing to be placed, as Edit > Paste does.",
      "clipboard.html#paste"},
     {0, nullptr, nullptr, nullptr},
+    {ID_BOX_AROUND_SELECTION, "Draw &Box Around Selection",
+     "Draws a rectangle in the style in force on the selection's outer cells, as Edit > Draw Box Around Selection "
+     "does.",
+     "tools.html#keyboard"},
+    {ID_FILL_SELECTION, "F&ill Selection",
+     "Gives every selected cell the palette's character, as Edit > Fill Selection does.", "tools.html#keyboard"},
+    {ID_DRAW_LINE, "Draw &Line",
+     "Draws a line along a selection one row high or one column wide, as Edit > Draw Line does.",
+     "tools.html#keyboard"},
+    {0, nullptr, nullptr, nullptr},
     {ID_FILE_SAVE, "&SAVE", "Saves this drawing, as File > Save does.", "commands.html#file-save"},
     {0, nullptr, nullptr, nullptr},
     {ID_EXPORT_TEXT, "&Export as text", "Writes this drawing as plain text, as File > Export as text does.",
@@ -90,6 +102,7 @@ CZorvaneView::CZorvaneView(CZorvaneDoc* doc, QWidget* parent) : QWidget(parent),
     MapToolCommands();
     MapZoomCommands();
     MapEditCommands();
+    MapShapeCommands();
     setAcceptDrops(true); // text dropped from another program pastes where it falls
     m_pAutoScroll = new QTimer(this);
     m_pAutoScroll->setInterval(30);
@@ -123,6 +136,9 @@ void CZorvaneView::MapToolCommands() {
     map(ID_PEN, [] { return std::make_unique<CPenTool>(); });
     map(ID_ERASER, [] { return std::make_unique<CEraserTool>(); });
     map(ID_SELECT, [] { return std::make_unique<CSelectTool>(); });
+    map(ID_LINE, [] { return std::make_unique<CLineTool>(); });
+    map(ID_RECTANGLE, [] { return std::make_unique<CRectangleTool>(); });
+    map(ID_FILL, [] { return std::make_unique<CFillTool>(); });
 }
 
 int CZorvaneView::GetTool() const { return m_pTool ? m_pTool->CommandId() : 0; }

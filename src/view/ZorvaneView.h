@@ -155,6 +155,10 @@ private:
     void PaintReduced(QPainter& painter, const QRect& exposed, const SCellGrid& cells);
     void SetTool(std::unique_ptr<CTool> tool);
     void MapEditCommands();
+    // The keyboard forms of the shape tools on the selection: a box around it, a fill of it, a line
+    // along it; each one step.
+    void MapShapeCommands();
+    void DrawOnSelection(int commandId);
     // The clipboard's content as a floating block at the selection's corner or the cell cursor.
     void OnPaste();
     void PasteFrom(const QMimeData& mime, const QPoint& cell);

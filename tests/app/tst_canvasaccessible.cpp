@@ -173,6 +173,24 @@ private slots:
         QCOMPARE(WholeText(), ExportedWithLf());
     }
 
+    // A step of more cells than are told one by one (a fill and its undo) is followed over its
+    // whole area, every row of it.
+    void textFollowsStepsOfManyCells() {
+        CZorvaneDoc* doc = NewDrawing(96, 96); // 12 columns, 6 rows
+        QVERIFY(doc);
+        doc->AddDrawPos(40, 48, 'o');
+        const QByteArray before = WholeText();
+        QCOMPARE(before, ExportedWithLf());
+        {
+            const CZorvaneDoc::CEdit edit(*doc, QStringLiteral("Fill"));
+            doc->FillCells(8, 16, {0, 0}, '#');
+        }
+        QCOMPARE(WholeText().count('#'), 71);
+        QCOMPARE(WholeText(), ExportedWithLf());
+        doc->Undo();
+        QCOMPARE(WholeText(), before);
+    }
+
     // Name, role and description; the caret is the cell cursor and its moves are announced.
     void nameDescriptionAndCaret() {
         QVERIFY(NewDrawing(100, 64)); // 12 columns of 8 and 4 rows of 16, 13 places per line
@@ -386,14 +404,16 @@ private slots:
         // The menu key reaches the view as the platform's context-menu event; Shift+F10 as a key.
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), View()->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(View(), &menuKey);
-        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "SAVE", "", "Export as text"}));
+        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "Draw Box Around Selection", "Fill Selection",
+                                     "Draw Line", "", "SAVE", "", "Export as text"}));
         QVERIFY(listed);
         QCOMPARE(View()->mapFromGlobal(shownAt), View()->CellCursorRect().bottomLeft());
         QCOMPARE(Canvas()->childCount(), 0); // closed: gone from the tree
         items.clear();
         QTest::keyClick(View(), Qt::Key_Right);
         QTest::keyClick(View(), Qt::Key_F10, Qt::ShiftModifier);
-        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "SAVE", "", "Export as text"}));
+        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "Draw Box Around Selection", "Fill Selection",
+                                     "Draw Line", "", "SAVE", "", "Export as text"}));
         QCOMPARE(View()->mapFromGlobal(shownAt), View()->CellCursorRect().bottomLeft());
     }
 

@@ -345,7 +345,8 @@ private slots:
         QTest::mouseRelease(View(), Qt::RightButton, {}, Over(20, 1));
         QTest::mouseMove(View(), Over(40, 1));
         QTest::mouseRelease(View(), Qt::LeftButton, {}, Over(40, 1));
-        QCOMPARE(shown, (QStringList{"Cu&t", "&Copy", "&Paste", "|", "&SAVE", "|", "&Export as text"}));
+        QCOMPARE(shown, (QStringList{"Cu&t", "&Copy", "&Paste", "|", "Draw &Box Around Selection", "F&ill Selection",
+                                     "Draw &Line", "|", "&SAVE", "|", "&Export as text"}));
         QCOMPARE(Records(m_pDoc), (QList<SRecord>{{0, 0, 'a'}}));
     }
 

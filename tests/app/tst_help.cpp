@@ -134,7 +134,7 @@ private slots:
                 m_fixture->Services());
             view->OnRButtonDown(view->mapToGlobal(QPoint(20, 20)));
         }
-        QCOMPARE(popupItems, 5);
+        QCOMPARE(popupItems, 8);
         for (QToolBar* bar : Frame()->findChildren<QToolBar*>())
             missing += WithoutNote(bar);
         check(view, view->whatsThis());

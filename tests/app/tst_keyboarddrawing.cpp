@@ -110,6 +110,10 @@ private slots:
                                     button(chars, ID_PEN),
                                     button(chars, ID_ERASER),
                                     button(chars, ID_SELECT),
+                                    button(chars, ID_LINE),
+                                    button(chars, ID_RECTANGLE),
+                                    button(chars, ID_FILL),
+                                    chars->findChild<QComboBox*>(QStringLiteral("toolStyle")),
                                     Palette(),
                                     View()};
         Frame()->activateWindow();

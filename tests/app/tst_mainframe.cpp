@@ -85,7 +85,8 @@ private slots:
             (QStringList{
                 QStringLiteral(
                     "&File: &New|&Open...|&Close|&Save|Save &As...|-|Export as text|-|Recent File|-|E&xit|-"),
-                QStringLiteral("&Edit: &Undo|&Redo|-|Cu&t|&Copy|&Paste|&Delete|-|Select &All|-|Paste &Spaces Over"),
+                QStringLiteral("&Edit: &Undo|&Redo|-|Cu&t|&Copy|&Paste|&Delete|-|Select &All|-|Draw &Box Around "
+                               "Selection|F&ill Selection|Draw &Line|-|Paste &Spaces Over"),
                 QStringLiteral("&View: &Toolbar|&Status Bar|-|Zoom &In|Zoom &Out|&Actual Size|&Fit Drawing in Window"),
                 QStringLiteral("&Window: &New Window|&Cascade|&Tile|&Arrange Icons|-|&1 Zorvane1"),
                 QStringLiteral("&Option: Charater|Grid"),

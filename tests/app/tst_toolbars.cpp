@@ -99,7 +99,8 @@ private slots:
         QToolBar* main = Frame()->m_wndToolBar;
         CCharToolBar* chars = Frame()->m_wndCharBar;
         QCOMPARE(ButtonNames(main), (QStringList{"New", "Open", "Save", "|", "Export as text", "|", "Help"}));
-        QCOMPARE(ButtonNames(chars), (QStringList{"Pen", "|", "Eraser", "|", "Select", "|", "Palette"}));
+        QCOMPARE(ButtonNames(chars), (QStringList{"Pen", "|", "Eraser", "|", "Select", "|", "Line", "|", "Rectangle",
+                                                  "|", "Fill", "|", "Style", "|", "Palette"}));
         QCOMPARE(Frame()->toolBarArea(main), Qt::TopToolBarArea);
         QCOMPARE(Frame()->toolBarArea(chars), Qt::TopToolBarArea);
         QVERIFY(!Frame()->toolBarBreak(chars));
@@ -132,7 +133,8 @@ private slots:
                         part |= QRect(x, y, 1, 1);
             return part;
         };
-        for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EXPORT_TEXT, ID_HELP_BUTTON, ID_PEN, ID_ERASER}) {
+        for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EXPORT_TEXT, ID_HELP_BUTTON, ID_PEN, ID_ERASER,
+                       ID_SELECT, ID_LINE, ID_RECTANGLE, ID_FILL}) {
             const QIcon icon = Frame()->GetAction(id)->icon();
             QVERIFY(!icon.isNull());
             const QImage picture = icon.pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);

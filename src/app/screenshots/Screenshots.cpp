@@ -7,6 +7,7 @@
 #include "app/CharToolBar.h"
 #include "app/ChildFrame.h"
 #include "app/ZorvaneApp.h"
+#include "core/CellShapes.h"
 #include "core/Drawing.h"
 #include "core/ZvnFile.h"
 #include "document/CanvasSizeDlg.h"
@@ -161,6 +162,15 @@ int main(int argc, char* argv[]) {
         ok = Save(*frame, folder, QStringLiteral("paste-floating.png")) && ok;
         view->DropFloating();
         view->SetSelection(std::nullopt);
+        // A box from the rectangle tool and a line across it, joined at both crossings.
+        if (CZorvaneDoc* doc = view->GetDocument()) {
+            frame->OnCommand(ID_RECTANGLE);
+            doc->DrawStrokes(8, 16, CellShapes::Box({33, 2}, {45, 6}, CellShapes::EBoxStyle::Plain, '#', false), true);
+            doc->DrawStrokes(8, 16, CellShapes::Line({30, 4}, {48, 4}), true);
+            ok = Save(*frame, folder, QStringLiteral("shape-tools.png")) && ok;
+            doc->Undo();
+            doc->Undo();
+        }
     } else {
         ok = false;
     }
