@@ -117,19 +117,6 @@ CCellBlock CCellBlock::Lift(const CDrawing& drawing, std::int32_t cellWidth, std
     return block;
 }
 
-std::optional<std::string> CCellBlock::PlainText(std::size_t maxBytes) const {
-    const std::uint64_t line = static_cast<std::uint64_t>(m_nColumns) + 1;
-    if (m_nColumns < 0 || m_nRows < 0 || (m_nRows != 0 && line > maxBytes / static_cast<std::uint64_t>(m_nRows)))
-        return std::nullopt;
-    std::string text(static_cast<std::size_t>(line * static_cast<std::uint64_t>(m_nRows)), ' ');
-    for (std::int64_t r = 0; r < m_nRows; ++r)
-        text[static_cast<std::size_t>(r * line + m_nColumns)] = '\n';
-    // In the drawing's order: the last record in a cell is the one it shows.
-    for (const SRecord& record : m_records)
-        text[static_cast<std::size_t>(record.row * line + record.column)] = record.ch;
-    return text;
-}
-
 std::string CCellBlock::Encode() const {
     std::string out(kMagic);
     PutU32(out, static_cast<std::uint32_t>(m_nColumns));

@@ -38,11 +38,6 @@ public:
     static CCellBlock Lift(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight,
                            std::int64_t column, std::int64_t row, std::int64_t columns, std::int64_t rows);
 
-    // The block as plain text: each cell's character (the last record in it), a space for an empty
-    // cell, every line the block's full width, LF after each line. Nothing when the text would be
-    // larger than maxBytes.
-    std::optional<std::string> PlainText(std::size_t maxBytes) const;
-
     // The block in the clipboard's private form, and back. Decode refuses (nothing) any bytes that
     // are not a whole, consistent block: a count or size is never trusted beyond the bytes there.
     std::string Encode() const;

@@ -25,6 +25,23 @@ void Read(const CDrawing& drawing, const SBlock& block, char* text) {
                             [&](const CDrawPos& record) { Place(block, record, text); });
 }
 
+std::optional<std::string> Lines(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight,
+                                 std::int64_t column, std::int64_t row, std::int64_t columns, std::int64_t rows,
+                                 std::size_t maxBytes) {
+    if (columns < 0 || rows < 0)
+        return std::nullopt;
+    const auto line = static_cast<std::uint64_t>(columns) + 1;
+    if (rows != 0 && line > maxBytes / static_cast<std::uint64_t>(rows))
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(line * static_cast<std::uint64_t>(rows)), ' ');
+    for (std::int64_t r = 0; r < rows; ++r)
+        text[static_cast<std::size_t>(static_cast<std::uint64_t>(r) * line + static_cast<std::uint64_t>(columns))] =
+            '\n';
+    if (columns > 0)
+        Read(drawing, {column, row, columns, rows, cellWidth, cellHeight, static_cast<std::size_t>(line)}, text.data());
+    return text;
+}
+
 std::string Read(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight, std::int64_t column,
                  std::int64_t row, std::int64_t columns, std::int64_t rows) {
     if (columns <= 0 || rows <= 0)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -51,6 +52,12 @@ void Read(const CDrawing& drawing, const SBlock& block, char* text);
 // The block's cells as one string of rows x columns bytes, no line ends (stride is columns).
 std::string Read(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight, std::int64_t column,
                  std::int64_t row, std::int64_t columns, std::int64_t rows);
+
+// The block's cells as plain text, a line of columns bytes for each row with an LF after it; nothing
+// when the text would be longer than maxBytes.
+std::optional<std::string> Lines(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight,
+                                 std::int64_t column, std::int64_t row, std::int64_t columns, std::int64_t rows,
+                                 std::size_t maxBytes);
 
 // The character one cell shows.
 char At(const CDrawing& drawing, std::int32_t cellWidth, std::int32_t cellHeight, std::int64_t column,

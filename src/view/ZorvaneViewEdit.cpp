@@ -4,6 +4,7 @@
 
 #include "CanvasAccessible.h"
 #include "GlyphImages.h"
+#include "core/CellText.h"
 #include "document/PictureDlg.h"
 #include "framework/CommandIds.h"
 #include "framework/MessageBox.h"
@@ -197,7 +198,9 @@ bool CZorvaneView::CopySelection(const SCellGrid& cells) {
     const QRect area = *m_selection;
     const CCellBlock block = CCellBlock::Lift(m_pDocument->GetDrawing(), cells.cellWidth, cells.cellHeight, area.left(),
                                               area.top(), area.width(), area.height());
-    const std::optional<std::string> text = block.PlainText(kMaxCopyBytes);
+    const std::optional<std::string> text =
+        CellText::Lines(m_pDocument->GetDrawing(), cells.cellWidth, cells.cellHeight, area.left(), area.top(),
+                        area.width(), area.height(), kMaxCopyBytes);
     if (!text) {
         ZMessageBox(QStringLiteral("The selection is too large to copy: select fewer cells."));
         return false;

@@ -1,4 +1,5 @@
 #include "core/CellBlock.h"
+#include "core/CellText.h"
 
 #include <QtTest>
 
@@ -17,6 +18,15 @@ CCellBlock Sample() {
     return CCellBlock::Lift(drawing, 8, 16, 1, 1, 3, 2);
 }
 
+// The block's text as a copy gives it: its records placed in a drawing of 8 x 16 cells, read by the
+// one rule for a cell's text.
+std::string TextOf(const CCellBlock& block) {
+    CDrawing drawing(static_cast<std::int32_t>(block.Columns() * 8), static_cast<std::int32_t>(block.Rows() * 16));
+    for (const CCellBlock::SRecord& r : block.Records())
+        drawing.AddDrawPos(r.column * 8 + r.dx, r.row * 16 + r.dy, r.ch);
+    return CellText::Lines(drawing, 8, 16, 0, 0, block.Columns(), block.Rows(), 1000).value_or("(refused)");
+}
+
 } // namespace
 
 class TestCellBlock : public QObject {
@@ -28,7 +38,7 @@ private slots:
         const CCellBlock block = Sample();
         const std::vector<CCellBlock::SRecord> expected{{0, 0, 0, 0, 'a'}, {0, 0, 0, 0, 'b'}, {1, 0, 3, 5, 'c'}};
         QVERIFY(block.Records() == expected);
-        QCOMPARE(block.PlainText(1000).value_or("(refused)"), std::string("bc \n   \n"));
+        QCOMPARE(TextOf(block), std::string("bc \n   \n"));
         const std::optional<CCellBlock> back = CCellBlock::Decode(block.Encode());
         QVERIFY(back);
         QCOMPARE(back->Columns(), 3);
@@ -62,12 +72,12 @@ private slots:
         QVERIFY(!CCellBlock::Decode(bytes));
     }
 
-    // A text larger than the limit is refused before it is made.
-    void plainTextHasALimit() {
-        const CCellBlock block(100000, 100000);
-        QVERIFY(!block.PlainText(std::size_t{64} << 20));
-        QCOMPARE(CCellBlock(3, 1).PlainText(4).value_or("(refused)"), std::string("   \n"));
-        QVERIFY(!CCellBlock(4, 1).PlainText(4));
+    // A copy's text larger than the limit is refused before it is made.
+    void copiedTextHasALimit() {
+        const CDrawing drawing(800000, 1600000);
+        QVERIFY(!CellText::Lines(drawing, 8, 16, 0, 0, 100000, 100000, std::size_t{64} << 20));
+        QCOMPARE(CellText::Lines(drawing, 8, 16, 0, 0, 3, 1, 4).value_or("(refused)"), std::string("   \n"));
+        QVERIFY(!CellText::Lines(drawing, 8, 16, 0, 0, 4, 1, 4));
     }
 
     // Text from other programs: invalid UTF-8 and control characters become '?', counted.
@@ -89,7 +99,7 @@ private slots:
         QFETCH(int, unknown);
         std::size_t counted = 0;
         const CCellBlock block = CCellBlock::FromText(text, counted);
-        QCOMPARE(block.PlainText(1000).value_or("(refused)"), plain);
+        QCOMPARE(TextOf(block), plain);
         QCOMPARE(counted, std::size_t(unknown));
     }
 };
