@@ -103,11 +103,4 @@ BENCHMARK(BM_Line)->Arg(1000)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(
 
 } // namespace
 
-int main(int argc, char** argv) {
-    UsePrivateHome();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

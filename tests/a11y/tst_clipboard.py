@@ -9,7 +9,7 @@ import unittest
 
 import pyatspi
 
-from zorvane_a11y import PATIENCE, ProgramTest, find, press, role, showing, text_of, wait_for, xdotool
+from zorvane_a11y import PATIENCE, ProgramTest, press, text_of, wait_for, xdotool
 
 
 def clipboard_text():
@@ -65,12 +65,9 @@ class Clipboard(ProgramTest):
         self.new_drawing()
         put_on_clipboard("a☃b☃")
         press("Control", "v")
-        box = wait_for("the message box", lambda: next(
-            (w for w in self.windows() if w is not None and role(w) in ("dialog", "alert") and showing(w)), None))
-        label = wait_for("the message", lambda: find(box, lambda n: role(n) == "label" and "?" in n.name))
+        box, label = self.message("?")
         self.assertIn("2 characters", label.name)
-        press("Return")
-        wait_for("the message to close", lambda: not showing(box))
+        self.close_message(box)
 
 
 if __name__ == "__main__":

@@ -180,12 +180,9 @@ class ScreenReader(ProgramTest):
             with open(picture, "wb") as out:
                 out.write(b"\x89PNG\r\n\x1a\n" + b"\0" * 64)
             open_with_launcher(picture)
-            box = wait_for("the message box", lambda: next(
-                (w for w in self.windows() if w is not None and role(w) in ("dialog", "alert") and showing(w)), None))
-            label = wait_for("the message", lambda: find(box, lambda n: role(n) == "label" and "x.png" in n.name))
+            box, label = self.message("x.png")
             self.assertIn("<b>x.png", label.name)
-            press("Return")
-            wait_for("the message to close", lambda: not showing(box))
+            self.close_message(box)
 
 
 if __name__ == "__main__":

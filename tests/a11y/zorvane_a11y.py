@@ -147,6 +147,16 @@ class ProgramTest(unittest.TestCase):
             self.program.wait()
         self.state.cleanup()
 
+    def message(self, containing):
+        """The message box that shows, and its label with containing in its text."""
+        box = wait_for("the message box", lambda: next(
+            (w for w in self.windows() if w is not None and role(w) in ("dialog", "alert") and showing(w)), None))
+        return box, wait_for("the message", lambda: find(box, lambda n: role(n) == "label" and containing in n.name))
+
+    def close_message(self, box):
+        press("Return")
+        wait_for("the message to close", lambda: not showing(box))
+
     def new_drawing(self):
         """File New by its key, the canvas size dialog answered with Return: the new canvas."""
         press("Control", "n")

@@ -61,27 +61,14 @@ void Listen(QAccessibleEvent& event) {
 
 } // namespace
 
-class TestCanvasAccessible : public QObject {
+class TestCanvasAccessible : public QObject, private ZorvaneTest::CAppTest {
     Q_OBJECT
 private:
-    std::unique_ptr<ZorvaneTest::CAppFixture> m_fixture;
     SHeard m_heard;
-    CMainFrame* Frame() const { return m_fixture->Frame(); }
-    CZorvaneView* View() const { return Frame()->GetActiveFrame()->GetView(); }
     QAccessibleInterface* Canvas() const { return QAccessible::queryAccessibleInterface(View()); }
     QAccessibleTextInterface* Text() const { return Canvas()->textInterface(); }
 
     CZorvaneDoc* NewDrawing(int width, int height) { return m_fixture->NewDrawing(width, height); }
-    // The text file the Export command writes for the active drawing.
-    QByteArray Exported() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("out.txt"));
-        const ZorvaneTest::CFileAnswer answer([&path](const SFileDialogRequest&) { return path; },
-                                              m_fixture->Services());
-        Frame()->OnCommand(ID_EXPORT_TEXT);
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(nothing written)");
-    }
 
     // The same with LF line ends: every line of the export ends in CR LF, whose CR goes.
     QByteArray ExportedWithLf() {

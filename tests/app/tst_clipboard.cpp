@@ -31,15 +31,6 @@ class TestClipboard : public QObject, private ZorvaneTest::CAppTest {
 private:
     CZorvaneDoc* m_pDoc = nullptr;
 
-    // The keys of the accelerator table, pressed on the canvas after a pause in which the program
-    // falls idle and brings its commands' states up to date, as between a user's keys.
-    void Press(const QKeySequence& keys) {
-        View()->setFocus(Qt::TabFocusReason);
-        QEventLoop pause;
-        QTimer::singleShot(1, &pause, &QEventLoop::quit);
-        pause.exec();
-        QTest::keySequence(View(), keys);
-    }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         View()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(View(), key, modifiers);

@@ -52,15 +52,6 @@ private:
             QTest::mouseMove(View(), OverCell(gesture.to));
         QTest::mouseRelease(View(), Qt::LeftButton, {}, OverCell(gesture.to));
     }
-    // The keys of the accelerator table, after a pause in which the program falls idle and brings
-    // its commands' states up to date, as between a user's keys.
-    void Press(const QKeySequence& keys) {
-        View()->setFocus(Qt::TabFocusReason);
-        QEventLoop pause;
-        QTimer::singleShot(1, &pause, &QEventLoop::quit);
-        pause.exec();
-        QTest::keySequence(View(), keys);
-    }
     void SelectByKeys(const QRect& cells) {
         View()->setFocus(Qt::TabFocusReason);
         View()->SetCellCursor(cells.left(), cells.top());
@@ -70,16 +61,8 @@ private:
             QTest::keyClick(View(), Qt::Key_Down, Qt::ShiftModifier);
     }
     // The rows of the file Export as text writes, line ends taken off.
-    QStringList Exported() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("out.txt"));
-        const ZorvaneTest::CFileAnswer answer([&path](const SFileDialogRequest&) { return path; },
-                                              m_fixture->Services());
-        Frame()->OnCommand(ID_EXPORT_TEXT);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("(nothing written)")};
-        QStringList rows = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    QStringList ExportedRows() const {
+        QStringList rows = QString::fromLatin1(Exported()).split(QStringLiteral("\r\n"));
         rows.removeLast(); // after the last line end
         return rows;
     }
@@ -150,16 +133,16 @@ private slots:
         QFETCH(Gestures, gestures);
         QFETCH(QStringList, rows);
         StyleList()->setCurrentIndex(style);
-        QList<QStringList> after{Exported()};
+        QList<QStringList> after{ExportedRows()};
         for (const SGesture& gesture : gestures) {
             Perform(gesture);
-            after.append(Exported());
+            after.append(ExportedRows());
         }
         QCOMPARE(after.last(), rows);
         QCOMPARE(m_pDoc->GetHistory().count(), gestures.size());
         for (qsizetype step = gestures.size() - 1; step >= 0; --step) {
             Press(QKeySequence(QStringLiteral("Ctrl+Z")));
-            QCOMPARE(Exported(), after[step]);
+            QCOMPARE(ExportedRows(), after[step]);
         }
     }
 
@@ -172,12 +155,12 @@ private slots:
                          Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(View(), &move);
         QTest::mouseRelease(View(), Qt::LeftButton, Qt::ShiftModifier, OverCell({9, 3}));
-        QCOMPARE(Exported().mid(2, 2), (QStringList{" ---------  ", "            "}));
+        QCOMPARE(ExportedRows().mid(2, 2), (QStringList{" ---------  ", "            "}));
         // Without Shift the same drag steps down a row.
         QTest::mousePress(View(), Qt::LeftButton, {}, OverCell({1, 5}));
         QTest::mouseMove(View(), OverCell({9, 6}));
         QTest::mouseRelease(View(), Qt::LeftButton, {}, OverCell({9, 6}));
-        QCOMPARE(Exported().mid(5, 2), (QStringList{" ---\\       ", "     -----  "}));
+        QCOMPARE(ExportedRows().mid(5, 2), (QStringList{" ---\\       ", "     -----  "}));
     }
 
     // The shape follows the pointer on the screen and reaches the drawing only at the release; a
@@ -227,16 +210,16 @@ private slots:
         QFETCH(QRect, selection);
         QFETCH(QString, keys);
         QFETCH(QStringList, rows);
-        const QStringList empty = Exported();
+        const QStringList empty = ExportedRows();
         SelectByKeys(selection);
         Press(QKeySequence(keys));
         QStringList expected = empty;
         for (int r = 0; r < rows.size(); ++r)
             expected[r] = rows[r].leftJustified(kColumns, QLatin1Char(' '));
-        QCOMPARE(Exported(), expected);
+        QCOMPARE(ExportedRows(), expected);
         QCOMPARE(m_pDoc->GetHistory().count(), 1);
         Press(QKeySequence(QStringLiteral("Ctrl+Z")));
-        QCOMPARE(Exported(), empty);
+        QCOMPARE(ExportedRows(), empty);
     }
 
     // Draw Line wants a selection one row high or one column wide; the canvas's right-button menu
@@ -251,7 +234,7 @@ private slots:
     void rightButtonMenu() {
         QFETCH(QString, item);
         QFETCH(bool, enabled);
-        const QStringList empty = Exported();
+        const QStringList empty = ExportedRows();
         SelectByKeys(QRect(QPoint(0, 0), QPoint(2, 1)));
         bool found = false;
         bool shownEnabled = false;
@@ -268,7 +251,7 @@ private slots:
         QTest::mouseRelease(View(), Qt::RightButton, {}, OverCell({5, 5}));
         QVERIFY(found);
         QCOMPARE(shownEnabled, enabled);
-        QCOMPARE(Exported() != empty, enabled);
+        QCOMPARE(ExportedRows() != empty, enabled);
         QCOMPARE(m_pDoc->GetHistory().count(), enabled ? 1 : 0);
     }
 
@@ -287,7 +270,7 @@ private slots:
         QTest::mousePress(View(), Qt::LeftButton, {}, OverCell({0, 0}));
         QTest::mouseMove(View(), OverCell({2, 1}));
         QTest::mouseRelease(View(), Qt::LeftButton, {}, OverCell({2, 1}));
-        QCOMPARE(Exported().mid(0, 2), (QStringList{"###         ", "###         "}));
+        QCOMPARE(ExportedRows().mid(0, 2), (QStringList{"###         ", "###         "}));
     }
 };
 

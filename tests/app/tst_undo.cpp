@@ -37,15 +37,6 @@ private:
         View()->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(View(), text);
     }
-    // The keys of the accelerator table, pressed on the canvas as a user would: after a pause, in
-    // which the program falls idle and brings its commands' states up to date.
-    void Press(const QKeySequence& keys) {
-        View()->setFocus(Qt::TabFocusReason);
-        QEventLoop pause; // waits for a timer, so the event loop blocks: the program falls idle
-        QTimer::singleShot(1, &pause, &QEventLoop::quit);
-        pause.exec();
-        QTest::keySequence(View(), keys);
-    }
     void Undo() { Press(QKeySequence(QStringLiteral("Ctrl+Z"))); }
     void Redo() { Press(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))); }
     // File Save (Ctrl+S) to a file of the test's, then its bytes.

@@ -11,10 +11,16 @@
 #include "app/ZorvaneApp.h"
 #include "core/DefaultCanvas.h"
 #include "document/ZorvaneDoc.h"
+#include "framework/CommandIds.h"
 #include "view/ZorvaneView.h"
 
 #include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeySequence>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -93,6 +99,24 @@ protected:
     CMainFrame* Frame() const { return m_fixture->Frame(); }
     CZorvaneView* View() const { return m_fixture->ActiveView(); }
     QComboBox* Palette() const { return m_fixture->Palette(); }
+    // The keys of the accelerator table, pressed on the canvas as a user would: after a pause, in
+    // which the program falls idle and brings its commands' states up to date.
+    void Press(const QKeySequence& keys) const {
+        View()->setFocus(Qt::TabFocusReason);
+        QEventLoop pause; // waits for a timer, so the event loop blocks: the program falls idle
+        QTimer::singleShot(1, &pause, &QEventLoop::quit);
+        pause.exec();
+        QTest::keySequence(View(), keys);
+    }
+    // The text file the Export command writes for the active drawing.
+    QByteArray Exported() const {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        const CFileAnswer answer([&path](const SFileDialogRequest&) { return path; }, m_fixture->Services());
+        Frame()->OnCommand(ID_EXPORT_TEXT);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(nothing written)");
+    }
 };
 
 } // namespace ZorvaneTest
