@@ -33,8 +33,11 @@ const QColor kSelectionTint(0, 96, 255, 56);
 
 int ToInt(qint64 n) { return static_cast<int>(std::clamp<qint64>(n, 0, INT_MAX)); }
 
+// The cells a floating block covers, as far as a rectangle can reach (a block of text may be wider than any canvas).
 QRect BlockRect(const CZorvaneView::SFloating& floating) {
-    return QRect(floating.cell, QSize(ToInt(floating.block.Columns()), ToInt(floating.block.Rows())));
+    const QPoint at = floating.cell;
+    return QRect(at, QSize(ToInt(std::min<qint64>(floating.block.Columns(), qint64{INT_MAX} - at.x())),
+                           ToInt(std::min<qint64>(floating.block.Rows(), qint64{INT_MAX} - at.y()))));
 }
 
 // A frame one pixel wide just inside a rectangle, in black and white dashes: it reads on white,
@@ -89,9 +92,13 @@ QPoint CZorvaneView::ClampCell(const QPoint& cell, const SCellGrid& cells) const
 }
 
 QRect CZorvaneView::CellsToView(const QRect& cellArea, const SCellGrid& cells) const {
-    const QRect pixels(QPoint(cellArea.left() * cells.cellWidth, cellArea.top() * cells.cellHeight),
-                       QSize(cellArea.width() * cells.cellWidth, cellArea.height() * cells.cellHeight));
-    return m_transform.ToView(pixels.intersected(CanvasBounds()));
+    // Cut to the grid first: the whole cells lie on the canvas, so their pixels stay in range.
+    const QRect inside = cellArea.intersected(QRect(0, 0, cells.columns, cells.rows));
+    if (inside.isEmpty())
+        return {};
+    const QRect pixels(QPoint(inside.left() * cells.cellWidth, inside.top() * cells.cellHeight),
+                       QSize(inside.width() * cells.cellWidth, inside.height() * cells.cellHeight));
+    return m_transform.ToView(pixels);
 }
 
 void CZorvaneView::UpdateCellArea(const std::optional<QRect>& cellArea, const SCellGrid& cells) {
@@ -187,8 +194,11 @@ void CZorvaneView::LiftSelection(bool copy) {
 }
 
 void CZorvaneView::ClearSelectedCellsIn(const QRect& cellArea, const SCellGrid& cells) {
-    const QRect pixels(QPoint(cellArea.left() * cells.cellWidth, cellArea.top() * cells.cellHeight),
-                       QSize(cellArea.width() * cells.cellWidth, cellArea.height() * cells.cellHeight));
+    const QRect inside = cellArea.intersected(QRect(0, 0, cells.columns, cells.rows)); // the grid may have changed
+    if (inside.isEmpty())
+        return;
+    const QRect pixels(QPoint(inside.left() * cells.cellWidth, inside.top() * cells.cellHeight),
+                       QSize(inside.width() * cells.cellWidth, inside.height() * cells.cellHeight));
     m_pDocument->RemoveDrawPosIn(pixels);
 }
 
@@ -325,6 +335,9 @@ void CZorvaneView::PaintFloating(QPainter& painter, const QRect& exposed, const 
         painter.fillRect(frame, Qt::white);
     const QImage& atlas = GlyphImages::Atlas();
     for (const CCellBlock::SRecord& r : m_floating->block.Records()) {
+        if (qint64{m_floating->cell.x()} + r.column >= cells.columns ||
+            qint64{m_floating->cell.y()} + r.row >= cells.rows)
+            continue; // past the canvas: left out when placed
         const QPoint cellCorner = origin + QPoint(r.column * cells.cellWidth, r.row * cells.cellHeight);
         const QRect target = m_transform.ToView(QRect(cellCorner + QPoint(r.dx, r.dy), QSize(8, 16)));
         if (!target.intersects(exposed))
