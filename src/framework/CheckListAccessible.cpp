@@ -92,12 +92,18 @@ CCheckList::CCheckList(QWidget* parent) : QListWidget(parent) {
 
 void CCheckList::focusInEvent(QFocusEvent* event) {
     QListWidget::focusInEvent(event);
-    // The focus is on the current item, which a screen reader then reads with its state.
-    if (QAccessible::isActive() && currentRow() >= 0) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(currentRow());
-        QAccessible::updateAccessibility(&focus);
-    }
+    // The focus is on the current item, which a screen reader then reads with its state. The list's
+    // own focus is told once this event is over; told now, the item would be taken for stale.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (QAccessible::isActive() && hasFocus() && currentRow() >= 0) {
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(currentRow());
+                QAccessible::updateAccessibility(&focus);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 CCheckListAccessible::CCheckListAccessible(CCheckList* list) : QAccessibleWidget(list, QAccessible::List) {}

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QMenu>
+
+#include <algorithm>
 
 int ZRunModal(QDialog& dialog) { return CServices::Current().runModal(dialog); }
 
@@ -23,7 +26,22 @@ QHBoxLayout* ZCentredButtonRow(QWidget* first, QWidget* second) {
 
 QString ZChooseFile(const SFileDialogRequest& request) { return CServices::Current().chooseFile(request); }
 
-QAction* ZPopupMenu(QMenu& menu, const QPoint& globalPos) { return CServices::Current().popupMenu(menu, globalPos); }
+QAction* ZPopupMenu(QMenu& menu, const QPoint& globalPos, EMenuFrom from) {
+    if (from == EMenuFrom::Keyboard)
+        // Once the menu shows: a menu about to show chooses no item of its own.
+        QMetaObject::invokeMethod(
+            &menu,
+            [&menu] {
+                const QList<QAction*> actions = menu.actions();
+                const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
+                    return !action->isSeparator() && action->isEnabled() && action->isVisible();
+                });
+                if (first != actions.cend() && !menu.activeAction())
+                    menu.setActiveAction(*first);
+            },
+            Qt::QueuedConnection);
+    return CServices::Current().popupMenu(menu, globalPos);
+}
 
 CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 

@@ -38,8 +38,13 @@ struct SFileDialogRequest {
 // window unless the request names an owner.
 QString ZChooseFile(const SFileDialogRequest& request);
 
-// Shows a popup menu at a screen position and gives the action chosen (null for none).
-QAction* ZPopupMenu(QMenu& menu, const QPoint& globalPos);
+// How a popup menu was asked for.
+enum class EMenuFrom { Mouse, Keyboard };
+
+// Shows a popup menu at a screen position and gives the action chosen (null for none). Opened from
+// the keyboard, the menu starts on its first item that can act, as the desktop's menus do: a screen
+// reader speaks it and the arrows go on from there. Opened by the mouse, no item is chosen.
+QAction* ZPopupMenu(QMenu& menu, const QPoint& globalPos, EMenuFrom from = EMenuFrom::Mouse);
 
 // Shows the wait cursor for the life of the object.
 class CWaitCursor {

@@ -13,7 +13,7 @@
 namespace {
 
 // One link of the page: its text and where it leads. It has no object of its own; the page's
-// list (CHelpPage::CLinks) registers it with the accessibility cache and removes it with the page.
+// list (CHelpPage::CParts) registers it with the accessibility cache and removes it with the page.
 class CLinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     CLinkAccessible(QTextBrowser* page, int start, int end, QString href, QString text)
@@ -83,11 +83,12 @@ private:
 
 } // namespace
 
-// The links of the page now shown, made when first asked for and dropped when the page changes.
-class CHelpPage::CLinks : public QObject {
+// The links and pictures of the page now shown, made when first asked for and dropped when the
+// page changes.
+class CHelpPage::CParts : public QObject {
 public:
-    explicit CLinks(QTextBrowser* page) : QObject(page), m_page(page) {
-        connect(page->document(), &QTextDocument::contentsChanged, this, &CLinks::Drop);
+    explicit CParts(QTextBrowser* page) : QObject(page), m_page(page) {
+        connect(page->document(), &QTextDocument::contentsChanged, this, &CParts::Drop);
         connect(page, &QTextBrowser::sourceChanged, this, [this] {
             Drop();
             if (QAccessible::isActive()) {
@@ -96,7 +97,7 @@ public:
             }
         });
     }
-    ~CLinks() override { Drop(); }
+    ~CParts() override { Drop(); }
 
     const QList<QAccessible::Id>& Links() {
         if (!m_bMade)
@@ -104,7 +105,46 @@ public:
         return m_links;
     }
 
+    const QString& ReadText() {
+        if (!m_bMade)
+            Make();
+        return m_readText;
+    }
+
+    int ReadOffset(int position) {
+        if (!m_bMade)
+            Make();
+        int offset = position;
+        for (const SPicture& picture : std::as_const(m_pictures)) {
+            if (picture.position >= position)
+                break;
+            offset += int(picture.text.size()) - 1;
+        }
+        return offset;
+    }
+
+    int DocumentPosition(int offset) {
+        if (!m_bMade)
+            Make();
+        int shift = 0; // how much longer the read text is than the document before the picture
+        for (const SPicture& picture : std::as_const(m_pictures)) {
+            const int start = picture.position + shift;
+            if (offset < start)
+                break;
+            if (offset < start + int(picture.text.size()))
+                return picture.position;
+            shift += int(picture.text.size()) - 1;
+        }
+        return offset - shift;
+    }
+
 private:
+    // A picture of the page: its place in the document and the words read in its place.
+    struct SPicture {
+        int position;
+        QString text;
+    };
+
     void Make() {
         m_bMade = true;
         const QTextDocument* document = m_page->document();
@@ -112,6 +152,13 @@ private:
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 const QTextCharFormat format = fragment.charFormat();
+                if (format.isImageFormat()) {
+                    const QString alt = format.stringProperty(QTextFormat::ImageAltText).simplified();
+                    const QString text = alt.isEmpty() ? QStringLiteral("Picture") : QStringLiteral("Picture: ") + alt;
+                    for (int i = 0; i < fragment.length(); ++i)
+                        m_pictures.append({fragment.position() + i, text});
+                    continue;
+                }
                 if (!format.isAnchor() || format.anchorHref().isEmpty())
                     continue;
                 const int start = fragment.position();
@@ -124,6 +171,13 @@ private:
                 Add(start, end, format.anchorHref(), fragment.text());
             }
         }
+        QTextCursor cursor(m_page->document());
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        // Paragraphs end in LF for assistive technology, not in the editor's separators.
+        m_readText = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        for (auto it = m_pictures.crbegin(); it != m_pictures.crend(); ++it)
+            if (it->position < m_readText.size())
+                m_readText.replace(it->position, 1, it->text);
     }
 
     void Add(int start, int end, const QString& href, const QString& text) {
@@ -145,12 +199,16 @@ private:
         for (const QAccessible::Id id : std::as_const(m_links))
             QAccessible::deleteAccessibleInterface(id);
         m_links.clear();
+        m_pictures.clear();
+        m_readText.clear();
         m_bMade = false;
         m_last = false;
     }
 
     QTextBrowser* m_page;
     QList<QAccessible::Id> m_links;
+    QList<SPicture> m_pictures; // in the document's order
+    QString m_readText;
     bool m_bMade = false;
     bool m_last = false;
     int m_lastStart = 0;
@@ -169,7 +227,7 @@ QAccessibleInterface* PageFactory(const QString& className, QObject* object) {
 
 } // namespace
 
-CHelpPage::CHelpPage(QWidget* parent) : QTextBrowser(parent), m_pLinks(new CLinks(this)) {
+CHelpPage::CHelpPage(QWidget* parent) : QTextBrowser(parent), m_pParts(new CParts(this)) {
     static const bool installed = [] {
         QAccessible::installFactory(PageFactory);
         return true;
@@ -177,7 +235,13 @@ CHelpPage::CHelpPage(QWidget* parent) : QTextBrowser(parent), m_pLinks(new CLink
     Q_UNUSED(installed);
 }
 
-const QList<QAccessible::Id>& CHelpPage::Links() { return m_pLinks->Links(); }
+const QList<QAccessible::Id>& CHelpPage::Links() { return m_pParts->Links(); }
+
+const QString& CHelpPage::ReadText() { return m_pParts->ReadText(); }
+
+int CHelpPage::ReadOffset(int position) { return m_pParts->ReadOffset(position); }
+
+int CHelpPage::DocumentPosition(int offset) { return m_pParts->DocumentPosition(offset); }
 
 QImage CHelpPage::SharpPicture(const QUrl& name, qreal ratio) {
     if (ratio <= 1.0)
@@ -236,8 +300,8 @@ int CHelpPageAccessible::indexOfChild(const QAccessibleInterface* child) const {
 void CHelpPageAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     const QTextCursor cursor = Page()->textCursor();
     const bool has = selectionIndex == 0 && cursor.hasSelection();
-    *startOffset = has ? cursor.selectionStart() : 0;
-    *endOffset = has ? cursor.selectionEnd() : 0;
+    *startOffset = has ? Page()->ReadOffset(cursor.selectionStart()) : 0;
+    *endOffset = has ? Page()->ReadOffset(cursor.selectionEnd()) : 0;
 }
 
 int CHelpPageAccessible::selectionCount() const { return Page()->textCursor().hasSelection() ? 1 : 0; }
@@ -253,16 +317,16 @@ void CHelpPageAccessible::removeSelection(int) {
 void CHelpPageAccessible::setSelection(int, int startOffset, int endOffset) {
     QTextCursor cursor(Page()->document());
     const int last = characterCount();
-    cursor.setPosition(std::clamp(startOffset, 0, last));
-    cursor.setPosition(std::clamp(endOffset, 0, last), QTextCursor::KeepAnchor);
+    cursor.setPosition(Page()->DocumentPosition(std::clamp(startOffset, 0, last)));
+    cursor.setPosition(Page()->DocumentPosition(std::clamp(endOffset, 0, last)), QTextCursor::KeepAnchor);
     Page()->setTextCursor(cursor);
 }
 
-int CHelpPageAccessible::cursorPosition() const { return Page()->textCursor().position(); }
+int CHelpPageAccessible::cursorPosition() const { return Page()->ReadOffset(Page()->textCursor().position()); }
 
 void CHelpPageAccessible::setCursorPosition(int position) {
     QTextCursor cursor(Page()->document());
-    cursor.setPosition(std::clamp(position, 0, characterCount()));
+    cursor.setPosition(Page()->DocumentPosition(std::clamp(position, 0, characterCount())));
     Page()->setTextCursor(cursor);
 }
 
@@ -270,22 +334,20 @@ QString CHelpPageAccessible::text(int startOffset, int endOffset) const {
     const int last = characterCount();
     startOffset = std::clamp(startOffset, 0, last);
     endOffset = endOffset < 0 ? last : std::clamp(endOffset, startOffset, last);
-    QTextCursor cursor(Page()->document());
-    cursor.setPosition(startOffset);
-    cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
-    // Paragraphs end in LF for assistive technology, not in the editor's separators.
-    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return Page()->ReadText().mid(startOffset, endOffset - startOffset);
 }
 
-int CHelpPageAccessible::characterCount() const { return std::max(Page()->document()->characterCount() - 1, 0); }
+int CHelpPageAccessible::characterCount() const { return int(Page()->ReadText().size()); }
 
+// A picture's words all stand where the picture stands.
 QRect CHelpPageAccessible::characterRect(int offset) const {
     if (offset < 0 || offset >= characterCount())
         return {};
     QTextCursor cursor(Page()->document());
-    cursor.setPosition(offset);
+    const int position = Page()->DocumentPosition(offset);
+    cursor.setPosition(position);
     const QRect left = Page()->cursorRect(cursor);
-    cursor.setPosition(offset + 1);
+    cursor.setPosition(position + 1);
     const QRect right = Page()->cursorRect(cursor);
     const int width = right.top() == left.top() ? std::max(right.left() - left.left(), 1) : 1;
     return QRect(Page()->viewport()->mapToGlobal(left.topLeft()), QSize(width, left.height()));
@@ -295,12 +357,12 @@ int CHelpPageAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint local = Page()->viewport()->mapFromGlobal(point);
     if (!Page()->viewport()->rect().contains(local))
         return -1;
-    return Page()->cursorForPosition(local).position();
+    return Page()->ReadOffset(Page()->cursorForPosition(local).position());
 }
 
 void CHelpPageAccessible::scrollToSubstring(int startIndex, int) {
     QTextCursor cursor(Page()->document());
-    cursor.setPosition(std::clamp(startIndex, 0, characterCount()));
+    cursor.setPosition(Page()->DocumentPosition(std::clamp(startIndex, 0, characterCount())));
     Page()->setTextCursor(cursor);
     Page()->ensureCursorVisible();
 }

@@ -360,7 +360,7 @@ void CZorvaneView::contextMenuEvent(QContextMenuEvent* event) {
         const SCellGrid cells = GetCellGrid();
         ShowCellCursor(cells);
         const QRect cell = CellCursorRect(cells);
-        OnRButtonDown(cell.isValid() ? mapToGlobal(cell.bottomLeft()) : QCursor::pos());
+        OnRButtonDown(cell.isValid() ? mapToGlobal(cell.bottomLeft()) : QCursor::pos(), EMenuFrom::Keyboard);
     }
     event->accept();
 }
@@ -513,7 +513,7 @@ void CZorvaneView::OnCellsChanged(const QRegion& corners, quint64 fromRevision) 
 
 void CZorvaneView::UpdateCanvasArea(const QRect& area) { update(m_transform.ToView(area.intersected(CanvasBounds()))); }
 
-void CZorvaneView::OnRButtonDown(const QPoint& globalPos) {
+void CZorvaneView::OnRButtonDown(const QPoint& globalPos, EMenuFrom from) {
     CancelGesture(); // the menu takes the mouse
     const CCommandRoute route({this, m_pDocument.data()});
     QMenu menu(this);
@@ -529,7 +529,7 @@ void CZorvaneView::OnRButtonDown(const QPoint& globalPos) {
         action->setProperty(Help::kTopicProperty, QString::fromLatin1(item.topic));
         action->setEnabled(route.QueryState(item.id).enabled);
     }
-    QAction* chosen = ZPopupMenu(menu, globalPos);
+    QAction* chosen = ZPopupMenu(menu, globalPos, from);
     if (chosen)
         route.Dispatch(chosen->data().toInt());
 }

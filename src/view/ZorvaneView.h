@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CmdTarget.h"
+#include "framework/Modal.h"
 
 #include <QPointer>
 #include <QRect>
@@ -69,7 +70,7 @@ public:
 
     // The right-button menu, built from its table: Cut, Copy, Paste, "&SAVE" and "&Export as text", offered to this
     // view and its document.
-    void OnRButtonDown(const QPoint& globalPos);
+    void OnRButtonDown(const QPoint& globalPos, EMenuFrom from = EMenuFrom::Mouse);
 
     // The grid in force on this canvas, read from the settings in one look: the cell size, the
     // whole cells the export writes (a strip narrower than a cell at the right or bottom is no

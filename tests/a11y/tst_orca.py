@@ -15,7 +15,7 @@ import tempfile
 import time
 import unittest
 
-from zorvane_a11y import PATIENCE, ProgramTest, press
+from zorvane_a11y import PATIENCE, PROGRAM, ProgramTest, press, wait_for
 
 SKIPPED = 77
 # A line of speech: the text in quotes, then the voice it would be spoken in.
@@ -190,15 +190,20 @@ class OrcaTest(ProgramTest):
         self.new_drawing()
         self.settle()
         # Each way back to the canvas, then a character typed and read back: the reader is still there.
+        # A chord may have something to be said: the canvas menu, opened from the keyboard, speaks the
+        # item it starts on (with nothing selected or copied, Save).
         ways = [("Tab from the palette", [("Shift", "Tab"), ("Tab",)]),
-                ("Escape from the canvas menu", [("Shift", "F10"), ("Escape",)]),
+                ("Escape from the canvas menu", [(("Shift", "F10"), "SAVE"), ("Escape",)]),
                 ("back from a dialog", [("Alt", "o"), ("Return",), ("Escape",)]),
                 ("another drawing, then Ctrl+Tab", [("Control", "n"), ("Return",), ("Control", "Tab")])]
         for number, (way, chords) in enumerate(ways):
             with self.subTest(way=way):
                 character = "vwxy"[number]
                 for chord in chords:  # each key once Orca has caught up: a dialog opens before Escape
-                    self.keys(chord)
+                    chord, heard = chord if isinstance(chord[0], tuple) else (chord, None)
+                    since = self.keys(chord)
+                    if heard:
+                        self.said('"%s"' % heard, lambda s: any(heard in line for line in s), since)
                     self.settle()
                 self.keys((character,))
                 self.settle()  # Orca takes a caret move for one it has heard when it hears it late
@@ -212,6 +217,33 @@ class OrcaTest(ProgramTest):
         self.settle()
         since = self.keys(("Shift", "F1"))
         self.said("the width field's note", lambda s: any("canvas width in pixels" in line for line in s), since)
+
+    def test_a_drawing_unchecked_in_the_recovery_question_is_spoken(self):
+        self.new_drawing()
+        self.keys(("H",))
+        # The recovery copy is written a moment after the change; then the program dies.
+        folder = os.path.join(self.state.name, "Zorvane", "recovery")
+        wait_for("the recovery copy", lambda: os.path.isdir(folder) and any(
+            name.endswith(".zvn") for name in os.listdir(folder)))
+        self.program.kill()
+        self.program.wait()
+        self.settle()
+        since = ORCA.mark()
+        self.program = subprocess.Popen([PROGRAM])
+        self.said("the recovery question", lambda s: any("Recover" in line for line in s), since)
+        self.settle()
+        # Tab leads from the buttons to the list of drawings, its first drawing spoken as a check box,
+        # checked at first; Space unchecks it.
+        since = ORCA.mark()
+        for _ in range(3):
+            if any("Drawings" in line for line in ORCA.speech(since)):
+                break
+            self.keys(("Tab",))
+            self.settle()
+        self.said("the drawing in the list", lambda s: any("Zorvane1" in line and "check box" in line for line in s),
+                  since)
+        since = self.keys(("space",))
+        self.said("that it is unchecked", lambda s: any("not checked" in line for line in s), since)
 
     def test_help_pages_opened_from_the_index_and_by_a_link_are_announced_by_their_titles(self):
         since = self.keys(("F1",))

@@ -372,11 +372,14 @@ private slots:
         QTest::keyClick(View(), Qt::Key_Down);
         QPoint shownAt;
         QStringList items;
+        QString chosen; // the item the menu starts on
         bool listed = false;
         const ZorvaneTest::CPopupAnswer answer(
             [&](QMenu& menu, const QPoint& at) -> QAction* {
                 shownAt = at;
                 menu.popup(at);
+                QCoreApplication::processEvents();
+                chosen = menu.activeAction() ? menu.activeAction()->text() : QString();
                 QAccessibleInterface* canvas = Canvas();
                 QAccessibleInterface* popup = canvas->child(canvas->childCount() - 1);
                 if (popup && popup->role() == QAccessible::PopupMenu) {
@@ -395,13 +398,23 @@ private slots:
                                      "Draw Line", "", "SAVE", "", "Export as text"}));
         QVERIFY(listed);
         QCOMPARE(View()->mapFromGlobal(shownAt), View()->CellCursorRect().bottomLeft());
+        // From the keyboard the menu starts on its first item that can act, which a screen reader
+        // speaks: with nothing selected or copied, Save.
+        QCOMPARE(chosen, QStringLiteral("&SAVE"));
         QCOMPARE(Canvas()->childCount(), 0); // closed: gone from the tree
         items.clear();
         QTest::keyClick(View(), Qt::Key_Right);
+        QTest::keyClick(View(), Qt::Key_Right, Qt::ShiftModifier); // a selection: Cut can act
         QTest::keyClick(View(), Qt::Key_F10, Qt::ShiftModifier);
         QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "", "Draw Box Around Selection", "Fill Selection",
                                      "Draw Line", "", "SAVE", "", "Export as text"}));
         QCOMPARE(View()->mapFromGlobal(shownAt), View()->CellCursorRect().bottomLeft());
+        QCOMPARE(chosen, QStringLiteral("Cu&t"));
+        // The mouse opens it on no item.
+        items.clear();
+        QTest::mouseClick(View(), Qt::RightButton, {}, View()->CellCursorRect().center());
+        QVERIFY(!items.isEmpty());
+        QCOMPARE(chosen, QString());
     }
 
     // The palette is named "Palette", gives the chosen character as its value, and is labelled.

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -26,7 +28,8 @@ void WriteGuide(const QString& folder) {
     WriteFile(folder + QStringLiteral("/home.html"),
               "<html><head><title>Home</title><meta name=\"keywords\" content=\"start, eraser, Start\"></head>"
               "<body><h1>Home</h1><p>Start here, with <a href=\"tools.html\">the "
-              "<b>tools</b></a> and <a href=\"tools.html#eraser\">the eraser</a>.</p></body></html>");
+              "<b>tools</b></a> and <a href=\"tools.html#eraser\">the eraser</a>.</p>"
+              "<p>Look: <img src=\"ball.png\" alt=\"A  red\nball\"> then onwards.</p></body></html>");
     WriteFile(folder + QStringLiteral("/tools.html"),
               "<html><head><title>Tools</title>"
               "<meta name=\"keywords\" content=\"pen, stamping\" data-section=\"pen\">"
@@ -207,6 +210,40 @@ private slots:
         QCOMPARE(window.CurrentTopic(), QStringLiteral("tools.html#eraser"));
         // The new page's links replace the old ones: this page has none.
         QCOMPARE(page->childCount(), 0);
+    }
+
+    // A picture reads as its alternative text, and the caret's offsets count its words: what a screen
+    // reader asks for by offset and where the browser's caret stands agree on both sides of it.
+    void aPictureReadsAsItsAlternativeText() {
+        CHelpWindow window(m_guide.path());
+        window.show();
+        QTextBrowser* browser = window.Browser();
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(browser)->textInterface();
+        const QString all = text->text(0, -1);
+        const QString line = QStringLiteral("Look: Picture: A red ball then onwards.");
+        const int at = int(all.indexOf(line));
+        QVERIFY2(at >= 0, qPrintable(all));
+        QCOMPARE(text->characterCount(), all.size());
+        const int picture = at + int(QStringLiteral("Look: ").size());
+        const int after = at + int(QStringLiteral("Look: Picture: A red ball").size());
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(after, QAccessible::LineBoundary, &start, &end).trimmed(), line);
+        // The arrow passes the picture in one step, its words in one move of the caret.
+        text->setCursorPosition(picture);
+        QCOMPARE(browser->document()->characterAt(browser->textCursor().position()), QChar::ObjectReplacementCharacter);
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Right);
+        QCOMPARE(text->cursorPosition(), after);
+        QCOMPARE(text->text(after, after + 5), QStringLiteral(" then"));
+        QCOMPARE(browser->document()->characterAt(browser->textCursor().position() + 1), QLatin1Char('t'));
+        // An offset within the picture's words is the picture's place.
+        text->setCursorPosition(picture + 4);
+        QCOMPARE(text->cursorPosition(), picture);
+        // A selection over the picture gives its words.
+        text->setSelection(0, at, after);
+        text->selection(0, &start, &end);
+        QCOMPARE(text->text(start, end), QStringLiteral("Look: Picture: A red ball"));
     }
 
     // While the typing goes on in the box, the first entry left is selected but not the list's current
