@@ -3,16 +3,14 @@
 // records with its window, then taken back by undo. The anchor, in the same run, is what
 // `zorvane-cli import` does with the text: read it into records and write the drawing's bytes.
 #include "BenchEnv.h"
+#include "BenchWindow.h"
 #include "core/ByteSink.h"
 #include "core/Drawing.h"
 #include "core/TextImport.h"
 #include "core/ZvnCodec.h"
 #include "core/ZvnFile.h"
-#include "document/ZorvaneDoc.h"
 #include "framework/CommandIds.h"
 #include "framework/CommandRoute.h"
-#include "view/CanvasScrollArea.h"
-#include "view/ZorvaneView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,14 +60,9 @@ public:
 
 void BM_PasteBesideImport(benchmark::State& state) {
     const std::string text = BlockText();
-    CZorvaneDoc doc;
-    doc.SetDrawing(FilledDrawing());
-    auto* view = new CZorvaneView(&doc);
-    CCanvasScrollArea area(view);
-    view->OnInitialUpdate();
-    area.resize(800, 600);
-    area.show();
-    QApplication::processEvents();
+    SBenchWindow window(FilledDrawing());
+    CZorvaneDoc& doc = window.doc;
+    CZorvaneView* view = window.view;
     QApplication::clipboard()->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     const CCommandRoute route({view, &doc});
 

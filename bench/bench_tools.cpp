@@ -2,17 +2,14 @@
 // drawing: a fill of a whole empty canvas beside its anchor, erasing the same cells one by one in a
 // single step; and lines of growing length, whose cost per cell should stay flat.
 #include "BenchEnv.h"
+#include "BenchWindow.h"
 #include "core/CellShapes.h"
-#include "document/ZorvaneDoc.h"
-#include "view/CanvasScrollArea.h"
-#include "view/ZorvaneView.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 
 namespace {
 
@@ -24,27 +21,14 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// A document of columns x rows empty cells with its window shown, as the program has it.
-struct SOpenDrawing {
-    SOpenDrawing(int columns, int rows) {
-        doc.SetDrawing(CDrawing(columns * kCellWidth, rows * kCellHeight));
-        view = new CZorvaneView(&doc);
-        area = std::make_unique<CCanvasScrollArea>(view);
-        view->OnInitialUpdate();
-        area->resize(800, 600);
-        area->show();
-        QApplication::processEvents();
-    }
-    CZorvaneDoc doc;
-    CZorvaneView* view = nullptr; // the scroll area's
-    std::unique_ptr<CCanvasScrollArea> area;
-};
+// An empty canvas of columns x rows cells in its window.
+CDrawing EmptyCanvas(int columns, int rows) { return CDrawing(columns * kCellWidth, rows * kCellHeight); }
 
 // A click of the fill tool on an empty canvas of side x side cells, then the anchor: every cell it
 // filled erased one by one in one step, which leaves the canvas empty for the next round.
 void BM_FillBesideErase(benchmark::State& state) {
     const auto side = static_cast<int>(state.range(0));
-    SOpenDrawing open(side, side);
+    SBenchWindow open(EmptyCanvas(side, side));
     CZorvaneDoc& doc = open.doc;
     double fillSeconds = 0;
     double eraseSeconds = 0;
@@ -83,7 +67,7 @@ BENCHMARK(BM_FillBesideErase)->Arg(1000)->UseManualTime()->Unit(benchmark::kMill
 // (junctions looked up, old records replaced); undone between rounds.
 void BM_Line(benchmark::State& state) {
     const auto cells = static_cast<int>(state.range(0));
-    SOpenDrawing open(cells, cells / 3 + 1);
+    SBenchWindow open(EmptyCanvas(cells, cells / 3 + 1));
     CZorvaneDoc& doc = open.doc;
     const std::vector<CellShapes::SStroke> line = CellShapes::Line({0, 0}, {cells - 1, cells / 3});
     doc.DrawStrokes(kCellWidth, kCellHeight, line, true);

@@ -1,10 +1,8 @@
 // Undo beside the step it takes back: a document with its window, as a user has it, on large
 // drawings. Each run makes a step, then takes it back; the counters give the two times side by side.
 #include "BenchEnv.h"
+#include "BenchWindow.h"
 #include "core/Drawing.h"
-#include "document/ZorvaneDoc.h"
-#include "view/CanvasScrollArea.h"
-#include "view/ZorvaneView.h"
 
 #include <QApplication>
 
@@ -35,14 +33,8 @@ CDrawing FilledDrawing(std::int64_t records) {
 void BM_UndoBesideStep(benchmark::State& state) {
     const std::int64_t records = state.range(0);
     const auto cells = static_cast<int>(state.range(1));
-    CZorvaneDoc doc;
-    doc.SetDrawing(FilledDrawing(records));
-    auto* view = new CZorvaneView(&doc);
-    CCanvasScrollArea area(view);
-    view->OnInitialUpdate();
-    area.resize(800, 600);
-    area.show();
-    QApplication::processEvents();
+    SBenchWindow window(FilledDrawing(records));
+    CZorvaneDoc& doc = window.doc;
 
     double stepSeconds = 0;
     double undoSeconds = 0;

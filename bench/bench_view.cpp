@@ -1,6 +1,7 @@
 // Painting and tool speed of the canvas view, offscreen.
 #include "BenchDrawings.h"
 #include "BenchEnv.h"
+#include "BenchWindow.h"
 #include "core/CanvasRaster.h"
 #include "core/Drawing.h"
 #include "document/ZorvaneDoc.h"
@@ -21,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -252,17 +252,8 @@ BENCHMARK(BM_EraserDragMillion)->Unit(benchmark::kMillisecond);
 
 // A 3000 x 3000 drawing with every cell filled (70,125 records) in a drawing window of 800 x 600,
 // as the program scrolls it.
-struct SScrolledWindow {
-    CZorvaneDoc doc;
-    CZorvaneView* view = nullptr;
-    std::unique_ptr<CCanvasScrollArea> area;
-    SScrolledWindow() {
-        doc.SetDrawing(FilledDrawing(3000, 3000));
-        view = new CZorvaneView(&doc);
-        area = std::make_unique<CCanvasScrollArea>(view);
-        view->OnInitialUpdate();
-        area->resize(800, 600);
-        area->show();
+struct SScrolledWindow : SBenchWindow {
+    SScrolledWindow() : SBenchWindow(FilledDrawing(3000, 3000)) {
         area->verticalScrollBar()->setValue(1000);
         area->horizontalScrollBar()->setValue(1000);
         QApplication::processEvents();
