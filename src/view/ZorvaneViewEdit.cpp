@@ -17,9 +17,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -53,6 +55,28 @@ void PaintDashedFrame(QPainter& painter, const QRect& frame) {
     painter.drawRect(frame.adjusted(0, 0, -1, -1));
 }
 
+// Whether the clipboard holds something to paste, asked of its owner once for each change. The
+// commands' states are computed whenever the program falls idle; asking each time, an owner that
+// never answers (a program that hangs) would hold every idle moment for the platform's clipboard
+// timeout, and the program would all but stop.
+bool ClipboardCanPaste() {
+    static std::optional<bool> known;
+    static QPointer<QClipboard> followed;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (followed != clipboard) {
+        followed = clipboard;
+        known.reset();
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { known.reset(); });
+    }
+    if (!known) {
+        const QMimeData* mime = clipboard->mimeData();
+        // Its formats first: each test below asks for them again while the owner has not answered.
+        known =
+            mime && !mime->formats().isEmpty() && (mime->hasText() || mime->hasFormat(kBlockMime) || mime->hasImage());
+    }
+    return *known;
+}
+
 QString Count(qint64 n, const char* one, const char* many) {
     return n == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
                   : QStringLiteral("%1 %2").arg(n).arg(QLatin1String(many));
@@ -75,10 +99,7 @@ void CZorvaneView::MapEditCommands() {
     MapUpdate(ID_EDIT_COPY, selected);
     MapUpdate(ID_EDIT_CUT, selected);
     MapUpdate(ID_EDIT_DELETE, selected);
-    MapUpdate(ID_EDIT_PASTE, [this](CCmdUI& ui) {
-        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-        ui.Enable(m_bCanvas && mime && (mime->hasText() || mime->hasFormat(kBlockMime) || mime->hasImage()));
-    });
+    MapUpdate(ID_EDIT_PASTE, [this](CCmdUI& ui) { ui.Enable(m_bCanvas && ClipboardCanPaste()); });
     MapUpdate(ID_EDIT_SELECT_ALL, [this](CCmdUI& ui) { ui.Enable(m_bCanvas && GetCellCursor().has_value()); });
     MapUpdate(ID_EDIT_PASTE_SPACES, [](CCmdUI& ui) {
         ui.Enable();
