@@ -35,6 +35,14 @@ constexpr double kPaperShare = 0.75;
 // and kInk besides; each stroke pixel it covers earns 16.
 constexpr std::int16_t kPrecision = 4;
 constexpr std::int32_t kInk = 2;
+// In a line drawing the ink is the line itself, so a character also earns for each of its pixels
+// by the picture's darkness there (0 paper to 16 black, blurred with kDarkSigma), less kDarkFloor,
+// kDarkWeight times: of the characters that follow a stroke, the one on the picture's ink wins, and
+// a thick line or a dark area gets ink, not a thin mark beside it. (Edges lie between tones, where
+// the ink of either side is no better a guide, so the edges of other pictures go without.)
+constexpr std::int32_t kDarkWeight = 8;
+constexpr std::int16_t kDarkFloor = 2;
+constexpr double kDarkSigma = 1.0;
 
 // A picture of floats, w x h, row after row.
 struct SPlane {
@@ -317,6 +325,7 @@ struct SCandidate {
     std::int32_t marks = 0;
     std::vector<std::int16_t> view;  // kBins x area marks, then kBins x area nearness, in the cell
     std::vector<std::int16_t> reach; // kBins x the cell with kReach pixels around it: nearness
+    std::vector<std::int16_t> ink;   // the glyph's pixels in the cell: 1 ink, 0 paper
 };
 
 // The cell with the pixels around it that a mark in it reaches.
@@ -345,6 +354,11 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
         c.ch = ch;
         c.straight = n < kStraight;
         c.view.assign(2 * kBins * area, 0);
+        c.ink.assign(area, 0);
+        for (int y = 0; y < std::min(h, Glyphs::kHeight); ++y)
+            for (int x = 0; x < std::min(w, Glyphs::kWidth); ++x)
+                if (rows[static_cast<std::size_t>(y)] & (0x80 >> x))
+                    c.ink[static_cast<std::size_t>(y) * w + x] = 1;
         c.reach.assign(static_cast<std::size_t>(kBins) * rw * rh, 0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -377,11 +391,14 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
 
 class CDrawer {
 public:
-    CDrawer(const SGrid& grid, SBins bins)
+    // dark: the picture's darkness for every pixel, 0 paper to 16 black; empty where the ink
+    // earns nothing.
+    CDrawer(const SGrid& grid, SBins bins, std::vector<std::int16_t> dark)
         : m_grid(grid), m_nWidth(static_cast<int>(grid.Width())), m_nHeight(static_cast<int>(grid.Height())),
           m_area(static_cast<std::size_t>(grid.cellWidth) * grid.cellHeight), m_bins(std::move(bins)),
           m_candidates(MakeCandidates(grid)), m_chosen(static_cast<std::size_t>(grid.columns) * grid.rows, -1),
-          m_cell(2 * kBins * m_area), m_covered(static_cast<std::size_t>(kBins) * m_area) {
+          m_cell(2 * kBins * m_area), m_covered(static_cast<std::size_t>(kBins) * m_area), m_dark(std::move(dark)),
+          m_cellDark(m_area, 0) {
         m_near = Nearness(m_bins.near, m_nWidth, m_nHeight);
     }
 
@@ -462,6 +479,14 @@ private:
         chosen = -1;
         if (!any)
             return;
+        if (!m_dark.empty())
+            for (int y = 0; y < h; ++y) {
+                const std::size_t row =
+                    static_cast<std::size_t>(r * h + y) * m_nWidth + static_cast<std::size_t>(c * w);
+                for (int x = 0; x < w; ++x)
+                    m_cellDark[static_cast<std::size_t>(y) * w + x] =
+                        static_cast<std::int16_t>(kDarkWeight * (m_dark[row + x] - kDarkFloor));
+            }
         if (neighbours) {
             Covered(c, r);
             for (std::size_t i = 0; i < m_covered.size(); ++i)
@@ -473,9 +498,11 @@ private:
         std::int64_t best = 0;
         for (std::size_t k = 0; k < m_candidates.size(); ++k) {
             const SCandidate& candidate = m_candidates[k];
-            const std::int64_t score = std::int64_t{Dot(m_cell.data(), candidate.view.data(), m_cell.size()) -
-                                                    candidate.marks * (16 * kPrecision + kInk)} *
-                                       (candidate.straight ? 16 : 15);
+            const std::int64_t score =
+                std::int64_t{Dot(m_cell.data(), candidate.view.data(), m_cell.size()) -
+                             candidate.marks * (16 * kPrecision + kInk) +
+                             (m_dark.empty() ? 0 : Dot(m_cellDark.data(), candidate.ink.data(), m_area))} *
+                (candidate.straight ? 16 : 15);
             if (score > best) {
                 best = score;
                 chosen = static_cast<std::int32_t>(k);
@@ -491,8 +518,10 @@ private:
     std::vector<std::vector<std::uint8_t>> m_near;
     std::vector<SCandidate> m_candidates;
     std::vector<std::int32_t> m_chosen;
-    std::vector<std::int16_t> m_cell;    // this cell's nearness to strokes, then its stroke pixels
-    std::vector<std::int16_t> m_covered; // what the neighbours cover of this cell's stroke pixels
+    std::vector<std::int16_t> m_cell;     // this cell's nearness to strokes, then its stroke pixels
+    std::vector<std::int16_t> m_covered;  // what the neighbours cover of this cell's stroke pixels
+    std::vector<std::int16_t> m_dark;     // the picture's darkness, 0 paper to 16 black
+    std::vector<std::int16_t> m_cellDark; // what ink earns on each of this cell's pixels
 };
 
 } // namespace
@@ -510,15 +539,21 @@ std::optional<std::vector<char>> Draw(const std::uint8_t* grey, const SGrid& gri
         paper += v >= 192 ? 1 : 0;
     }
     std::vector<std::uint8_t> strokes;
+    std::vector<std::int16_t> dark;
     if (static_cast<double>(paper) >= kPaperShare * static_cast<double>(pixels)) {
         strokes.resize(pixels);
         for (std::size_t i = 0; i < pixels; ++i)
             strokes[i] = picture.v[i] < 0.5F ? 1 : 0;
         Thin(strokes, w, h);
+        std::vector<float> scratch;
+        Blur(picture, kDarkSigma, scratch);
+        dark.resize(pixels);
+        for (std::size_t i = 0; i < pixels; ++i)
+            dark[i] = static_cast<std::int16_t>(std::lround((1.0F - picture.v[i]) * 16));
     } else {
         strokes = Edges(std::move(picture), 3.0 * grid.cellWidth / Glyphs::kWidth, 0.1F, 0.2F);
     }
-    CDrawer drawer(grid, StrokeBins(strokes, w, h));
+    CDrawer drawer(grid, StrokeBins(strokes, w, h), std::move(dark));
     if (!drawer.Run(progress))
         return std::nullopt;
     return drawer.Characters();
