@@ -26,8 +26,9 @@ constexpr int kFar = 13;
 constexpr std::array<std::int16_t, kFar> kNear{16, 16, 15, 14, 13, 12, 10, 9, 8, 6, 5, 4, 3};
 // The characters hand-made line art follows strokes with: the straight strokes first, which the
 // others must beat by a sixteenth (a curve's ends reach a little further than a bar's thinned ends,
-// which is no reason to draw a straight line with curves).
-constexpr std::string_view kCharacters = "|-_/\\()<>'.,`^~=:;!+v";
+// which is no reason to draw a straight line with curves). No cross: once ink earns, its upright
+// bar on a thick level line outweighs its cost, and a level line turned into a row of crosses.
+constexpr std::string_view kCharacters = "|-_/\\()<>'.,`^~=:;!v";
 constexpr std::size_t kStraight = 5;
 // A picture is a line drawing when at least this share of it is light paper.
 constexpr double kPaperShare = 0.75;

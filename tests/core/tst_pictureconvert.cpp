@@ -215,6 +215,63 @@ private slots:
         QVERIFY(Convert(flat, grid, PictureConvert::EStyle::Lines, invert).empty());
     }
 
+    // In a line drawing the characters land on the picture's ink: a solid dark square gets ink
+    // inside it (its thinned line alone is a dot), and a stroke six pixels thick gets more ink
+    // inside it than a two-pixel stroke's characters would put there; the paper around stays nearly blank.
+    void linesInkTheDarkAreas_data() {
+        QTest::addColumn<QRectF>("square"); // a filled square, or else
+        QTest::addColumn<QLineF>("stroke"); // a stroke six pixels thick
+        QTest::addColumn<double>("inside"); // at least this share of the dark pixels gets ink
+        QTest::newRow("solid square") << QRectF(32, 32, 32, 32) << QLineF() << 0.05;
+        QTest::newRow("thick stroke") << QRectF() << QLineF(10, 90, 86, 6) << 0.25;
+    }
+    void linesInkTheDarkAreas() {
+        QFETCH(QRectF, square);
+        QFETCH(QLineF, stroke);
+        QFETCH(double, inside);
+        const SGrid grid = Grid(12, 6);
+        const auto width = static_cast<std::size_t>(grid.Width());
+        std::vector<std::uint8_t> picture(width * static_cast<std::size_t>(grid.Height()), 255);
+        for (std::size_t y = 0; y < static_cast<std::size_t>(grid.Height()); ++y)
+            for (std::size_t x = 0; x < width; ++x) {
+                const QPointF p(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
+                const QPointF d = stroke.p2() - stroke.p1();
+                const double t =
+                    stroke.isNull()
+                        ? 0.0
+                        : std::clamp(QPointF::dotProduct(p - stroke.p1(), d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+                const QPointF off = p - stroke.p1() - t * d;
+                if (square.contains(p) || (!stroke.isNull() && std::hypot(off.x(), off.y()) <= 3.0))
+                    picture[y * width + x] = 0;
+            }
+        const std::vector<std::uint8_t> art = Paint(grid, Convert(picture, grid, PictureConvert::EStyle::Lines));
+        double dark = 0, inked = 0, paper = 0, stray = 0;
+        for (std::size_t i = 0; i < art.size(); ++i) {
+            (picture[i] == 0 ? dark : paper) += 1;
+            (picture[i] == 0 ? inked : stray) += art[i] == 0 ? 1 : 0;
+        }
+        QVERIFY2(inked / dark >= inside, qPrintable(QString::number(inked / dark)));
+        QVERIFY2(stray / paper < 0.01, qPrintable(QString::number(stray / paper)));
+    }
+
+    // Shapes keep a grey cell's grey near the picture's: a flat grey that the pixels alone would
+    // leave blank comes out in a character much nearer its grey than paper is.
+    void shapesKeepTheGrey_data() {
+        QTest::addColumn<int>("grey");
+        QTest::newRow("130") << 130;
+        QTest::newRow("140") << 140;
+        QTest::newRow("150") << 150;
+        QTest::newRow("160") << 160;
+    }
+    void shapesKeepTheGrey() {
+        QFETCH(int, grey);
+        const SGrid grid = Grid(4, 4);
+        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(grid.Width() * grid.Height()),
+                                             static_cast<std::uint8_t>(grey));
+        const double art = MeanOf(Paint(grid, Convert(flat, grid, PictureConvert::EStyle::Shapes)));
+        QVERIFY2(std::abs(art - grey) <= 0.7 * (255 - grey), qPrintable(QString::number(art)));
+    }
+
     // Tones keep a flat grey's brightness over the whole canvas, as far as the glyphs reach:
     // what one cell cannot show, its neighbours make up. (The cells' own shapes pull a little
     // towards paper; without the spreading, 200 and 240 come out 3 levels lighter.)
