@@ -37,13 +37,12 @@ constexpr double kPaperShare = 0.75;
 constexpr std::int16_t kPrecision = 4;
 constexpr std::int32_t kInk = 2;
 // In a line drawing the ink is the line itself, so a character also earns for each of its pixels
-// by the picture's darkness there (0 paper to 16 black, blurred with kDarkSigma), less kDarkFloor,
+// by the picture's darkness there (0 paper to 16 black, blurred by a pixel), less kDarkFloor,
 // kDarkWeight times: of the characters that follow a stroke, the one on the picture's ink wins, and
 // a thick line or a dark area gets ink, not a thin mark beside it. (Edges lie between tones, where
 // the ink of either side is no better a guide, so the edges of other pictures go without.)
 constexpr std::int32_t kDarkWeight = 8;
 constexpr std::int16_t kDarkFloor = 2;
-constexpr double kDarkSigma = 1.0;
 
 // A picture of floats, w x h, row after row.
 struct SPlane {
@@ -124,31 +123,35 @@ void Thin(std::vector<std::uint8_t>& m, int w, int h) {
     auto at = [&](int x, int y) -> int {
         return x < 0 || y < 0 || x >= w || y >= h ? 0 : m[static_cast<std::size_t>(y) * w + x];
     };
+    // Only ink can go, so each pass visits the ink left, not the whole picture.
+    std::vector<std::size_t> ink;
+    for (std::size_t i = 0; i < m.size(); ++i)
+        if (m[i])
+            ink.push_back(i);
     std::vector<std::size_t> gone;
     for (bool changed = true; changed;) {
         changed = false;
         for (int pass = 0; pass < 2; ++pass) {
             gone.clear();
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    if (!at(x, y))
-                        continue;
-                    const int p2 = at(x, y - 1), p3 = at(x + 1, y - 1), p4 = at(x + 1, y), p5 = at(x + 1, y + 1);
-                    const int p6 = at(x, y + 1), p7 = at(x - 1, y + 1), p8 = at(x - 1, y), p9 = at(x - 1, y - 1);
-                    const int b = p2 + p3 + p4 + p5 + p6 + p7 + p8 + p9;
-                    if (b < 2 || b > 6)
-                        continue;
-                    const int a = (!p2 && p3) + (!p3 && p4) + (!p4 && p5) + (!p5 && p6) + (!p6 && p7) + (!p7 && p8) +
-                                  (!p8 && p9) + (!p9 && p2);
-                    if (a != 1)
-                        continue;
-                    if (pass == 0 ? (p2 && p4 && p6) || (p4 && p6 && p8) : (p2 && p4 && p8) || (p2 && p6 && p8))
-                        continue;
-                    gone.push_back(static_cast<std::size_t>(y) * w + x);
-                }
+            for (const std::size_t i : ink) {
+                const int x = static_cast<int>(i % static_cast<std::size_t>(w)), y = static_cast<int>(i / w);
+                const int p2 = at(x, y - 1), p3 = at(x + 1, y - 1), p4 = at(x + 1, y), p5 = at(x + 1, y + 1);
+                const int p6 = at(x, y + 1), p7 = at(x - 1, y + 1), p8 = at(x - 1, y), p9 = at(x - 1, y - 1);
+                const int b = p2 + p3 + p4 + p5 + p6 + p7 + p8 + p9;
+                if (b < 2 || b > 6)
+                    continue;
+                const int a = (!p2 && p3) + (!p3 && p4) + (!p4 && p5) + (!p5 && p6) + (!p6 && p7) + (!p7 && p8) +
+                              (!p8 && p9) + (!p9 && p2);
+                if (a != 1)
+                    continue;
+                if (pass == 0 ? (p2 && p4 && p6) || (p4 && p6 && p8) : (p2 && p4 && p8) || (p2 && p6 && p8))
+                    continue;
+                gone.push_back(i);
+            }
             for (const std::size_t i : gone)
                 m[i] = 0;
             changed = changed || !gone.empty();
+            std::erase_if(ink, [&m](std::size_t i) { return !m[i]; });
         }
     }
 }
@@ -211,8 +214,9 @@ std::vector<std::uint8_t> Edges(SPlane p, double sigma, float low, float high) {
 // The orientation of the structure tensor (Sobel of the mask blurred with 1.5, its entries blurred
 // with 3), in [0, pi), at every pixel of the mask (0 elsewhere). With shrink 2 the tensor is taken
 // on the mask halved each way (a pixel of it set where any of its four is), with the blurs halved:
-// a quarter of the work, for orientations that differ by a few degrees.
-SPlane Orientations(const std::vector<std::uint8_t>& m, int w, int h, int shrink) {
+// a quarter of the work, for orientations that differ by a few degrees. Each is handed to
+// visit(index, angle), so that no plane the picture's size holds them.
+template <typename Visit> void Orientations(const std::vector<std::uint8_t>& m, int w, int h, int shrink, Visit visit) {
     const int sw = (w + shrink - 1) / shrink, sh = (h + shrink - 1) / shrink;
     SPlane soft(sw, sh);
     for (int y = 0; y < h; ++y)
@@ -233,18 +237,17 @@ SPlane Orientations(const std::vector<std::uint8_t>& m, int w, int h, int shrink
     Blur(xx, 3.0 / shrink, scratch);
     Blur(yy, 3.0 / shrink, scratch);
     Blur(xy, 3.0 / shrink, scratch);
-    SPlane angle(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (!m[static_cast<std::size_t>(y) * w + x])
+            const std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (!m[i])
                 continue;
             const int sx = x / shrink, sy = y / shrink;
             double a = 0.5 * std::atan2(2.0 * xy.At(sx, sy), static_cast<double>(xx.At(sx, sy)) - yy.At(sx, sy));
             if (a < 0)
                 a += std::numbers::pi;
-            angle.At(x, y) = static_cast<float>(a);
+            visit(i, a);
         }
-    return angle;
 }
 
 // The bins within the tolerance of an orientation, as bits.
@@ -301,13 +304,11 @@ struct SBins {
 };
 
 SBins StrokeBins(const std::vector<std::uint8_t>& m, int w, int h) {
-    const SPlane angle = Orientations(m, w, h, 2);
     SBins bins{std::vector<std::uint8_t>(m.size(), 0), std::vector<std::uint8_t>(m.size(), 0)};
-    for (std::size_t i = 0; i < m.size(); ++i)
-        if (m[i]) {
-            bins.own[i] = static_cast<std::uint8_t>(1U << NearestBin(angle.v[i]));
-            bins.near[i] = static_cast<std::uint8_t>(BinsNear(angle.v[i]));
-        }
+    Orientations(m, w, h, 2, [&bins](std::size_t i, double angle) {
+        bins.own[i] = static_cast<std::uint8_t>(1U << NearestBin(angle));
+        bins.near[i] = static_cast<std::uint8_t>(BinsNear(angle));
+    });
     return bins;
 }
 
@@ -349,7 +350,8 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
                 if (rows[static_cast<std::size_t>(y)] & (0x80 >> x))
                     m[static_cast<std::size_t>(y + kPad) * pw + x + kPad] = 1;
         Thin(m, pw, ph);
-        const SPlane angle = Orientations(m, pw, ph, 1);
+        SPlane angle(pw, ph);
+        Orientations(m, pw, ph, 1, [&angle](std::size_t i, double a) { angle.v[i] = static_cast<float>(a); });
         std::vector<std::uint8_t> bins(m.size(), 0);
         SCandidate c;
         c.ch = ch;
@@ -390,11 +392,45 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
     return candidates;
 }
 
+// The picture's darkness, 0 paper to 16 black (grey ^ flip, 0 black), blurred by the binomial
+// kernel 1 4 6 4 1 each way (a Gaussian of sigma 1 pixel), the picture's edge going on beyond it.
+// Five rows blurred across are kept at a time: no plane of the picture's size but the result.
+std::vector<std::uint8_t> Darkness(const std::uint8_t* grey, int w, int h, std::uint8_t flip) {
+    constexpr std::array<int, 5> kKernel{1, 4, 6, 4, 1};
+    const std::size_t width = static_cast<std::size_t>(w);
+    std::vector<std::int32_t> across(5 * width);
+    auto blurRow = [&](int y, std::int32_t* out) {
+        const std::uint8_t* row = grey + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < w; ++x) {
+            std::int32_t sum = 0;
+            for (int i = -2; i <= 2; ++i)
+                sum += kKernel[static_cast<std::size_t>(i + 2)] * (255 - (row[std::clamp(x + i, 0, w - 1)] ^ flip));
+            out[x] = sum;
+        }
+    };
+    std::vector<std::uint8_t> dark(width * static_cast<std::size_t>(h));
+    // Row y (clamped to the picture) is kept in slot y mod 5 while it is needed.
+    auto slot = [&](int y) { return across.data() + static_cast<std::size_t>((y + 5) % 5) * width; };
+    for (int y = -2; y < 2; ++y)
+        blurRow(std::clamp(y, 0, h - 1), slot(y));
+    for (int y = 0; y < h; ++y) {
+        blurRow(std::min(y + 2, h - 1), slot(y + 2));
+        std::uint8_t* out = dark.data() + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x) {
+            std::int32_t sum = 0;
+            for (int i = -2; i <= 2; ++i)
+                sum += kKernel[static_cast<std::size_t>(i + 2)] * slot(y + i)[x];
+            out[x] = static_cast<std::uint8_t>((sum * 16 + 255 * 128) / (255 * 256));
+        }
+    }
+    return dark;
+}
+
 class CDrawer {
 public:
     // dark: the picture's darkness for every pixel, 0 paper to 16 black; empty where the ink
     // earns nothing.
-    CDrawer(const SGrid& grid, SBins bins, std::vector<std::int16_t> dark)
+    CDrawer(const SGrid& grid, SBins bins, std::vector<std::uint8_t> dark)
         : m_grid(grid), m_nWidth(static_cast<int>(grid.Width())), m_nHeight(static_cast<int>(grid.Height())),
           m_area(static_cast<std::size_t>(grid.cellWidth) * grid.cellHeight), m_bins(std::move(bins)),
           m_candidates(MakeCandidates(grid)), m_chosen(static_cast<std::size_t>(grid.columns) * grid.rows, -1),
@@ -443,16 +479,15 @@ private:
                 if (k < 0)
                     continue;
                 const SCandidate& n = m_candidates[static_cast<std::size_t>(k)];
-                // This cell's pixel (x, y) is the neighbour's (x - dc w, y - dr h), kReach further in its reach.
+                // This cell's pixel (x, y) is the neighbour's (x - dc w, y - dr h), kReach further in its
+                // reach, which covers only the strip of this cell next to the neighbour.
+                const int y0 = std::max(0, dr * h - kReach), y1 = std::min(h, dr * h - kReach + rh);
+                const int x0 = std::max(0, dc * w - kReach), x1 = std::min(w, dc * w - kReach + rw);
                 for (int b = 0; b < kBins; ++b)
-                    for (int y = 0; y < h; ++y) {
+                    for (int y = y0; y < y1; ++y) {
                         const int ry = y - dr * h + kReach;
-                        if (ry < 0 || ry >= rh)
-                            continue;
-                        for (int x = 0; x < w; ++x) {
+                        for (int x = x0; x < x1; ++x) {
                             const int rx = x - dc * w + kReach;
-                            if (rx < 0 || rx >= rw)
-                                continue;
                             std::int16_t& v =
                                 m_covered[static_cast<std::size_t>(b) * m_area + static_cast<std::size_t>(y) * w + x];
                             v = std::max(v, n.reach[(static_cast<std::size_t>(b) * rh + ry) * rw + rx]);
@@ -463,22 +498,35 @@ private:
 
     void Choose(std::int32_t c, std::int32_t r, bool neighbours) {
         const int w = m_grid.cellWidth, h = m_grid.cellHeight;
-        bool any = false;
-        for (int b = 0; b < kBins; ++b)
+        // The parts of the cell's view (a bin's nearness, a bin's stroke pixels) that are not all
+        // zero: a stroke has an orientation or two, and only these parts can score.
+        std::array<std::size_t, 2 * kBins> parts{};
+        std::size_t count = 0;
+        for (int b = 0; b < kBins; ++b) {
+            bool near = false, stroke = false;
             for (int y = 0; y < h; ++y) {
                 const std::size_t row =
                     static_cast<std::size_t>(r * h + y) * m_nWidth + static_cast<std::size_t>(c * w);
+                const std::uint8_t* nearRow = m_near[static_cast<std::size_t>(b)].data() + row;
+                const std::uint8_t* ownRow = m_bins.own.data() + row;
+                std::int16_t* to =
+                    m_cell.data() + static_cast<std::size_t>(b) * m_area + static_cast<std::size_t>(y) * w;
                 for (int x = 0; x < w; ++x) {
-                    const std::int16_t near = m_near[static_cast<std::size_t>(b)][row + x];
-                    const std::size_t o = static_cast<std::size_t>(b) * m_area + static_cast<std::size_t>(y) * w + x;
-                    m_cell[o] = near;
-                    m_cell[kBins * m_area + o] = static_cast<std::int16_t>(((m_bins.own[row + x] >> b) & 1U) * 16);
-                    any = any || near != 0;
+                    to[x] = nearRow[x];
+                    to[kBins * m_area + static_cast<std::size_t>(x)] =
+                        static_cast<std::int16_t>(((ownRow[x] >> b) & 1U) * 16);
+                    near = near || nearRow[x] != 0;
+                    stroke = stroke || ((ownRow[x] >> b) & 1U) != 0;
                 }
             }
+            if (near)
+                parts[count++] = static_cast<std::size_t>(b);
+            if (stroke)
+                parts[count++] = static_cast<std::size_t>(kBins + b);
+        }
         std::int32_t& chosen = m_chosen[Index(c, r)];
         chosen = -1;
-        if (!any)
+        if (count == 0)
             return;
         if (!m_dark.empty())
             for (int y = 0; y < h; ++y) {
@@ -499,11 +547,12 @@ private:
         std::int64_t best = 0;
         for (std::size_t k = 0; k < m_candidates.size(); ++k) {
             const SCandidate& candidate = m_candidates[k];
-            const std::int64_t score =
-                std::int64_t{Dot(m_cell.data(), candidate.view.data(), m_cell.size()) -
-                             candidate.marks * (16 * kPrecision + kInk) +
-                             (m_dark.empty() ? 0 : Dot(m_cellDark.data(), candidate.ink.data(), m_area))} *
-                (candidate.straight ? 16 : 15);
+            std::int32_t sum = -candidate.marks * (16 * kPrecision + kInk);
+            for (std::size_t i = 0; i < count; ++i)
+                sum += Dot(m_cell.data() + parts[i] * m_area, candidate.view.data() + parts[i] * m_area, m_area);
+            if (!m_dark.empty())
+                sum += Dot(m_cellDark.data(), candidate.ink.data(), m_area);
+            const std::int64_t score = std::int64_t{sum} * (candidate.straight ? 16 : 15);
             if (score > best) {
                 best = score;
                 chosen = static_cast<std::int32_t>(k);
@@ -521,7 +570,7 @@ private:
     std::vector<std::int32_t> m_chosen;
     std::vector<std::int16_t> m_cell;     // this cell's nearness to strokes, then its stroke pixels
     std::vector<std::int16_t> m_covered;  // what the neighbours cover of this cell's stroke pixels
-    std::vector<std::int16_t> m_dark;     // the picture's darkness, 0 paper to 16 black
+    std::vector<std::uint8_t> m_dark;     // the picture's darkness, 0 paper to 16 black
     std::vector<std::int16_t> m_cellDark; // what ink earns on each of this cell's pixels
 };
 
@@ -532,26 +581,22 @@ std::optional<std::vector<char>> Draw(const std::uint8_t* grey, const SGrid& gri
     const int w = static_cast<int>(grid.Width()), h = static_cast<int>(grid.Height());
     const std::size_t pixels = static_cast<std::size_t>(w) * h;
     // The picture as ink on paper.
+    const std::uint8_t flip = invert ? 255 : 0;
     std::size_t paper = 0;
-    SPlane picture(w, h);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const int v = invert ? 255 - grey[i] : grey[i];
-        picture.v[i] = static_cast<float>(v) / 255.0F;
-        paper += v >= 192 ? 1 : 0;
-    }
+    for (std::size_t i = 0; i < pixels; ++i)
+        paper += (grey[i] ^ flip) >= 192 ? 1 : 0;
     std::vector<std::uint8_t> strokes;
-    std::vector<std::int16_t> dark;
+    std::vector<std::uint8_t> dark;
     if (static_cast<double>(paper) >= kPaperShare * static_cast<double>(pixels)) {
         strokes.resize(pixels);
         for (std::size_t i = 0; i < pixels; ++i)
-            strokes[i] = picture.v[i] < 0.5F ? 1 : 0;
+            strokes[i] = (grey[i] ^ flip) < 128 ? 1 : 0;
         Thin(strokes, w, h);
-        std::vector<float> scratch;
-        Blur(picture, kDarkSigma, scratch);
-        dark.resize(pixels);
-        for (std::size_t i = 0; i < pixels; ++i)
-            dark[i] = static_cast<std::int16_t>(std::lround((1.0F - picture.v[i]) * 16));
+        dark = Darkness(grey, w, h, flip);
     } else {
+        SPlane picture(w, h);
+        for (std::size_t i = 0; i < pixels; ++i)
+            picture.v[i] = static_cast<float>(grey[i] ^ flip) / 255.0F;
         strokes = Edges(std::move(picture), 3.0 * grid.cellWidth / Glyphs::kWidth, 0.1F, 0.2F);
     }
     CDrawer drawer(grid, StrokeBins(strokes, w, h), std::move(dark));
