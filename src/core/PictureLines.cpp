@@ -269,27 +269,37 @@ int NearestBin(double angle) { return static_cast<int>(std::lround(angle / kBinW
 // nearest stamp winning: the strokes are a small share of the picture.
 std::vector<std::vector<std::uint8_t>> Nearness(const std::vector<std::uint8_t>& bins, int w, int h) {
     constexpr int kRadius = (kFar - 1) / 3;
-    std::vector<std::vector<std::uint8_t>> near(kBins, std::vector<std::uint8_t>(bins.size(), 0));
+    struct SStamp {
+        int dx, dy;
+        std::uint8_t v;
+    };
+    std::vector<SStamp> stamp;
+    for (int dy = -kRadius; dy <= kRadius; ++dy)
+        for (int dx = -kRadius; dx <= kRadius; ++dx) {
+            const int ax = std::abs(dx), ay = std::abs(dy);
+            const int d = 4 * std::min(ax, ay) + 3 * (std::max(ax, ay) - std::min(ax, ay));
+            if (d < kFar)
+                stamp.push_back({dx, dy, static_cast<std::uint8_t>(kNear[static_cast<std::size_t>(d)])});
+        }
+    std::vector<std::vector<std::uint8_t>> near;
+    near.reserve(kBins);
+    for (int b = 0; b < kBins; ++b)
+        near.emplace_back(bins.size(), std::uint8_t{0});
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const unsigned bits = bins[static_cast<std::size_t>(y) * w + x];
             if (!bits)
                 continue;
-            for (int dy = -kRadius; dy <= kRadius; ++dy) {
-                if (y + dy < 0 || y + dy >= h)
+            const bool inside = x >= kRadius && y >= kRadius && x + kRadius < w && y + kRadius < h;
+            for (int b = 0; b < kBins; ++b) {
+                if (!(bits & (1U << b)))
                     continue;
-                for (int dx = -kRadius; dx <= kRadius; ++dx) {
-                    if (x + dx < 0 || x + dx >= w)
+                std::uint8_t* plane = near[static_cast<std::size_t>(b)].data();
+                for (const SStamp& s : stamp) {
+                    if (!inside && (x + s.dx < 0 || x + s.dx >= w || y + s.dy < 0 || y + s.dy >= h))
                         continue;
-                    const int ax = std::abs(dx), ay = std::abs(dy);
-                    const int d = 4 * std::min(ax, ay) + 3 * (std::max(ax, ay) - std::min(ax, ay));
-                    if (d >= kFar)
-                        continue;
-                    const auto v = static_cast<std::uint8_t>(kNear[static_cast<std::size_t>(d)]);
-                    const std::size_t i = static_cast<std::size_t>(y + dy) * w + x + dx;
-                    for (int b = 0; b < kBins; ++b)
-                        if (bits & (1U << b))
-                            near[static_cast<std::size_t>(b)][i] = std::max(near[static_cast<std::size_t>(b)][i], v);
+                    std::uint8_t& v = plane[static_cast<std::size_t>(y + s.dy) * w + x + s.dx];
+                    v = std::max(v, s.v);
                 }
             }
         }
@@ -503,7 +513,7 @@ private:
         std::array<std::size_t, 2 * kBins> parts{};
         std::size_t count = 0;
         for (int b = 0; b < kBins; ++b) {
-            bool near = false, stroke = false;
+            unsigned near = 0, own = 0; // any pixel's nearness, any pixel's own bins, as bits
             for (int y = 0; y < h; ++y) {
                 const std::size_t row =
                     static_cast<std::size_t>(r * h + y) * m_nWidth + static_cast<std::size_t>(c * w);
@@ -515,13 +525,13 @@ private:
                     to[x] = nearRow[x];
                     to[kBins * m_area + static_cast<std::size_t>(x)] =
                         static_cast<std::int16_t>(((ownRow[x] >> b) & 1U) * 16);
-                    near = near || nearRow[x] != 0;
-                    stroke = stroke || ((ownRow[x] >> b) & 1U) != 0;
+                    near |= nearRow[x];
+                    own |= ownRow[x];
                 }
             }
             if (near)
                 parts[count++] = static_cast<std::size_t>(b);
-            if (stroke)
+            if ((own >> b) & 1U)
                 parts[count++] = static_cast<std::size_t>(kBins + b);
         }
         std::int32_t& chosen = m_chosen[Index(c, r)];
