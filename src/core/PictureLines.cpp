@@ -444,8 +444,8 @@ public:
         : m_grid(grid), m_nWidth(static_cast<int>(grid.Width())), m_nHeight(static_cast<int>(grid.Height())),
           m_area(static_cast<std::size_t>(grid.cellWidth) * grid.cellHeight), m_bins(std::move(bins)),
           m_candidates(MakeCandidates(grid)), m_chosen(static_cast<std::size_t>(grid.columns) * grid.rows, -1),
-          m_cell(2 * kBins * m_area), m_covered(static_cast<std::size_t>(kBins) * m_area), m_dark(std::move(dark)),
-          m_cellDark(m_area, 0) {
+          m_cell(2 * kBins * m_area), m_covered(static_cast<std::size_t>(kBins) * m_area),
+          m_nearBins(m_chosen.size(), 0), m_dark(std::move(dark)), m_cellDark(m_area, 0) {
         m_near = Nearness(m_bins.near, m_nWidth, m_nHeight);
     }
 
@@ -476,7 +476,8 @@ private:
     }
 
     // What the neighbours' marks cover of this cell's pixels, the most of any, in sixteenths.
-    void Covered(std::int32_t c, std::int32_t r) {
+    // Only the bins set in bins are worked out.
+    void Covered(std::int32_t c, std::int32_t r, unsigned bins) {
         std::fill(m_covered.begin(), m_covered.end(), std::int16_t{0});
         const int w = m_grid.cellWidth, h = m_grid.cellHeight;
         const int rw = w + 2 * kReach, rh = h + 2 * kReach;
@@ -494,7 +495,7 @@ private:
                 const int y0 = std::max(0, dr * h - kReach), y1 = std::min(h, dr * h - kReach + rh);
                 const int x0 = std::max(0, dc * w - kReach), x1 = std::min(w, dc * w - kReach + rw);
                 for (int b = 0; b < kBins; ++b)
-                    for (int y = y0; y < y1; ++y) {
+                    for (int y = y0; y < y1 && ((bins >> b) & 1U); ++y) {
                         const int ry = y - dr * h + kReach;
                         for (int x = x0; x < x1; ++x) {
                             const int rx = x - dc * w + kReach;
@@ -509,10 +510,17 @@ private:
     void Choose(std::int32_t c, std::int32_t r, bool neighbours) {
         const int w = m_grid.cellWidth, h = m_grid.cellHeight;
         // The parts of the cell's view (a bin's nearness, a bin's stroke pixels) that are not all
-        // zero: a stroke has an orientation or two, and only these parts can score.
+        // zero: a stroke has an orientation or two, and only these parts can score. The second
+        // pass looks only at the bins the first found near a stroke.
+        std::uint8_t& nearBins = m_nearBins[Index(c, r)];
+        const unsigned wanted = neighbours ? nearBins : (1U << kBins) - 1;
+        nearBins = 0;
+        unsigned ownBins = 0;
         std::array<std::size_t, 2 * kBins> parts{};
         std::size_t count = 0;
         for (int b = 0; b < kBins; ++b) {
+            if (!((wanted >> b) & 1U))
+                continue;
             unsigned near = 0, own = 0; // any pixel's nearness, any pixel's own bins, as bits
             for (int y = 0; y < h; ++y) {
                 const std::size_t row =
@@ -529,10 +537,14 @@ private:
                     own |= ownRow[x];
                 }
             }
-            if (near)
+            if (near) {
                 parts[count++] = static_cast<std::size_t>(b);
-            if ((own >> b) & 1U)
+                nearBins = static_cast<std::uint8_t>(nearBins | (1U << b));
+            }
+            if ((own >> b) & 1U) {
                 parts[count++] = static_cast<std::size_t>(kBins + b);
+                ownBins |= 1U << b;
+            }
         }
         std::int32_t& chosen = m_chosen[Index(c, r)];
         chosen = -1;
@@ -547,10 +559,12 @@ private:
                         static_cast<std::int16_t>(kDarkWeight * (m_dark[row + x] - kDarkFloor));
             }
         if (neighbours) {
-            Covered(c, r);
-            for (std::size_t i = 0; i < m_covered.size(); ++i)
-                m_cell[kBins * m_area + i] =
-                    static_cast<std::int16_t>(m_cell[kBins * m_area + i] * (16 - m_covered[i]) / 16);
+            Covered(c, r, ownBins);
+            for (int b = 0; b < kBins; ++b)
+                if ((ownBins >> b) & 1U)
+                    for (std::size_t i = static_cast<std::size_t>(b) * m_area; i < (b + 1U) * m_area; ++i)
+                        m_cell[kBins * m_area + i] =
+                            static_cast<std::int16_t>(m_cell[kBins * m_area + i] * (16 - m_covered[i]) / 16);
         }
         // A mark earns nothing for being near a stroke and loses for being far; the ink costs a
         // little; each stroke pixel a mark covers earns as much as the mark is near it.
@@ -580,6 +594,7 @@ private:
     std::vector<std::int32_t> m_chosen;
     std::vector<std::int16_t> m_cell;     // this cell's nearness to strokes, then its stroke pixels
     std::vector<std::int16_t> m_covered;  // what the neighbours cover of this cell's stroke pixels
+    std::vector<std::uint8_t> m_nearBins; // each cell's bins near a stroke, as bits
     std::vector<std::uint8_t> m_dark;     // the picture's darkness, 0 paper to 16 black
     std::vector<std::int16_t> m_cellDark; // what ink earns on each of this cell's pixels
 };

@@ -44,8 +44,8 @@ std::vector<CDrawPos> Convert(const std::vector<std::uint8_t>& grey, const SGrid
 
 SGrid Grid(int columns, int rows, int cw = 8, int ch = 16) { return SGrid{columns, rows, cw, ch}; }
 
-// White paper with a black line two pixels wide from (x0, y0) to (x1, y1).
-std::vector<std::uint8_t> Line(const SGrid& grid, double x0, double y0, double x1, double y1) {
+// White paper with a black line 2 x radius pixels wide from (x0, y0) to (x1, y1).
+std::vector<std::uint8_t> Line(const SGrid& grid, double x0, double y0, double x1, double y1, double radius = 1.0) {
     const auto width = static_cast<std::size_t>(grid.Width());
     std::vector<std::uint8_t> grey(width * static_cast<std::size_t>(grid.Height()), 255);
     const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
@@ -53,7 +53,7 @@ std::vector<std::uint8_t> Line(const SGrid& grid, double x0, double y0, double x
         for (std::size_t x = 0; x < width; ++x) {
             const double px = static_cast<double>(x) + 0.5, py = static_cast<double>(y) + 0.5;
             const double t = std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0, 1.0);
-            if (std::hypot(px - x0 - t * dx, py - y0 - t * dy) <= 1.0)
+            if (std::hypot(px - x0 - t * dx, py - y0 - t * dy) <= radius)
                 grey[y * width + x] = 0;
         }
     return grey;
@@ -215,9 +215,10 @@ private slots:
         QVERIFY(Convert(flat, grid, PictureConvert::EStyle::Lines, invert).empty());
     }
 
-    // In a line drawing the characters land on the picture's ink: a solid dark square gets ink
-    // inside it (its thinned line alone is a dot), and a stroke six pixels thick gets more ink
-    // inside it than a two-pixel stroke's characters would put there; the paper around stays nearly blank.
+    // In a line drawing the characters land on the picture's ink: a solid dark square, whose
+    // thinned line is a dot, gets ink inside it, and a stroke six pixels thick gets more ink inside
+    // it than characters following its thinned line alone put there (a fifth of its pixels); the
+    // paper around stays nearly blank.
     void linesInkTheDarkAreas_data() {
         QTest::addColumn<QRectF>("square"); // a filled square, or else
         QTest::addColumn<QLineF>("stroke"); // a stroke six pixels thick
@@ -230,20 +231,15 @@ private slots:
         QFETCH(QLineF, stroke);
         QFETCH(double, inside);
         const SGrid grid = Grid(12, 6);
-        const auto width = static_cast<std::size_t>(grid.Width());
-        std::vector<std::uint8_t> picture(width * static_cast<std::size_t>(grid.Height()), 255);
-        for (std::size_t y = 0; y < static_cast<std::size_t>(grid.Height()); ++y)
-            for (std::size_t x = 0; x < width; ++x) {
-                const QPointF p(static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5);
-                const QPointF d = stroke.p2() - stroke.p1();
-                const double t =
-                    stroke.isNull()
-                        ? 0.0
-                        : std::clamp(QPointF::dotProduct(p - stroke.p1(), d) / QPointF::dotProduct(d, d), 0.0, 1.0);
-                const QPointF off = p - stroke.p1() - t * d;
-                if (square.contains(p) || (!stroke.isNull() && std::hypot(off.x(), off.y()) <= 3.0))
-                    picture[y * width + x] = 0;
-            }
+        std::vector<std::uint8_t> picture;
+        if (stroke.isNull()) {
+            picture.assign(static_cast<std::size_t>(grid.Width() * grid.Height()), 255);
+            for (int y = static_cast<int>(square.top()); y < static_cast<int>(square.bottom()); ++y)
+                for (int x = static_cast<int>(square.left()); x < static_cast<int>(square.right()); ++x)
+                    picture[static_cast<std::size_t>(y * grid.Width() + x)] = 0;
+        } else {
+            picture = Line(grid, stroke.x1(), stroke.y1(), stroke.x2(), stroke.y2(), 3.0);
+        }
         const std::vector<std::uint8_t> art = Paint(grid, Convert(picture, grid, PictureConvert::EStyle::Lines));
         double dark = 0, inked = 0, paper = 0, stray = 0;
         for (std::size_t i = 0; i < art.size(); ++i) {
