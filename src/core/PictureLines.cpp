@@ -212,7 +212,7 @@ std::vector<std::uint8_t> Edges(SPlane p, double sigma, float low, float high) {
 }
 
 // The orientation of the structure tensor (Sobel of the mask blurred with 1.5, its entries blurred
-// with 3), in [0, pi), at every pixel of the mask (0 elsewhere). With shrink 2 the tensor is taken
+// with 3), in [0, pi), at every pixel of the mask. With shrink 2 the tensor is taken
 // on the mask halved each way (a pixel of it set where any of its four is), with the blurs halved:
 // a quarter of the work, for orientations that differ by a few degrees. Each is handed to
 // visit(index, angle), so that no plane the picture's size holds them.
@@ -402,7 +402,7 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
     return candidates;
 }
 
-// The picture's darkness, 0 paper to 16 black (grey ^ flip, 0 black), blurred by the binomial
+// The picture's darkness, 0 paper to 16 black (flip 255 inverts the grey), blurred by the binomial
 // kernel 1 4 6 4 1 each way (a Gaussian of sigma 1 pixel), the picture's edge going on beyond it.
 // Five rows blurred across are kept at a time: no plane of the picture's size but the result.
 std::vector<std::uint8_t> Darkness(const std::uint8_t* grey, int w, int h, std::uint8_t flip) {
