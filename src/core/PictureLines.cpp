@@ -494,8 +494,10 @@ private:
                 // reach, which covers only the strip of this cell next to the neighbour.
                 const int y0 = std::max(0, dr * h - kReach), y1 = std::min(h, dr * h - kReach + rh);
                 const int x0 = std::max(0, dc * w - kReach), x1 = std::min(w, dc * w - kReach + rw);
-                for (int b = 0; b < kBins; ++b)
-                    for (int y = y0; y < y1 && ((bins >> b) & 1U); ++y) {
+                for (int b = 0; b < kBins; ++b) {
+                    if (!((bins >> b) & 1U))
+                        continue;
+                    for (int y = y0; y < y1; ++y) {
                         const int ry = y - dr * h + kReach;
                         for (int x = x0; x < x1; ++x) {
                             const int rx = x - dc * w + kReach;
@@ -504,6 +506,7 @@ private:
                             v = std::max(v, n.reach[(static_cast<std::size_t>(b) * rh + ry) * rw + rx]);
                         }
                     }
+                }
             }
     }
 
