@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -322,22 +323,19 @@ SBins StrokeBins(const std::vector<std::uint8_t>& m, int w, int h) {
     return bins;
 }
 
-std::int32_t Dot(const std::int16_t* a, const std::int16_t* b, std::size_t n) {
-    std::int32_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        sum += static_cast<std::int32_t>(a[i]) * b[i];
-    return sum;
-}
-
 // A character seen as the cell's strokes see it: its marks (its glyph thinned) in the bin of
 // their orientation, and how near each pixel around it is to a mark of each orientation.
 struct SCandidate {
     char ch = 0;
     bool straight = false;
     std::int32_t marks = 0;
-    std::vector<std::int16_t> view;  // kBins x area marks, then kBins x area nearness, in the cell
+    std::vector<std::int16_t> view;  // kBins x area: how near each pixel of the cell is to a mark
     std::vector<std::int16_t> reach; // kBins x the cell with kReach pixels around it: nearness
-    std::vector<std::int16_t> ink;   // the glyph's pixels in the cell: 1 ink, 0 paper
+    struct SMark {
+        std::uint8_t bin, x, y;
+    };
+    std::vector<SMark> markList;      // the marks, each in the bin of its orientation
+    std::vector<std::uint16_t> inkAt; // the glyph's ink pixels, as y x cell width + x
 };
 
 // The cell with the pixels around it that a mark in it reaches.
@@ -366,12 +364,11 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
         SCandidate c;
         c.ch = ch;
         c.straight = n < kStraight;
-        c.view.assign(2 * kBins * area, 0);
-        c.ink.assign(area, 0);
+        c.view.assign(kBins * area, 0);
         for (int y = 0; y < std::min(h, Glyphs::kHeight); ++y)
             for (int x = 0; x < std::min(w, Glyphs::kWidth); ++x)
                 if (rows[static_cast<std::size_t>(y)] & (0x80 >> x))
-                    c.ink[static_cast<std::size_t>(y) * w + x] = 1;
+                    c.inkAt.push_back(static_cast<std::uint16_t>(y * w + x));
         c.reach.assign(static_cast<std::size_t>(kBins) * rw * rh, 0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -380,7 +377,8 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
                     continue;
                 const int bin = NearestBin(angle.v[i]);
                 bins[i] = static_cast<std::uint8_t>(BinsNear(angle.v[i]));
-                c.view[static_cast<std::size_t>(bin) * area + static_cast<std::size_t>(y) * w + x] = kPrecision;
+                c.markList.push_back(
+                    {static_cast<std::uint8_t>(bin), static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)});
                 ++c.marks;
             }
         if (c.marks == 0)
@@ -389,7 +387,7 @@ std::vector<SCandidate> MakeCandidates(const SGrid& grid) {
         for (int b = 0; b < kBins; ++b) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    c.view[(kBins + static_cast<std::size_t>(b)) * area + static_cast<std::size_t>(y) * w + x] =
+                    c.view[static_cast<std::size_t>(b) * area + static_cast<std::size_t>(y) * w + x] =
                         near[static_cast<std::size_t>(b)][static_cast<std::size_t>(y + kPad) * pw + x + kPad];
             for (int y = 0; y < rh; ++y)
                 for (int x = 0; x < rw; ++x)
@@ -444,8 +442,8 @@ public:
         : m_grid(grid), m_nWidth(static_cast<int>(grid.Width())), m_nHeight(static_cast<int>(grid.Height())),
           m_area(static_cast<std::size_t>(grid.cellWidth) * grid.cellHeight), m_bins(std::move(bins)),
           m_candidates(MakeCandidates(grid)), m_chosen(static_cast<std::size_t>(grid.columns) * grid.rows, -1),
-          m_cell(2 * kBins * m_area), m_covered(static_cast<std::size_t>(kBins) * m_area),
-          m_nearBins(m_chosen.size(), 0), m_dark(std::move(dark)), m_cellDark(m_area, 0) {
+          m_covered(static_cast<std::size_t>(kBins) * m_area), m_nearBins(m_chosen.size(), 0), m_dark(std::move(dark)),
+          m_cellDark(m_area, 0) {
         m_near = Nearness(m_bins.near, m_nWidth, m_nHeight);
     }
 
@@ -512,73 +510,68 @@ private:
 
     void Choose(std::int32_t c, std::int32_t r, bool neighbours) {
         const int w = m_grid.cellWidth, h = m_grid.cellHeight;
-        // The parts of the cell's view (a bin's nearness, a bin's stroke pixels) that are not all
-        // zero: a stroke has an orientation or two, and only these parts can score. The second
-        // pass looks only at the bins the first found near a stroke.
+        const std::size_t width = static_cast<std::size_t>(m_nWidth);
+        const std::size_t corner = static_cast<std::size_t>(r * h) * width + static_cast<std::size_t>(c * w);
+        // The bins with a stroke near the cell; the second pass looks only at those the first found.
         std::uint8_t& nearBins = m_nearBins[Index(c, r)];
         const unsigned wanted = neighbours ? nearBins : (1U << kBins) - 1;
         nearBins = 0;
-        unsigned ownBins = 0;
-        std::array<std::size_t, 2 * kBins> parts{};
-        std::size_t count = 0;
         for (int b = 0; b < kBins; ++b) {
             if (!((wanted >> b) & 1U))
                 continue;
-            unsigned near = 0, own = 0; // any pixel's nearness, any pixel's own bins, as bits
+            unsigned near = 0;
             for (int y = 0; y < h; ++y) {
-                const std::size_t row =
-                    static_cast<std::size_t>(r * h + y) * m_nWidth + static_cast<std::size_t>(c * w);
-                const std::uint8_t* nearRow = m_near[static_cast<std::size_t>(b)].data() + row;
-                const std::uint8_t* ownRow = m_bins.own.data() + row;
-                std::int16_t* to =
-                    m_cell.data() + static_cast<std::size_t>(b) * m_area + static_cast<std::size_t>(y) * w;
-                for (int x = 0; x < w; ++x) {
-                    to[x] = nearRow[x];
-                    to[kBins * m_area + static_cast<std::size_t>(x)] =
-                        static_cast<std::int16_t>(((ownRow[x] >> b) & 1U) * 16);
-                    near |= nearRow[x];
-                    own |= ownRow[x];
-                }
+                const std::uint8_t* row =
+                    m_near[static_cast<std::size_t>(b)].data() + corner + static_cast<std::size_t>(y) * width;
+                for (int x = 0; x < w; ++x)
+                    near |= row[x];
             }
-            if (near) {
-                parts[count++] = static_cast<std::size_t>(b);
+            if (near)
                 nearBins = static_cast<std::uint8_t>(nearBins | (1U << b));
-            }
-            if ((own >> b) & 1U) {
-                parts[count++] = static_cast<std::size_t>(kBins + b);
-                ownBins |= 1U << b;
-            }
         }
         std::int32_t& chosen = m_chosen[Index(c, r)];
         chosen = -1;
-        if (count == 0)
+        if (!nearBins)
             return;
+        // The cell's stroke pixels, each as its place in the candidates' nearness and what covering
+        // it earns: 16, less what the neighbours already cover of it in the second pass.
+        m_strokes.clear();
+        unsigned ownBins = 0;
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = m_bins.own.data() + corner + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < w; ++x)
+                if (row[x]) {
+                    ownBins |= row[x];
+                    const auto b = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(row[x])));
+                    m_strokes.push_back({b * m_area + static_cast<std::size_t>(y) * w + x, 16});
+                }
+        }
+        if (neighbours && !m_strokes.empty()) {
+            Covered(c, r, ownBins);
+            for (SStroke& stroke : m_strokes)
+                stroke.weight = 16 - m_covered[stroke.at];
+        }
         if (!m_dark.empty())
             for (int y = 0; y < h; ++y) {
-                const std::size_t row =
-                    static_cast<std::size_t>(r * h + y) * m_nWidth + static_cast<std::size_t>(c * w);
+                const std::uint8_t* row = m_dark.data() + corner + static_cast<std::size_t>(y) * width;
                 for (int x = 0; x < w; ++x)
                     m_cellDark[static_cast<std::size_t>(y) * w + x] =
-                        static_cast<std::int16_t>(kDarkWeight * (m_dark[row + x] - kDarkFloor));
+                        static_cast<std::int16_t>(kDarkWeight * (row[x] - kDarkFloor));
             }
-        if (neighbours) {
-            Covered(c, r, ownBins);
-            for (int b = 0; b < kBins; ++b)
-                if ((ownBins >> b) & 1U)
-                    for (std::size_t i = static_cast<std::size_t>(b) * m_area; i < (b + 1U) * m_area; ++i)
-                        m_cell[kBins * m_area + i] =
-                            static_cast<std::int16_t>(m_cell[kBins * m_area + i] * (16 - m_covered[i]) / 16);
-        }
         // A mark earns nothing for being near a stroke and loses for being far; the ink costs a
-        // little; each stroke pixel a mark covers earns as much as the mark is near it.
+        // little; each stroke pixel a mark covers earns as much as the mark is near it. Marks and
+        // stroke pixels are few, so each is looked up rather than every pixel of the cell compared.
         std::int64_t best = 0;
         for (std::size_t k = 0; k < m_candidates.size(); ++k) {
             const SCandidate& candidate = m_candidates[k];
             std::int32_t sum = -candidate.marks * (16 * kPrecision + kInk);
-            for (std::size_t i = 0; i < count; ++i)
-                sum += Dot(m_cell.data() + parts[i] * m_area, candidate.view.data() + parts[i] * m_area, m_area);
+            for (const SCandidate::SMark& mark : candidate.markList)
+                sum += kPrecision * m_near[mark.bin][corner + mark.y * width + mark.x];
+            for (const SStroke& stroke : m_strokes)
+                sum += stroke.weight * candidate.view[stroke.at];
             if (!m_dark.empty())
-                sum += Dot(m_cellDark.data(), candidate.ink.data(), m_area);
+                for (const std::uint16_t at : candidate.inkAt)
+                    sum += m_cellDark[at];
             const std::int64_t score = std::int64_t{sum} * (candidate.straight ? 16 : 15);
             if (score > best) {
                 best = score;
@@ -595,7 +588,11 @@ private:
     std::vector<std::vector<std::uint8_t>> m_near;
     std::vector<SCandidate> m_candidates;
     std::vector<std::int32_t> m_chosen;
-    std::vector<std::int16_t> m_cell;     // this cell's nearness to strokes, then its stroke pixels
+    struct SStroke {
+        std::size_t at;      // bin x cell area + y x cell width + x
+        std::int32_t weight; // what covering it earns for each sixteenth of nearness
+    };
+    std::vector<SStroke> m_strokes;       // this cell's stroke pixels
     std::vector<std::int16_t> m_covered;  // what the neighbours cover of this cell's stroke pixels
     std::vector<std::uint8_t> m_nearBins; // each cell's bins near a stroke, as bits
     std::vector<std::uint8_t> m_dark;     // the picture's darkness, 0 paper to 16 black
