@@ -18,15 +18,19 @@ constexpr int kCandidates = Glyphs::kCount + 1;
 constexpr int kBlank = Glyphs::kCount;
 
 // How the cell's pixels and its mean grey count: the pixels as squared differences, the tone as the
-// squared difference of the means over the cell's area, in sixteenths. Chosen by measurement
-// (bench/picture_quality.py): a blurred view of the cell, or more weight on the tone, made the
-// shapes less alike and bought little tone; spreading the tone error is what the tones style needs.
+// squared difference of the means over the cell's area, in sixteenths, on top of the share of the
+// tone the squared differences already hold. Chosen by measurement (bench/picture_quality.py): the
+// pixels alone leave a grey cell blank or black, whichever is nearer, so shapes take half as much
+// again on the tone, which keeps the cells' grey close to the picture's (a tenth nearer on
+// pictures, a seventh on photographs) for a little of the strokes' match on photographs; more
+// weight, or a blurred view of the cell, makes the shapes less alike. Spreading the tone error is
+// what the tones style needs.
 struct SWeights {
     std::int32_t tone;
     bool diffuse; // spread each cell's tone error to its neighbours
 };
 
-constexpr SWeights kShapes{0, false};
+constexpr SWeights kShapes{8, false};
 constexpr SWeights kTones{32, true};
 
 // A cell seen as numbers: its pixels as 16-bit values, so that the comparison is one run of

@@ -12,8 +12,9 @@
 // or the edges of any other picture at a scale that suits the cell. Each stroke pixel gets its
 // orientation from the structure tensor. A character is chosen for each cell for the strokes it
 // follows, near enough and in nearly the same direction (those it covers), against its own marks
-// that follow none; then each cell is chosen again knowing its neighbours, so that a stroke near a
-// cell's edge is drawn once and lines run on from cell to cell.
+// that follow none, and in a line drawing for its ink landing on the picture's; then each cell is
+// chosen again knowing its neighbours, so that a stroke near a cell's edge is drawn once and lines
+// run on from cell to cell.
 namespace PictureLines {
 
 // The character of each cell, row after row, '\0' for paper; nullopt when progress stopped.

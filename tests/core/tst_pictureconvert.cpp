@@ -44,8 +44,8 @@ std::vector<CDrawPos> Convert(const std::vector<std::uint8_t>& grey, const SGrid
 
 SGrid Grid(int columns, int rows, int cw = 8, int ch = 16) { return SGrid{columns, rows, cw, ch}; }
 
-// White paper with a black line two pixels wide from (x0, y0) to (x1, y1).
-std::vector<std::uint8_t> Line(const SGrid& grid, double x0, double y0, double x1, double y1) {
+// White paper with a black line 2 x radius pixels wide from (x0, y0) to (x1, y1).
+std::vector<std::uint8_t> Line(const SGrid& grid, double x0, double y0, double x1, double y1, double radius = 1.0) {
     const auto width = static_cast<std::size_t>(grid.Width());
     std::vector<std::uint8_t> grey(width * static_cast<std::size_t>(grid.Height()), 255);
     const double dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
@@ -53,7 +53,7 @@ std::vector<std::uint8_t> Line(const SGrid& grid, double x0, double y0, double x
         for (std::size_t x = 0; x < width; ++x) {
             const double px = static_cast<double>(x) + 0.5, py = static_cast<double>(y) + 0.5;
             const double t = std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0, 1.0);
-            if (std::hypot(px - x0 - t * dx, py - y0 - t * dy) <= 1.0)
+            if (std::hypot(px - x0 - t * dx, py - y0 - t * dy) <= radius)
                 grey[y * width + x] = 0;
         }
     return grey;
@@ -213,6 +213,59 @@ private slots:
         const std::vector<std::uint8_t> flat(static_cast<std::size_t>(grid.Width() * grid.Height()),
                                              static_cast<std::uint8_t>(grey));
         QVERIFY(Convert(flat, grid, PictureConvert::EStyle::Lines, invert).empty());
+    }
+
+    // In a line drawing the characters land on the picture's ink: a solid dark square, whose
+    // thinned line is a dot, gets ink inside it, and a stroke six pixels thick gets more ink inside
+    // it than characters following its thinned line alone put there (a fifth of its pixels); the
+    // paper around stays nearly blank.
+    void linesInkTheDarkAreas_data() {
+        QTest::addColumn<QRectF>("square"); // a filled square, or else
+        QTest::addColumn<QLineF>("stroke"); // a stroke six pixels thick
+        QTest::addColumn<double>("inside"); // at least this share of the dark pixels gets ink
+        QTest::newRow("solid square") << QRectF(32, 32, 32, 32) << QLineF() << 0.05;
+        QTest::newRow("thick stroke") << QRectF() << QLineF(10, 90, 86, 6) << 0.25;
+    }
+    void linesInkTheDarkAreas() {
+        QFETCH(QRectF, square);
+        QFETCH(QLineF, stroke);
+        QFETCH(double, inside);
+        const SGrid grid = Grid(12, 6);
+        std::vector<std::uint8_t> picture;
+        if (stroke.isNull()) {
+            picture.assign(static_cast<std::size_t>(grid.Width() * grid.Height()), 255);
+            for (int y = static_cast<int>(square.top()); y < static_cast<int>(square.bottom()); ++y)
+                for (int x = static_cast<int>(square.left()); x < static_cast<int>(square.right()); ++x)
+                    picture[static_cast<std::size_t>(y * grid.Width() + x)] = 0;
+        } else {
+            picture = Line(grid, stroke.x1(), stroke.y1(), stroke.x2(), stroke.y2(), 3.0);
+        }
+        const std::vector<std::uint8_t> art = Paint(grid, Convert(picture, grid, PictureConvert::EStyle::Lines));
+        double dark = 0, inked = 0, paper = 0, stray = 0;
+        for (std::size_t i = 0; i < art.size(); ++i) {
+            (picture[i] == 0 ? dark : paper) += 1;
+            (picture[i] == 0 ? inked : stray) += art[i] == 0 ? 1 : 0;
+        }
+        QVERIFY2(inked / dark >= inside, qPrintable(QString::number(inked / dark)));
+        QVERIFY2(stray / paper < 0.01, qPrintable(QString::number(stray / paper)));
+    }
+
+    // Shapes keep a grey cell's grey near the picture's: a flat grey that the pixels alone would
+    // leave blank comes out in a character much nearer its grey than paper is.
+    void shapesKeepTheGrey_data() {
+        QTest::addColumn<int>("grey");
+        QTest::newRow("130") << 130;
+        QTest::newRow("140") << 140;
+        QTest::newRow("150") << 150;
+        QTest::newRow("160") << 160;
+    }
+    void shapesKeepTheGrey() {
+        QFETCH(int, grey);
+        const SGrid grid = Grid(4, 4);
+        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(grid.Width() * grid.Height()),
+                                             static_cast<std::uint8_t>(grey));
+        const double art = MeanOf(Paint(grid, Convert(flat, grid, PictureConvert::EStyle::Shapes)));
+        QVERIFY2(std::abs(art - grey) <= 0.7 * (255 - grey), qPrintable(QString::number(art)));
     }
 
     // Tones keep a flat grey's brightness over the whole canvas, as far as the glyphs reach:
