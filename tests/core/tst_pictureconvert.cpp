@@ -44,6 +44,12 @@ std::vector<CDrawPos> Convert(const std::vector<std::uint8_t>& grey, const SGrid
 
 SGrid Grid(int columns, int rows, int cw = 8, int ch = 16) { return SGrid{columns, rows, cw, ch}; }
 
+// The whole picture one grey.
+std::vector<std::uint8_t> Flat(const SGrid& grid, int grey) {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(grid.Width() * grid.Height()),
+                                     static_cast<std::uint8_t>(grey));
+}
+
 // White paper with a black line 2 x radius pixels wide from (x0, y0) to (x1, y1).
 std::vector<std::uint8_t> Line(const SGrid& grid, double x0, double y0, double x1, double y1, double radius = 1.0) {
     const auto width = static_cast<std::size_t>(grid.Width());
@@ -210,8 +216,7 @@ private slots:
         QFETCH(int, grey);
         QFETCH(bool, invert);
         const SGrid grid = Grid(9, 5);
-        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(grid.Width() * grid.Height()),
-                                             static_cast<std::uint8_t>(grey));
+        const std::vector<std::uint8_t> flat = Flat(grid, grey);
         QVERIFY(Convert(flat, grid, PictureConvert::EStyle::Lines, invert).empty());
     }
 
@@ -262,8 +267,7 @@ private slots:
     void shapesKeepTheGrey() {
         QFETCH(int, grey);
         const SGrid grid = Grid(4, 4);
-        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(grid.Width() * grid.Height()),
-                                             static_cast<std::uint8_t>(grey));
+        const std::vector<std::uint8_t> flat = Flat(grid, grey);
         const double art = MeanOf(Paint(grid, Convert(flat, grid, PictureConvert::EStyle::Shapes)));
         QVERIFY2(std::abs(art - grey) <= 0.7 * (255 - grey), qPrintable(QString::number(art)));
     }
@@ -281,8 +285,7 @@ private slots:
     void tonesKeepTheMeanGrey() {
         QFETCH(int, grey);
         const SGrid grid = Grid(40, 20);
-        const std::vector<std::uint8_t> flat(static_cast<std::size_t>(grid.Width() * grid.Height()),
-                                             static_cast<std::uint8_t>(grey));
+        const std::vector<std::uint8_t> flat = Flat(grid, grey);
         const auto records = Convert(flat, grid, PictureConvert::EStyle::Tones);
         QVERIFY2(std::abs(MeanOf(Paint(grid, records)) - grey) < 2.5,
                  qPrintable(QString::number(MeanOf(Paint(grid, records)))));
